@@ -1,0 +1,16 @@
+#pragma once
+// Small text helpers shared by every layer.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ludo::strings {
+
+std::string ToLower(std::string_view text);
+std::string Trim(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+bool StartsWith(std::string_view text, std::string_view prefix);
+std::vector<std::string> Split(std::string_view text, char separator);
+std::string Join(const std::vector<std::string>& parts, std::string_view separator);
+
+}  // namespace ludo::strings

@@ -1,0 +1,5 @@
+#pragma once
+namespace ludo {
+inline constexpr const char* kBrandName = "Ludo Vemba";
+inline constexpr const char* kVersion = "0.1.0";
+}  // namespace ludo

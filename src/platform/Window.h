@@ -1,0 +1,37 @@
+#pragma once
+// The window and renderer: shows a DrawList, reports input. Headless runs have no pixels.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Result.h"
+#include "engine/DrawList.h"
+#include "engine/InputEvent.h"
+
+namespace ludo::platform {
+
+struct WindowOptions {
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  bool hidden = false;  // screenshots: render without showing a window
+  std::string title = "Ludo Vemba";
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  // Drains pending input (mapped to reference units). Returns false when the user closed the window.
+  virtual bool PollEvents(std::vector<engine::InputEvent>& out) = 0;
+  // Blocks up to `seconds` for the next input event (idle frames redraw nothing).
+  virtual void WaitForEvents(double seconds) = 0;
+  virtual void Present(const engine::DrawList& list) = 0;
+  // Renders `list` and writes it as a PNG at the window's pixel size.
+  virtual Result<void> Screenshot(const engine::DrawList& list, const std::string& png_path) = 0;
+  virtual engine::TextMeasurer& Text() = 0;
+  virtual void StartTextInput() = 0;
+  virtual void StopTextInput() = 0;
+};
+
+}  // namespace ludo::platform

@@ -43,6 +43,8 @@ class Image : public Node {
   // Extra factor on the drawn picture (a pressed button shrinks it); 1 by default.
   virtual float DrawScale() const { return 1; }
   virtual Color DrawTint() const { return tint_; }
+  // The look of a control that cannot be used now.
+  static Color Dimmed(Color color);
 
  private:
   std::string path_;

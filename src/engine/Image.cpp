@@ -10,7 +10,7 @@ Image::Image(std::string name, std::string path) : Node(std::move(name)), path_(
 
 NodePtr Image::CloneSelf() const { return NodePtr(new Image(*this)); }
 
-void Image::SetPath(std::string path) {
+void Image::SetSprite(std::string path) {
   if (path_ == path) return;
   path_ = std::move(path);
   MarkRedraw();

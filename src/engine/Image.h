@@ -13,8 +13,9 @@ class Image : public Node {
   static constexpr const char* kKindName = "Image";
   const char* KindName() const override { return kKindName; }
 
-  const std::string& Path() const { return path_; }
-  void SetPath(std::string path);
+  // The picture's resource path ("GamePlay/pawn_red"); empty draws nothing.
+  const std::string& Sprite() const { return path_; }
+  void SetSprite(std::string path);
   Color Tint() const { return tint_; }
   void SetTint(Color tint);
   FillMethod Fill() const { return fill_; }

@@ -241,7 +241,7 @@ class Reader {
   }
 
   void ReadImage(const pugi::xml_node& element, Image& image, std::set<std::string>& used) {
-    if (const char* src = Attr(element, "src", used)) image.SetPath(src);
+    if (const char* src = Attr(element, "src", used)) image.SetSprite(src);
     if (auto v = ColorAttr(element, "tint", used)) image.SetTint(*v);
     if (auto v = Choice<FillMethod>(element, "fill", used,
                                     {{"none", FillMethod::None},

@@ -2,7 +2,7 @@
 // A vertical scroll list of many rows built from one row template, of which only the visible
 // rows exist: rows leaving the view are recycled for rows entering it. The binder fills a row for
 // an index; visibility changes are reported per index. Scrolls by drag (with a short glide after
-// release) and by the wheel, clipped to its rectangle.
+// release) and by the wheel (one notch of wheel delta scrolls 120 units), clipped to its rectangle.
 //
 // The row template is the child named by `SetRowTemplate` (default "RowTemplate"); it is kept as a
 // template. Rows span the list's width, `row_height` high, `spacing` apart.

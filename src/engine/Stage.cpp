@@ -21,21 +21,18 @@ Stage::Stage() {
   }
 }
 
-bool Stage::ModalOpen() const {
-  for (const auto& child : LayerRoot(Layer::Modal).Children()) {
-    if (child->ActiveInHierarchy() && !child->IsDestroyed() && HasActiveContent(*child)) return true;
-  }
-  return false;
-}
-
-bool Stage::HasActiveContent(const Node& node) {
-  // A container (a scene's or the long-lived one) only counts through what it shows.
-  if (node.Name().empty() || node.Name()[0] != '#') return true;
+namespace {
+bool TakesPointers(const Node& node) {
+  if (!node.ActiveInHierarchy() || node.IsDestroyed() || !node.BlocksRaycasts()) return false;
+  if (node.RaycastTarget()) return true;
   for (const auto& child : node.Children()) {
-    if (child->ActiveInHierarchy() && !child->IsDestroyed() && HasActiveContent(*child)) return true;
+    if (TakesPointers(*child)) return true;
   }
   return false;
 }
+}  // namespace
+
+bool Stage::ModalOpen() const { return TakesPointers(LayerRoot(Layer::Modal)); }
 
 namespace {
 void UpdateTree(Node& node, double dt) {

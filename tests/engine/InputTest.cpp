@@ -41,6 +41,19 @@ TEST_F(InputTest, ModalGetsInputBeforeTheScreenBehindIt) {
   EXPECT_EQ(screen_clicks, 1);
 }
 
+TEST_F(InputTest, HiddenDialogsInTheModalLayerDoNotBlock) {
+  int clicks = 0;
+  Button* play = MakeButton(Screen(), "BtnPlay", &clicks);
+  Node* manager = loop.scenes().Persistent(Layer::Modal).Add<Node>("ApplicationDialogManager");
+  auto* info = manager->Add<Image>("InfoDialog", "ui/dim");
+  info->SetRaycastTarget(true);
+  info->SetActive(false);
+  EXPECT_TRUE(loop.input().Tap(*play));
+  info->SetActive(true);
+  EXPECT_FALSE(loop.input().Tap(*play));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, TapNeedsReleaseInsideTheSameButton) {
   int clicks = 0;
   Button* button = MakeButton(Screen(), "BtnRoll", &clicks);

@@ -26,7 +26,18 @@ ListView::ListView(const ListView& other)
       spacing_(other.spacing_),
       padding_top_(other.padding_top_) {}
 
-NodePtr ListView::CloneSelf() const { return NodePtr(new ListView(*this)); }
+NodePtr ListView::CloneSelf() const {
+  auto copy = NodePtr(new ListView(*this));
+  static_cast<ListView&>(*copy).dirty_ = true;  // builds its rows once it is placed
+  return copy;
+}
+
+bool ListView::CopiesChild(const Node& child) const {
+  for (const Row& row : rows_) {
+    if (row.node == &child) return false;
+  }
+  return std::find(pool_.begin(), pool_.end(), &child) == pool_.end();
+}
 
 void ListView::SetRowBinder(RowBinder binder) {
   binder_ = std::move(binder);

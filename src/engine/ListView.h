@@ -64,6 +64,7 @@ class ListView : public Image {
  protected:
   ListView(const ListView& other);
   NodePtr CloneSelf() const override;
+  bool CopiesChild(const Node& child) const override;
   void Disabled() override;
 
  private:

@@ -198,6 +198,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // Copies properties only: no parent, no children, no handlers.
   Node(const Node& other);
   virtual NodePtr CloneSelf() const;
+  // Whether Clone copies `child` (lists leave out the rows they made; copies make their own).
+  virtual bool CopiesChild(const Node& child) const { (void)child; return true; }
   // Called when active-in-hierarchy changes, before the public events.
   virtual void Enabled() {}
   virtual void Disabled() {}

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Image.h"
+#include "engine/PagedView.h"
 #include "engine/Text.h"
 
 namespace ludo::engine {
@@ -87,9 +88,13 @@ TEST_F(EngineTest, AutoSizedTextShrinksUntilItFits) {
 
 TEST_F(EngineTest, RedrawIsNeededOnlyAfterChangesOrWhileAnimating) {
   auto* image = Screen().Add<Image>("Dice", "GamePlay/dice_1");
+  auto* banners = Screen().Add<PagedView>("Banners");  // lays its pages out every frame
+  banners->Add<Image>("Page1", "banner/1");
+  banners->Add<Image>("Page2", "banner/2");
   DrawList out;
-  loop.BuildDrawList(out);
   run.Frame();
+  loop.BuildDrawList(out);
+  run.Frames(3);
   EXPECT_FALSE(loop.NeedsRedraw()) << "nothing changed";
   image->SetSprite("GamePlay/dice_2");
   EXPECT_TRUE(loop.NeedsRedraw());

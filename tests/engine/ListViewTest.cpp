@@ -65,6 +65,16 @@ TEST_F(ListViewTest, RecyclesRowsAndReportsVisibility) {
   EXPECT_NEAR(last.center.y + last.size.y / 2, view.center.y + view.size.y / 2, 1e-3) << "the last row ends at the bottom";
 }
 
+TEST_F(ListViewTest, ACopyMakesItsOwnRowsInsteadOfCopyingThem) {
+  auto copy = list->CloneAs<ListView>();
+  Screen().AddChild(copy);
+  EXPECT_EQ(copy->ChildCount(), 1u) << "only the row template was copied";
+  int bound = 0;
+  copy->SetRowBinder([&](Node&, int) { ++bound; });
+  EXPECT_EQ(copy->VisibleIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(bound, 5);
+}
+
 TEST_F(ListViewTest, ShrinkingTheCountHidesRowsAndClampsTheScroll) {
   list->SetScrollOffset(5000);
   list->SetRowCount(3);

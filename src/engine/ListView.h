@@ -43,7 +43,7 @@ class ListView : public Image {
   float ScrollOffset() const { return scroll_; }
   void SetScrollOffset(float offset);  // clamped to 0..MaxScroll
   float MaxScroll() const;
-  void ScrollToIndex(int index);       // brings a row to the top (as far as it can scroll)
+  void ScrollToIndex(int index);  // brings a row to the top (as far as it can scroll)
   float ContentHeight() const;
 
   // Indices of the rows now shown, in order, and the row node of an index (nullptr if hidden).

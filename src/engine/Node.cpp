@@ -114,7 +114,8 @@ void Node::SetParent(Node* parent, int index) {
 NodePtr Node::Detach() {
   if (!parent_) return weak_from_this().lock();
   auto& siblings = parent_->children_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
+  auto it =
+      std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
   NodePtr self = *it;
   siblings.erase(it);
   parent_ = nullptr;

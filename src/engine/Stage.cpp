@@ -4,10 +4,14 @@ namespace ludo::engine {
 
 const char* LayerName(Layer layer) {
   switch (layer) {
-    case Layer::Board: return "Board";
-    case Layer::Screen: return "Screen";
-    case Layer::Toast: return "Toast";
-    case Layer::Modal: return "Modal";
+    case Layer::Board:
+      return "Board";
+    case Layer::Screen:
+      return "Screen";
+    case Layer::Toast:
+      return "Toast";
+    case Layer::Modal:
+      return "Modal";
   }
   return "?";
 }
@@ -55,7 +59,8 @@ Node* Stage::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
   for (const auto& root : roots_) {
-    if (root->Name() == head) return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+    if (root->Name() == head)
+      return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
   }
   return nullptr;
 }

@@ -120,14 +120,10 @@ TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
     const char* kept;
   };
   const Case cases[] = {
-      {ContentType::Standard, "Hi there!", "Hi there!"},
-      {ContentType::Integer, "-12-3.5", "-1235"},
-      {ContentType::Decimal, "-1.2.5x", "-1.25"},
-      {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
-      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},
-      {ContentType::Name, "राम 2", "राम "},
-      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"},
-      {ContentType::Pin, "9a8b7", "987"},
+      {ContentType::Standard, "Hi there!", "Hi there!"},    {ContentType::Integer, "-12-3.5", "-1235"},
+      {ContentType::Decimal, "-1.2.5x", "-1.25"},           {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
+      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},    {ContentType::Name, "राम 2", "राम "},
+      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"}, {ContentType::Pin, "9a8b7", "987"},
       {ContentType::Password, "p@ss word", "p@ss word"},
   };
   for (const Case& c : cases) {

@@ -81,9 +81,11 @@ TEST(LayoutTest, BadLayoutsAreRefusedWithTheFileAndNodeNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {"<Layout><Node name='A'><Imgae name='B'/></Node></Layout>", "bad: <Imgae name=\"B\">: unknown element"},
+      {"<Layout><Node name='A'><Imgae name='B'/></Node></Layout>",
+       "bad: <Imgae name=\"B\">: unknown element"},
       {"<Layout><Image name='B' srcc='x'/></Layout>", "bad: <Image name=\"B\">: unknown attribute 'srcc'"},
-      {"<Layout><Node name='A' w='wide'/></Layout>", "bad: <Node name=\"A\">: attribute 'w' is not a number: \"wide\""},
+      {"<Layout><Node name='A' w='wide'/></Layout>",
+       "bad: <Node name=\"A\">: attribute 'w' is not a number: \"wide\""},
       {"<Layout><Image name='A' tint='red'/></Layout>",
        "bad: <Image name=\"A\">: attribute 'tint' must be #RRGGBB or #RRGGBBAA: \"red\""},
       {"<Layout><Node name='A' anchor='middle'/></Layout>",
@@ -106,8 +108,10 @@ TEST(LayoutTest, BadLayoutsAreRefusedWithTheFileAndNodeNamed) {
 
 TEST(LayoutTest, RegisteredKindsAreBuiltByTheirFactory) {
   LayoutLoader loader;
-  loader.RegisterKind("Pawn", [](const pugi::xml_node&) { return std::make_shared<Button>("", "GamePlay/pawn_red"); });
-  auto result = loader.Parse("<Layout><Node name='Board'><Pawn name='Pawn1' w='80' h='80'/></Node></Layout>", "board");
+  loader.RegisterKind(
+      "Pawn", [](const pugi::xml_node&) { return std::make_shared<Button>("", "GamePlay/pawn_red"); });
+  auto result =
+      loader.Parse("<Layout><Node name='Board'><Pawn name='Pawn1' w='80' h='80'/></Node></Layout>", "board");
   ASSERT_TRUE(result.ok()) << result.error().message;
   auto* pawn = Binder(**result).Bind<Button>("Pawn1");
   EXPECT_EQ(pawn->Sprite(), "GamePlay/pawn_red");

@@ -24,7 +24,10 @@ class ListViewTest : public EngineTest {
     list->SetRowHeight(100);
     list->SetSpacing(10);
     list->OnRowVisible.Add([this](int i) { visible.insert(i); });
-    list->OnRowHidden.Add([this](int i) { visible.erase(i); ++hidden_reports; });
+    list->OnRowHidden.Add([this](int i) {
+      visible.erase(i);
+      ++hidden_reports;
+    });
     list->SetRowBinder([this](Node& row, int i) {
       row.FindAs<Text>("TxtRow")->SetText("Row " + std::to_string(i));
       ++binds;
@@ -62,7 +65,8 @@ TEST_F(ListViewTest, RecyclesRowsAndReportsVisibility) {
 
   Quad last = list->RowFor(999)->CanvasQuad();
   Quad view = list->CanvasQuad();
-  EXPECT_NEAR(last.center.y + last.size.y / 2, view.center.y + view.size.y / 2, 1e-3) << "the last row ends at the bottom";
+  EXPECT_NEAR(last.center.y + last.size.y / 2, view.center.y + view.size.y / 2, 1e-3)
+      << "the last row ends at the bottom";
 }
 
 TEST_F(ListViewTest, ACopyMakesItsOwnRowsInsteadOfCopyingThem) {

@@ -22,17 +22,15 @@ class TableController : public SingleInstance<TableController> {
 class SceneTest : public EngineTest {
  protected:
   void SetUp() override {
-    loop.scenes().Register("_Lobby", [this](Scene& scene) {
-      scene.Root(Layer::Screen).Add<Text>("TxtLobby", "Lobby");
-    });
+    loop.scenes().Register(
+        "_Lobby", [this](Scene& scene) { scene.Root(Layer::Screen).Add<Text>("TxtLobby", "Lobby"); });
     loop.scenes().Register("_Game", [this](Scene& scene) {
       Node* hud = scene.Root(Layer::Screen).Add<Node>("Hud");
       hud->OnDisable.Add([this] { ++hud_disabled; });
       scene.Make<TableController>(&controllers);
     });
-    loop.scenes().OnSceneChanged.Add([this](const std::string& from, const std::string& to) {
-      changes.push_back(from + ">" + to);
-    });
+    loop.scenes().OnSceneChanged.Add(
+        [this](const std::string& from, const std::string& to) { changes.push_back(from + ">" + to); });
   }
   int controllers = 0;
   int hud_disabled = 0;
@@ -58,7 +56,8 @@ TEST_F(SceneTest, LoadHappensAtTheEndOfTheFrameAndReplacesTheOldScene) {
   EXPECT_EQ(TableController::Instance, nullptr);
   EXPECT_EQ(loop.stage().Find("Screen/#_Game"), nullptr);
   EXPECT_NE(loop.stage().Find("Screen/#_Lobby/TxtLobby"), nullptr);
-  EXPECT_NE(loop.stage().Find("Modal/#Persistent/ApplicationDialogManager"), nullptr) << "long-lived nodes stay";
+  EXPECT_NE(loop.stage().Find("Modal/#Persistent/ApplicationDialogManager"), nullptr)
+      << "long-lived nodes stay";
   EXPECT_EQ(changes, (std::vector<std::string>{">_Game", "_Game>_Lobby"}));
 }
 

@@ -132,4 +132,24 @@ int PangoText::UnknownGlyphs(const std::string& text, const engine::TextStyle& s
   return unknown;
 }
 
+std::string PangoText::FamilyAt(const std::string& text, const engine::TextStyle& style, size_t index) {
+  PangoLayout* layout = Layout(text, style, 1, 0);
+  std::string family;
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (run == nullptr) continue;
+    auto start = static_cast<size_t>(run->item->offset);
+    if (index >= start && index < start + static_cast<size_t>(run->item->length)) {
+      PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+      family = pango_font_description_get_family(d);
+      pango_font_description_free(d);
+      break;
+    }
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  g_object_unref(layout);
+  return family;
+}
+
 }  // namespace ludo::platform::sdl

@@ -11,7 +11,10 @@
 
 namespace ludo::platform::sdl {
 
-inline constexpr const char* kTextFamilies = "Noto Sans, Noto Sans Devanagari, Noto Color Emoji";
+// Colour emoji come through fontconfig's emoji fallback: naming the emoji font in this list makes
+// Pango take digits and spaces next to emoji from it (grey, over-wide digits).
+inline constexpr const char* kTextFamilies = "Noto Sans, Noto Sans Devanagari";
+inline constexpr const char* kEmojiFamily = "Noto Color Emoji";
 
 // A rasterised text block: premultiplied ARGB32 pixels of the laid-out text.
 struct TextBitmap {
@@ -39,6 +42,8 @@ class PangoText {
   // font could draw.
   int GlyphClusters(const std::string& text, const engine::TextStyle& style);
   int UnknownGlyphs(const std::string& text, const engine::TextStyle& style);
+  // The font family that draws the byte at `index` of `text`.
+  std::string FamilyAt(const std::string& text, const engine::TextStyle& style, size_t index);
 
  private:
   PangoLayout* Layout(const std::string& text, const engine::TextStyle& style, float scale, float max_width);

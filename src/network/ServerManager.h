@@ -27,6 +27,7 @@ class ServerManager : public SignalRConnection, public engine::SingleInstance<Se
   void Connect(Callback on_connected, FailureCallback on_failed);
   void Disconnect(Callback on_closed) override;
   void ClearCashe() { ClearBuffer(); }
+  using SignalRConnection::ConnectUser;
   void ConnectUser(const records::Text& user_id, Callback on_connected, Callback on_refused);
 
   // Sending, through the alive gate.

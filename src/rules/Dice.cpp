@@ -1,0 +1,51 @@
+#include "rules/Dice.h"
+
+#include <array>
+
+namespace ludo::rules {
+namespace {
+constexpr std::array<int, 12> kListA = {6, 6, 4, 6, 5, 6, 6, 1, 6, 2, 3, 6};
+constexpr std::array<int, 10> kListB = {6, 4, 6, 5, 6, 1, 6, 2, 3, 6};
+constexpr std::array<int, 8> kListC = {1, 6, 2, 4, 6, 5, 3, 6};
+constexpr std::array<int, 7> kListD = {2, 6, 5, 1, 4, 6, 3};
+constexpr std::array<int, 11> kListE = {1, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5};
+}  // namespace
+
+std::span<const int> DiceListValues(DiceList list) {
+  switch (list) {
+    case DiceList::A: return kListA;
+    case DiceList::B: return kListB;
+    case DiceList::C: return kListC;
+    case DiceList::D: return kListD;
+    case DiceList::E: return kListE;
+  }
+  return kListB;
+}
+
+char DiceListName(DiceList list) { return static_cast<char>('A' + static_cast<int>(list)); }
+
+DiceList SelectDiceList(const DiceInfoData& info, bool hasPawnOut) {
+  if (!hasPawnOut) return info.LastNon6Turn > 2 ? DiceList::A : DiceList::B;
+  const int rate = info.TurnCount > 0 ? info.SixCount * 100 / info.TurnCount : 0;
+  if (rate == 0) return DiceList::B;
+  if (rate <= 5) return DiceList::C;
+  if (rate <= 15) return DiceList::D;
+  return DiceList::E;
+}
+
+DiceDraw GetDiceValue(DiceInfoData& info, bool hasPawnOut, Rng& rng) {
+  info.TurnCount += 1;
+  DiceDraw draw;
+  draw.list = SelectDiceList(info, hasPawnOut);
+  const auto values = DiceListValues(draw.list);
+  draw.value = values[rng.Below(static_cast<std::uint32_t>(values.size()))];
+  if (draw.value == 6) {
+    info.SixCount += 1;
+    info.LastNon6Turn = 0;
+  } else if (!hasPawnOut) {
+    info.LastNon6Turn += 1;
+  }
+  return draw;
+}
+
+}  // namespace ludo::rules

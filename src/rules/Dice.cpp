@@ -11,25 +11,23 @@ constexpr std::array<int, 7> kListD = {2, 6, 5, 1, 4, 6, 3};
 constexpr std::array<int, 11> kListE = {1, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5};
 }  // namespace
 
+constexpr std::array<std::span<const int>, kDiceListCount> kLists = {kListA, kListB, kListC, kListD, kListE};
+
 std::span<const int> DiceListValues(DiceList list) {
-  switch (list) {
-    case DiceList::A: return kListA;
-    case DiceList::B: return kListB;
-    case DiceList::C: return kListC;
-    case DiceList::D: return kListD;
-    case DiceList::E: return kListE;
-  }
-  return kListB;
+  const auto index = static_cast<std::size_t>(list);
+  return index < kLists.size() ? kLists[index] : kLists[1];
 }
 
 char DiceListName(DiceList list) { return static_cast<char>('A' + static_cast<int>(list)); }
 
 DiceList SelectDiceList(const DiceInfoData& info, bool hasPawnOut) {
   if (!hasPawnOut) return info.LastNon6Turn > 2 ? DiceList::A : DiceList::B;
-  const int rate = info.TurnCount > 0 ? info.SixCount * 100 / info.TurnCount : 0;
-  if (rate == 0) return DiceList::B;
-  if (rate <= 5) return DiceList::C;
-  if (rate <= 15) return DiceList::D;
+  // R = SixCount * 100 / TurnCount in integer division; R <= k exactly when
+  // SixCount * 100 < (k + 1) * TurnCount, which spares the division.
+  const int sixes = info.SixCount * 100, turns = info.TurnCount;
+  if (turns <= 0 || sixes < turns) return DiceList::B;
+  if (sixes < 6 * turns) return DiceList::C;
+  if (sixes < 16 * turns) return DiceList::D;
   return DiceList::E;
 }
 

@@ -10,6 +10,7 @@
 //     auto move = game.MovePawn(pawn, value);      // captures, win box, ranks (nothing if illegal)
 //   }
 //   ... until GetPlayerTurn returns nothing; then game.Ranking().
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -93,8 +94,10 @@ class LocalGame {
   // does not have or a move the value does not allow.
   std::optional<MoveResult> MovePawn(int pawnId, int value);
 
-  // The computer's choice for the turn holder and `value`.
+  // The computer's choice for the turn holder and `value` (pass the roll's movable pawns when
+  // they are at hand).
   Decision DecideComputerMove(int value) const;
+  Decision DecideComputerMove(int value, const MovablePawns& movable) const;
 
   // Positions, on the path of the seat at `position`, of every opponent pawn on the board
   // (-1 for cells off that path). Pawns in the yard are not on the board.
@@ -112,7 +115,7 @@ class LocalGame {
   const SeatState& Seat(int position) const { return seats_[position]; }
   std::optional<int> CurrentTurnPos() const { return current_; }
   const TurnFlags& Flags() const { return flags_; }
-  int ActiveCount() const;
+  int ActiveCount() const { return active_; }
   int GameWinRank() const { return gameWinRank_; }
   const GameSetup& Setup() const { return setup_; }
 
@@ -120,12 +123,20 @@ class LocalGame {
   int PawnCellId(int position, int pawnId) const;
 
  private:
+  void RefreshOccupancy(int position);
+
   GameSetup setup_;
   std::array<SeatState, 4> seats_{};
   TurnRotation rotation_;
   TurnFlags flags_;
   std::optional<int> current_;
   int gameWinRank_ = 0;
+  int active_ = 0;  // seated players still playing
+  // Per seat: the ring cells (bit = cell id 0..51) holding at least one of its pawns, and whether
+  // one of its pawns is in its home column or win box. Refreshed after every change of pawns, so the
+  // computer's view of its opponents costs a few bit operations instead of a walk over all pawns.
+  std::array<std::uint64_t, 4> ringCells_{};
+  std::array<bool, 4> offRing_{};
   bool over_ = false;
 };
 

@@ -46,7 +46,7 @@ MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
 
   if (result.candidates.size() == 1) {
     result.forced = true;
-  } else if (std::popcount(onPath) > 1 && movable == onPath) {
+  } else if (movable == onPath && result.candidates.size() > 1) {
     // Several candidates, none in the yard: forced when they all stand on one cell.
     const int first = pawns[static_cast<std::size_t>(result.candidates.front())];
     bool sameCell = true;

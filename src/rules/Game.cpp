@@ -24,7 +24,7 @@ LocalGame::LocalGame(const GameSetup& setup) : setup_(setup), rotation_(std::spa
     seat.position = position;
     // Seats are turned so that the local user sits at home area 0, the others following in
     // position order.
-    seat.homeArea = (position - setup_.localPosition + kHomeCount) % kHomeCount;
+    seat.homeArea = HomeAreaFor(position, setup_.localPosition);
     // Every seated player starts the game active with all pawns in the yard.
     seat.state = PlayerState::ACTIVE;
     active_ += 1;

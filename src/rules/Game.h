@@ -24,6 +24,13 @@ namespace ludo::rules {
 // Stored and wire values; never renumber.
 enum class PlayerState { ACTIVE = 0, INACTIVE = 1, WIN = 2 };
 
+// The home area (screen corner) of the seat at table `position` when the local user sits at
+// `localPosition`: the local seat comes to area 0 and the others follow in position order
+// (local user at 2: positions 2, 3, 0, 1 sit at areas 0, 1, 2, 3).
+constexpr int HomeAreaFor(int position, int localPosition) {
+  return ((position - localPosition) % kHomeCount + kHomeCount) % kHomeCount;
+}
+
 struct GameSetup {
   StaticVector<int, 4> positions;  // seated table positions (0 and 2 for two players; 0..3 for four)
   int maxPlayer = 4;               // rank given to the player left over at the end

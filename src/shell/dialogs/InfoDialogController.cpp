@@ -26,7 +26,7 @@ void InfoDialogController::Show(const std::string& title, const std::string& mes
   TxtMessage->SetText(message);
 
   ImgIcon->SetActive(!icon.empty());
-  if (!icon.empty()) ImgIcon->SetPath(icon);
+  if (!icon.empty()) ImgIcon->SetSprite(icon);
   // Without an icon the message takes the icon's place as well.
   if (icon.empty()) {
     const float top = ImgIcon->AnchoredPosition().y - ImgIcon->SizeDelta().y / 2;

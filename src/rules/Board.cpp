@@ -66,21 +66,21 @@ constexpr bool InVerticalArm(GridPoint p) { return p.column >= 6 && p.column <= 
 
 struct Layout {
   std::array<CellInfo, kCellCount> cells{};
-  std::array<std::array<int, kPathLength>, kHomeCount> pathCells{};
-  std::array<std::array<int, kCellCount>, kHomeCount> indexOfCell{};
+  std::array<std::array<std::int8_t, kPathLength>, kHomeCount> pathCells{};
+  std::array<std::array<std::int8_t, kCellCount>, kHomeCount> indexOfCell{};
 };
 
 constexpr Layout BuildLayout() {
   Layout layout{};
   const auto canonical = CanonicalPath();
   for (auto& row : layout.indexOfCell)
-    for (int& v : row) v = -1;
+    for (auto& v : row) v = -1;
   for (int area = 0; area < kHomeCount; ++area) {
     const int turns = QuarterTurns(area);
     for (int index = 0; index < kPathLength; ++index) {
       const int id = CellIdOf(area, index);
-      layout.pathCells[area][index] = id;
-      layout.indexOfCell[area][id] = index;
+      layout.pathCells[area][index] = static_cast<std::int8_t>(id);
+      layout.indexOfCell[area][id] = static_cast<std::int8_t>(index);
       // Ring cells are reached from several areas; describe each once, from the area whose
       // stretch (its first 13 ring cells) holds it.
       if (index <= kLastRingIndex && index >= kRingOffsetPerArea) continue;
@@ -123,22 +123,11 @@ static_assert(LayoutIsComplete());
 
 }  // namespace
 
-const std::array<CellInfo, kCellCount>& Cells() { return kLayout.cells; }
-
-const CellInfo& Cell(int cellId) {
-  assert(cellId >= 0 && cellId < kCellCount);
-  return kLayout.cells[static_cast<std::size_t>(cellId)];
-}
-
-int PathCellId(int homeArea, int index) {
-  assert(homeArea >= 0 && homeArea < kHomeCount && index >= 0 && index < kPathLength);
-  return kLayout.pathCells[static_cast<std::size_t>(homeArea)][static_cast<std::size_t>(index)];
-}
-
-int PathIndexOfCell(int homeArea, int cellId) {
-  if (homeArea < 0 || homeArea >= kHomeCount || cellId < 0 || cellId >= kCellCount) return -1;
-  return kLayout.indexOfCell[static_cast<std::size_t>(homeArea)][static_cast<std::size_t>(cellId)];
-}
+namespace detail {
+const std::array<CellInfo, kCellCount> kCells = kLayout.cells;
+const std::array<std::array<std::int8_t, kPathLength>, kHomeCount> kPathCells = kLayout.pathCells;
+const std::array<std::array<std::int8_t, kCellCount>, kHomeCount> kIndexOfCell = kLayout.indexOfCell;
+}  // namespace detail
 
 BoardPoint YardPlace(int homeArea, int pawnId) {
   // Canonical yard (top-left, squares 0..5): four resting places in a square.

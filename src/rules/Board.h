@@ -60,17 +60,39 @@ struct CellInfo {
   GridPoint grid;                // for win boxes: the centre square on the area's side
 };
 
+namespace detail {
+// Lookup tables built at compile time (Board.cpp); read through the functions below.
+extern const std::array<CellInfo, kCellCount> kCells;
+extern const std::array<std::array<std::int8_t, kPathLength>, kHomeCount> kPathCells;
+extern const std::array<std::array<std::int8_t, kCellCount>, kHomeCount> kIndexOfCell;
+}  // namespace detail
+
 // All cells, indexed by id.
-const std::array<CellInfo, kCellCount>& Cells();
-const CellInfo& Cell(int cellId);
+inline const std::array<CellInfo, kCellCount>& Cells() { return detail::kCells; }
+inline const CellInfo& Cell(int cellId) { return detail::kCells[static_cast<std::size_t>(cellId)]; }
 
 // Cell id at `index` (0..56) on the path of `homeArea` (0..3).
-int PathCellId(int homeArea, int index);
+inline int PathCellId(int homeArea, int index) {
+  return detail::kPathCells[static_cast<std::size_t>(homeArea)][static_cast<std::size_t>(index)];
+}
 inline const CellInfo& PathCell(int homeArea, int index) { return Cell(PathCellId(homeArea, index)); }
 
 // Index of the cell on the path of `homeArea`, or -1 when the cell is not on that path (another
 // area's home column or win box, or the ring cell just behind the area's start).
-int PathIndexOfCell(int homeArea, int cellId);
+inline int PathIndexOfCell(int homeArea, int cellId) {
+  if (homeArea < 0 || homeArea >= kHomeCount || cellId < 0 || cellId >= kCellCount) return -1;
+  return detail::kIndexOfCell[static_cast<std::size_t>(homeArea)][static_cast<std::size_t>(cellId)];
+}
+
+// The index on the path of `toArea` of the cell at `index` on the path of `fromArea`, or -1 when
+// that cell is not on the other path. Same as PathIndexOfCell(toArea, PathCellId(fromArea, index)),
+// by arithmetic: each area starts 13 ring cells after the one before it.
+constexpr int IndexOnOtherPath(int index, int fromArea, int toArea) {
+  if (index < 0 || index > kLastRingIndex) return fromArea == toArea ? index : -1;
+  const int shift = ((fromArea - toArea) % kHomeCount + kHomeCount) % kHomeCount * kRingOffsetPerArea;
+  const int other = (index + shift) % kRingLength;
+  return other > kLastRingIndex ? -1 : other;
+}
 
 // Where pawn `pawnId` (0..3) of `homeArea` rests in its yard, and the centre of a cell.
 BoardPoint YardPlace(int homeArea, int pawnId);

@@ -1,6 +1,5 @@
 #include "rules/Computer.h"
 
-#include <algorithm>
 
 namespace ludo::rules {
 namespace {
@@ -23,13 +22,10 @@ const char* RuleName(Rule rule) {
 }
 
 std::optional<int> GetAIPawnToKillOpponent(const PawnPositions& pawns, const PawnIds& candidates,
-                                           std::span<const int> opponents, int dice) {
-  if (opponents.empty()) return std::nullopt;
-  for (int id : candidates) {
-    // A yard pawn counts with its yard position, as the computer has always reckoned it.
-    const int target = PositionOf(pawns, id) + dice;
-    if (std::find(opponents.begin(), opponents.end(), target) != opponents.end()) return id;
-  }
+                                           const OpponentSet& opponents, int dice) {
+  if (opponents.Empty()) return std::nullopt;
+  for (int id : candidates)
+    if (opponents.Contains(PositionOf(pawns, id) + dice)) return id;
   return std::nullopt;
 }
 
@@ -46,26 +42,28 @@ std::optional<int> GetAIPawnToSetWinBox(const PawnPositions& pawns, const PawnId
 }
 
 std::optional<int> GetAIInsucurePawn(const PawnPositions& pawns, const PawnIds& candidates,
-                                     std::span<const int> opponents) {
+                                     const OpponentSet& opponents) {
   PawnIds exposed;
   for (int id : candidates)
     if (!IsSafePathIndex(PositionOf(pawns, id))) exposed.push_back(id);
-  std::stable_sort(exposed.begin(), exposed.end(),
-                   [&](int a, int b) { return PositionOf(pawns, a) < PositionOf(pawns, b); });
-  if (opponents.empty()) return std::nullopt;
+  exposed.stable_sort([&](int a, int b) { return PositionOf(pawns, a) < PositionOf(pawns, b); });
+  if (opponents.Empty()) return std::nullopt;
 
-  StaticVector<int, 16> behind;
-  for (int q : opponents)
-    if (behind.size() < behind.capacity()) behind.push_back(q);
-  std::sort(behind.begin(), behind.end(), [](int a, int b) { return a > b; });
-
+  // Walking the opponents in descending order gives each candidate its gaps in ascending order:
+  // first those below -47 (each one taken, the last of them, from the lowest such opponent,
+  // setting best), then those from 0 up, of which only the smallest can beat best.
   int best = kTotalPosition;
   std::optional<int> result;
   for (int id : exposed) {
-    for (int q : behind) {
-      const int gap = PositionOf(pawns, id) - q;
-      // Below -47: the opponent is behind across the start of the path (the ring has 52 cells).
-      if (gap < -47 || (gap >= 0 && gap <= 5 && gap < best)) {
+    const int p = PositionOf(pawns, id);
+    if (const auto across = opponents.LowestIn(p + 48, kLastRingIndex)) {
+      result = id;
+      best = p - *across;
+      continue;
+    }
+    if (const auto near = opponents.HighestIn(p - 5, p)) {
+      const int gap = p - *near;
+      if (gap < best) {
         result = id;
         best = gap;
       }
@@ -86,16 +84,16 @@ std::optional<int> GetAIPawnToMoveSafeCell(const PawnPositions& pawns, const Paw
 }
 
 std::optional<int> GetAIPawnToFollowOpponent(const PawnPositions& pawns, const PawnIds& candidates,
-                                             std::span<const int> opponents) {
-  if (opponents.empty()) return std::nullopt;
+                                             const OpponentSet& opponents) {
+  if (opponents.Empty()) return std::nullopt;
   int best = kTotalPosition;
   std::optional<int> result;
   for (int id : candidates) {
     const int p = PositionOf(pawns, id);
-    for (int q : opponents) {
-      if (q >= p) continue;
-      const int gap = p - q;
-      if (gap <= 4 && gap < best) {
+    // The nearest opponent below the candidate, at most 4 behind.
+    if (const auto q = opponents.HighestIn(p - 4, p - 1)) {
+      const int gap = p - *q;
+      if (gap < best) {
         result = id;
         best = gap;
       }
@@ -111,7 +109,7 @@ std::optional<int> GetAIHighestIndexPawn(const PawnPositions& pawns, const PawnI
   return result;
 }
 
-Decision DecideComputerMove(const PawnPositions& pawns, std::span<const int> opponents, int dice) {
+Decision DecideComputerMove(const PawnPositions& pawns, const OpponentSet& opponents, int dice) {
   Decision decision;
   const MovablePawns movable = FindMovablePawns(pawns, dice);
   decision.candidates = movable.candidates;

@@ -109,24 +109,26 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
     }
   }
 
-  // Everyone on the landing cell, the mover first; captures need the owners only.
-  StaticVector<int, 16> owners;
-  StaticVector<CapturedPawn, 16> occupants;
-  for (const SeatState& other : seats_) {
-    if (!other.seated) continue;
+  // Safe cells, home columns and win boxes never see a capture; skip looking.
+  if (Cell(move.cellId).isSafe || *target > kLastRingIndex) return move;
+
+  // A pawn of another player stands on the landing cell when it is at the same cell's index on
+  // its own path; one alone there is captured, two or more form a block.
+  for (SeatState& other : seats_) {
+    if (!other.seated || other.position == seat.position) continue;
+    const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
+    if (index < 0) continue;
+    int count = 0;
+    int victim = 0;
     for (int id = 0; id < kPawnsPerPlayer; ++id) {
-      const int p = other.pawns[static_cast<std::size_t>(id)];
-      if (p == kYard || PathCellId(other.homeArea, p) != move.cellId) continue;
-      owners.push_back(other.position);
-      occupants.push_back({other.position, id, p});
+      if (other.pawns[static_cast<std::size_t>(id)] == index) {
+        ++count;
+        victim = id;
+      }
     }
-  }
-  const auto captured =
-      FindInsecurePawns<int>(Cell(move.cellId).isSafe, std::span<const int>(owners.data(), owners.size()), seat.position);
-  for (int index : captured) {
-    const CapturedPawn& victim = occupants[static_cast<std::size_t>(index)];
-    seats_[static_cast<std::size_t>(victim.Pos)].pawns[static_cast<std::size_t>(victim.pawnId)] = kYard;
-    move.captured.push_back(victim);
+    if (count != 1) continue;
+    other.pawns[static_cast<std::size_t>(victim)] = kYard;
+    move.captured.push_back({other.position, victim, index});
     flags_.IsPlayerBite = true;
   }
   return move;
@@ -137,19 +139,27 @@ StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
   const SeatState& me = seats_[static_cast<std::size_t>(position)];
   for (const SeatState& other : seats_) {
     if (!other.seated || other.position == position) continue;
-    for (int p : other.pawns) {
-      if (p == kYard) continue;
-      result.push_back(PathIndexOfCell(me.homeArea, PathCellId(other.homeArea, p)));
-    }
+    for (int p : other.pawns)
+      if (p != kYard) result.push_back(IndexOnOtherPath(p, other.homeArea, me.homeArea));
   }
   return result;
+}
+
+OpponentSet LocalGame::Opponents(int position) const {
+  OpponentSet set;
+  const SeatState& me = seats_[static_cast<std::size_t>(position)];
+  for (const SeatState& other : seats_) {
+    if (!other.seated || other.position == position) continue;
+    for (int p : other.pawns)
+      if (p != kYard) set.Add(IndexOnOtherPath(p, other.homeArea, me.homeArea));
+  }
+  return set;
 }
 
 Decision LocalGame::DecideComputerMove(int value) const {
   if (!current_) return {};
   const SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
-  const auto opponents = OpponentPositions(seat.position);
-  return rules::DecideComputerMove(seat.pawns, std::span<const int>(opponents.data(), opponents.size()), value);
+  return rules::DecideComputerMove(seat.pawns, Opponents(seat.position), value);
 }
 
 std::vector<RankEntry> LocalGame::Ranking() const {

@@ -68,7 +68,7 @@ struct MoveResult {
   bool reachedWinBox = false;
   bool finished = false;  // all four pawns of the mover have won
   int rank = 0;           // the mover's rank when finished
-  StaticVector<CapturedPawn, 12> captured;
+  StaticVector<CapturedPawn, kHomeCount - 1> captured;  // at most one lone pawn per opponent
 };
 
 struct RankEntry {
@@ -99,6 +99,7 @@ class LocalGame {
   // Positions, on the path of the seat at `position`, of every opponent pawn on the board
   // (-1 for cells off that path). Pawns in the yard are not on the board.
   StaticVector<int, 12> OpponentPositions(int position) const;
+  OpponentSet Opponents(int position) const;
 
   bool IsOver() const { return over_; }
   // Final ranks in seat order, sorted by rank (stable).

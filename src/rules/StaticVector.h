@@ -6,15 +6,27 @@
 #include <cassert>
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 
 namespace ludo::rules {
 
 template <typename T, std::size_t Capacity>
 class StaticVector {
+  static_assert(std::is_trivially_copyable_v<T>, "holds plain values only");
+
  public:
   StaticVector() = default;
   StaticVector(std::initializer_list<T> values) {
     for (const T& v : values) push_back(v);
+  }
+  // Copies touch the used entries only; the rest of the storage is never read.
+  StaticVector(const StaticVector& other) : size_(other.size_) {
+    for (std::size_t i = 0; i < size_; ++i) items_[i] = other.items_[i];
+  }
+  StaticVector& operator=(const StaticVector& other) {
+    size_ = other.size_;
+    for (std::size_t i = 0; i < size_; ++i) items_[i] = other.items_[i];
+    return *this;
   }
 
   void push_back(const T& value) {
@@ -39,6 +51,17 @@ class StaticVector {
   T* data() { return items_.data(); }
   const T* data() const { return items_.data(); }
 
+  // Stable insertion sort: the lists are a handful of entries long.
+  template <typename Less>
+  void stable_sort(Less less) {
+    for (std::size_t i = 1; i < size_; ++i) {
+      const T item = items_[i];
+      std::size_t j = i;
+      for (; j > 0 && less(item, items_[j - 1]); --j) items_[j] = items_[j - 1];
+      items_[j] = item;
+    }
+  }
+
   bool contains(const T& value) const {
     for (const T& v : *this)
       if (v == value) return true;
@@ -53,7 +76,7 @@ class StaticVector {
   }
 
  private:
-  std::array<T, Capacity> items_{};
+  std::array<T, Capacity> items_;  // left uninitialised: only [0, size_) is ever read
   std::size_t size_ = 0;
 };
 

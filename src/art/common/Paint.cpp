@@ -78,7 +78,7 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
 void TitleText(cairo_t* cr, const std::string& text, double cx, double cy, double size, double max_width,
                const Rgba& top, const Rgba& bottom, const Rgba& outline) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Noto Sans, Noto Sans Devanagari, Noto Color Emoji");
+  PangoFontDescription* font = pango_font_description_from_string("Noto Sans, Noto Sans Devanagari");
   pango_font_description_set_weight(font, PANGO_WEIGHT_ULTRABOLD);
   pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);

@@ -63,6 +63,14 @@ std::string PercentEncode(std::string_view text) {
   return out;
 }
 
+std::string JoinPath(std::string_view base, std::string_view command) {
+  std::string url(base.substr(0, base.find('?')));
+  if (!url.empty() && url.back() == '/') url.pop_back();
+  url += '/';
+  url += command;
+  return url;
+}
+
 std::string EncodeFields(const Fields& fields) {
   std::string out;
   for (const auto& [name, value] : fields) {

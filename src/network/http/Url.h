@@ -26,6 +26,9 @@ Result<Url> ParseUrl(std::string_view text);
 // RFC 3986 unreserved characters stay, everything else becomes %XX (a space too, never '+').
 std::string PercentEncode(std::string_view text);
 
+// base + "/" + command, dropping any query of base and never doubling the slash we add.
+std::string JoinPath(std::string_view base, std::string_view command);
+
 using Fields = std::vector<std::pair<std::string, std::string>>;
 // "a=1&b=2" with every name and value percent-encoded, in the given order.
 std::string EncodeFields(const Fields& fields);

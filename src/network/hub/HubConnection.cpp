@@ -15,17 +15,6 @@ std::string HandlerKey(std::string_view hub, std::string_view method) {
   return strings::ToLower(hub) + '.' + strings::ToLower(method);
 }
 
-std::string JoinPath(const std::string& base, std::string_view command) {
-  // The configured address may end in '/'; never double the slash we add.
-  std::string url = base;
-  const auto query = url.find('?');
-  if (query != std::string::npos) url.resize(query);
-  if (!url.empty() && url.back() == '/') url.pop_back();
-  url += '/';
-  url += command;
-  return url;
-}
-
 }  // namespace
 
 HubConnection::HubConnection(HubOptions options, http::HttpClient& http, TransportFactory transports, Timers& timers)
@@ -68,7 +57,7 @@ std::string HubConnection::CommonQuery() const {
 }
 
 std::string HubConnection::Command(std::string_view command, bool with_transport) const {
-  std::string url = JoinPath(options_.url, command) + '?';
+  std::string url = http::JoinPath(options_.url, command) + '?';
   if (with_transport) url += "transport=" + transport_name_ + '&';
   return url + CommonQuery();
 }

@@ -6,17 +6,7 @@
 
 #include "engine/Scheduler.h"
 #include "engine/Tween.h"
-#if __has_include("shell/audio/AudioCue.h")
 #include "shell/audio/AudioCue.h"
-#else
-namespace ludo::shell {
-enum class AUDIO : int {
-  COLLECT_REWARD = 0, BUTTON_CLICK = 1, DIALOG_OPEN = 2, DICE_ROLL = 3, MOVE_PAWN = 4, OPEN_PAWN = 5,
-  BITE_PAWN = 6, SAFE_PLACE = 7, PAWN_AT_WIN_BOX = 8, WIN_PLAYER = 9, WARNING = 10, TURN = 11,
-  CLOCK_TICK = 12, GAME_START_BEEP = 13, LETS_PLAY = 14, SEARCHING_PLAYER = 15, COLLECT_BET = 16,
-};
-}
-#endif
 
 namespace ludo::table {
 

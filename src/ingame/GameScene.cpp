@@ -45,16 +45,18 @@ GameScene::~GameScene() {
 
 GameScene* CurrentGameScene() { return g_current; }
 
+void BuildGameScene(engine::MainLoop& loop, engine::Scene& scene, const GameSceneServices& services) {
+  std::optional<table::LocalGameInput> input = services.readGame ? services.readGame() : std::nullopt;
+  if (!input) {
+    log::Warn("{}::no table stored, back to the lobby", "LGameController");
+    if (services.loadLobby) services.loadLobby();
+    return;
+  }
+  scene.Keep(std::make_shared<GameScene>(loop, scene, std::move(*input), services));
+}
+
 void RegisterGameScene(engine::MainLoop& loop, GameSceneServices services) {
-  loop.scenes().Register("_Game", [&loop, services](engine::Scene& scene) {
-    std::optional<table::LocalGameInput> input = services.readGame ? services.readGame() : std::nullopt;
-    if (!input) {
-      log::Warn("{}::no table stored, back to the lobby", "LGameController");
-      if (services.loadLobby) services.loadLobby();
-      return;
-    }
-    scene.Keep(std::make_shared<GameScene>(loop, scene, std::move(*input), services));
-  });
+  loop.scenes().Register("_Game", [&loop, services](engine::Scene& scene) { BuildGameScene(loop, scene, services); });
 }
 
 }  // namespace ludo::ingame

@@ -39,8 +39,10 @@ class GameScene {
   engine::Subscription fixedStep_;
 };
 
-// Registers "_Game" with the loop's scene manager. The last built scene is reachable through
-// `GameScene::Current()` for tests and screenshots.
+// Builds a game scene into `scene` from what `services.readGame` answers (back to the lobby when
+// nothing is stored). `RegisterGameScene` registers that builder as "_Game" with the loop's scene
+// manager. The last built scene is reachable through `CurrentGameScene()`.
+void BuildGameScene(engine::MainLoop& loop, engine::Scene& scene, const GameSceneServices& services);
 void RegisterGameScene(engine::MainLoop& loop, GameSceneServices services);
 GameScene* CurrentGameScene();
 

@@ -102,6 +102,7 @@ void LGameController::GetPlayerTurn() {
       list.push_back(std::move(entry));
     }
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Rank < b.Rank; });
+    Notify({TableEvent::Kind::GameOver});
     SetWinner(std::move(list));
     return;
   }
@@ -126,6 +127,7 @@ void LGameController::SetPlayerTurn(const std::optional<records::LTurnModel>& tu
   if (!seat) return;
   if (HomePanel* area = GetHomePanel(seat->HomePosition())) area->SetBlink(true);
   context_.Play(AUDIO::TURN);
+  Notify({TableEvent::Kind::TurnShown, seat->Position(), turn->DiceNumber});
   if (presentation_) presentation_->SetYourTurnActive(seat->IsMine());
   seat->SetTurn(turn->DiceNumber, [this](const records::DiceRollData& roll) { OnPlayerDiceRolled(roll); });
 }

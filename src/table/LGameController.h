@@ -6,6 +6,7 @@
 //
 // Online games enter at the same scene start; their flow lives behind `IsOnlineGame()` seams and
 // is driven by the event controller.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@
 #include "table/LBaseGameController.h"
 
 namespace ludo::table {
+
+// What happened at the table, for observers (logs, tests, replays).
+struct TableEvent {
+  enum class Kind { TurnShown, Rolled, MoveStarted, MoveDone, NoMove, GameOver } kind;
+  int Pos = -1;          // seat position of the turn holder
+  int value = 0;         // the value rolled (Rolled, MoveStarted)
+  int pawnId = -1;       // MoveStarted, MoveDone
+  int captured = 0;      // MoveDone: pawns sent home
+};
 
 struct LocalGameInput {
   records::TableInfoModel table;
@@ -55,11 +65,14 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   const rules::LocalGame& Game() const { return game_; }
   bool IsGameOver() const { return gameOver_; }
   rules::Rng& DiceRng() { return rng_; }
+  void SetObserver(std::function<void(const TableEvent&)> observer) { observer_ = std::move(observer); }
 
  private:
   engine::Routine InitLocalGame();
   void ScheduleTurn(double delay);
-  void StartLocalRules();
+  void Notify(TableEvent event) const {
+    if (observer_) observer_(event);
+  }
 
   LocalGameInput input_;
   rules::Rng rng_;
@@ -70,6 +83,7 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   std::optional<rules::MoveResult> pendingMove_;
   engine::RoutineId startUp_ = 0;
   bool gameOver_ = false;
+  std::function<void(const TableEvent&)> observer_;
 };
 
 }  // namespace ludo::table

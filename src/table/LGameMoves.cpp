@@ -24,7 +24,9 @@ void LGameController::OnPlayerDiceRolled(const records::DiceRollData& data) {
   LPlayerController* seat = GetPlayer(data.UserId.value_or(""), data.Pos);
   if (!seat || !currentTurn_ || seat->Position() != currentTurnPos_) return;
   lastRoll_ = game_.OnDiceRolled(data.DiceNumber);
+  Notify({TableEvent::Kind::Rolled, seat->Position(), data.DiceNumber});
   if (lastRoll_->voidRoll) {
+    Notify({TableEvent::Kind::NoMove, seat->Position(), data.DiceNumber});
     // The third six in a row: nothing moves and the turn passes.
     ScheduleTurn(kAfterNoMove);
     return;
@@ -39,6 +41,7 @@ void LGameController::OnPlayerDiceRolled(const records::DiceRollData& data) {
 void LGameController::FindMoveablePawn(LPlayerController& player, int diceNumber) {
   const rules::MovablePawns movable = lastRoll_ ? lastRoll_->movable : rules::MovablePawns{};
   if (movable.empty()) {
+    Notify({TableEvent::Kind::NoMove, player.Position(), diceNumber});
     ScheduleTurn(kAfterNoMove);
     return;
   }
@@ -60,6 +63,7 @@ void LGameController::PlayAIMove(LPlayerController& player, int diceNumber) {
   log::Debug("{}::PlayAIMove::{}::[{}] {}", "LGameController", player.Name(), CandidateList(decision.candidates),
              rules::RuleName(decision.rule));
   if (!decision.choice) {
+    Notify({TableEvent::Kind::NoMove, player.Position(), diceNumber});
     ScheduleTurn(kAfterNoMove);
     return;
   }
@@ -102,6 +106,7 @@ void LGameController::SetMovePawnData(const records::PawnClickData& data) {
     if (other == &pawn || other->Position() == -1) continue;
     if (other->DisplayedScale() != other->Scale()) other->SetDefaultScale(other->Scale(), kSettle);
   }
+  Notify({TableEvent::Kind::MoveStarted, seat->Position(), data.DiceNumber, data.Index});
   MovePawn(*seat, pawn, p + 1, target, path);
 }
 
@@ -176,6 +181,7 @@ void LGameController::OnMoveDone(LPlayerController& player, Pawn& pawn, Cell& ce
                pendingMove_->captured.size());
   }
   pendingMove_.reset();
+  Notify({TableEvent::Kind::MoveDone, player.Position(), 0, pawn.ID(), static_cast<int>(captured.size())});
   if (IsLocalGame()) ScheduleTurn(captured.empty() ? kAfterMove : biteDelay);
 }
 

@@ -367,7 +367,8 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
   return result.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void HubEndpoint::Disconnect(const std::string& id, bool stop_called) {
+void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
+  const std::string id = id_ref;  // the caller's text may live in the connection removed below
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
   Connection connection = std::move(it->second);

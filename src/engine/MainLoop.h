@@ -53,7 +53,8 @@ class MainLoop {
   uint64_t FrameCount() const { return scheduler_.Frame(); }
 
   // Something wants every frame: a tween, a routine waiting for a frame or condition, posted
-  // work, a pending scene load or a frame handler.
+  // work or a pending scene load. Frame handlers do not count: when idle stretches are skipped
+  // they get the whole stretch as one delta (and every fixed step in it).
   bool NeedsFrame() const;
   // Clock time at which the next timed event (delayed call, timer, timed wait) falls due.
   std::optional<double> NextDueTime() const;

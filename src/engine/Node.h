@@ -41,7 +41,9 @@ struct DrawContext {
 };
 
 // The canvas quad of a local rectangle of a node.
-Quad QuadOf(const NodeSpace& space, const Rect& local, Vec2 pivot = {0.5f, 0.5f});
+Quad QuadOf(const NodeSpace& space, const Rect& local);
+inline Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+inline constexpr Rect kCanvasRect{{0, 0}, {kReferenceWidth, kReferenceHeight}};
 
 class Node : public std::enable_shared_from_this<Node> {
  public:
@@ -202,7 +204,6 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   void UpdateActiveInHierarchy();
-  void CollectDestroyedSubtree();
 
   std::string name_;
   std::string source_;

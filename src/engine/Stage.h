@@ -19,8 +19,10 @@ class Stage {
   Stage();
   // A full-canvas node per layer ("Board", "Screen", "Toast", "Modal").
   Node& LayerRoot(Layer layer) const { return *roots_[static_cast<size_t>(layer)]; }
-  // A modal layer with an active child blocks input to every layer below it.
+  // A modal layer showing something blocks input to every layer below it. Containers whose
+  // name starts with '#' (the scenes' and the long-lived one) count only through their content.
   bool ModalOpen() const;
+  static bool HasActiveContent(const Node& node);
   // Runs Update(dt) on every active node, then lets lists and pages place their rows.
   void Update(double dt);
   // Finds a node by path from a layer root: "Screen/Lobby/BtnPlay".

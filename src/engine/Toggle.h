@@ -56,6 +56,7 @@ class Toggle : public Image {
   void Enabled() override { SyncGraphic(); }
 
  private:
+  friend class ToggleGroup;
   void Apply(bool on, bool notify);
   void SyncGraphic();
   bool on_ = false;

@@ -5,86 +5,36 @@
 
 namespace ludo::records {
 
+namespace detail {
+
 namespace {
 
-// The tree builder of the JSON library, stopped as soon as nesting passes kMaxDepth: a hostile
-// text cannot make us build (or later recurse through) an arbitrarily deep tree.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
- public:
-  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-  explicit DepthLimitedBuilder(Json& root) : Base(root, false) {}
-
-  bool start_object(std::size_t elements) { return Enter() && Base::start_object(elements); }
-  bool start_array(std::size_t elements) { return Enter() && Base::start_array(elements); }
-  bool end_object() {
-    --depth_;
-    return Base::end_object();
+std::string_view KindName(JsonCursor::Kind kind) {
+  switch (kind) {
+    case JsonCursor::Kind::Null: return "null";
+    case JsonCursor::Kind::Bool: return "a boolean";
+    case JsonCursor::Kind::Number: return "a number";
+    case JsonCursor::Kind::String: return "a string";
+    case JsonCursor::Kind::Array: return "a list";
+    case JsonCursor::Kind::Object: return "an object";
+    case JsonCursor::Kind::Invalid: break;
   }
-  bool end_array() {
-    --depth_;
-    return Base::end_array();
-  }
-  template <class Exception>
-  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& ex) {
-    message_ = ex.what();
-    return false;
-  }
-
-  bool too_deep() const { return too_deep_; }
-  const std::string& message() const { return message_; }
-
- private:
-  bool Enter() {
-    if (++depth_ > kMaxDepth) {
-      too_deep_ = true;
-      return false;
-    }
-    return true;
-  }
-  int depth_ = 0;
-  bool too_deep_ = false;
-  std::string message_;
-};
+  return "no value";
+}
 
 template <class T>
-bool ParseNumberText(const std::string& text, T& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
+bool ParseNumberText(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool InvalidText(std::string_view expected, const std::string& text, ReadFailure& failure) {
+  failure.what = "expected " + std::string(expected) + ", found the text \"" + text + "\"";
+  return false;
 }
 
 }  // namespace
-
-Result<Json> ParseJson(std::string_view text) {
-  Json root;
-  DepthLimitedBuilder builder(root);
-  const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
-  if (builder.too_deep()) {
-    return Fail("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
-  }
-  if (!ok) {
-    std::string message = builder.message();
-    return Fail(message.empty() ? std::string("not valid JSON") : "not valid JSON: " + message);
-  }
-  return root;
-}
-
-namespace detail {
-
-std::string_view KindName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "an unknown value";
-  }
-}
 
 void Prepend(ReadFailure& failure, std::string_view part) {
   if (failure.where.empty()) {
@@ -96,169 +46,189 @@ void Prepend(ReadFailure& failure, std::string_view part) {
   }
 }
 
-bool ReadBool(const Json& j, bool& out, ReadFailure& failure) {
-  switch (j.type()) {
-    case Json::value_t::null: out = false; return true;
-    case Json::value_t::boolean: out = j.get<bool>(); return true;
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: out = j.get<int64_t>() != 0; return true;
-    case Json::value_t::string: {
-      const auto& s = j.get_ref<const std::string&>();
-      if (s == "true" || s == "True") {
-        out = true;
-        return true;
-      }
-      if (s == "false" || s == "False") {
-        out = false;
-        return true;
-      }
-      break;
-    }
-    default: break;
-  }
-  failure.what = "expected a boolean, found " + std::string(KindName(j));
+bool WrongKind(JsonCursor& cursor, std::string_view expected, ReadFailure& failure) {
+  const auto kind = cursor.Peek();
+  if (kind == JsonCursor::Kind::Invalid) return cursor.Fail("expected a value");
+  failure.what = "expected " + std::string(expected) + ", found " + std::string(KindName(kind));
   return false;
 }
 
-bool ReadInteger(const Json& j, int64_t min, int64_t max, int64_t& out, ReadFailure& failure) {
-  switch (j.type()) {
-    case Json::value_t::null: out = 0; return true;
-    case Json::value_t::number_integer: out = j.get<int64_t>(); break;
-    case Json::value_t::number_unsigned: {
-      const auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(max)) {
-        failure.what = "number out of range";
-        return false;
-      }
-      out = static_cast<int64_t>(u);
-      break;
-    }
-    case Json::value_t::number_float: {
-      // 10.0 is a whole number; 10.5 is refused rather than silently cut to 10.
-      const double d = j.get<double>();
-      if (std::trunc(d) != d || d < static_cast<double>(min) || d > static_cast<double>(max)) {
-        failure.what = "expected a whole number in range";
-        return false;
-      }
-      out = static_cast<int64_t>(d);
+bool ReadBool(JsonCursor& cursor, bool& out, ReadFailure& failure) {
+  switch (cursor.Peek()) {
+    case JsonCursor::Kind::Null: out = false; return cursor.ReadNull();
+    case JsonCursor::Kind::Bool: return cursor.ReadBool(out);
+    case JsonCursor::Kind::Number: {
+      JsonCursor::Number n;
+      if (!cursor.ReadNumber(n)) return false;
+      out = n.floating != 0;
       return true;
     }
-    case Json::value_t::string:
-      if (!ParseNumberText(j.get_ref<const std::string&>(), out)) {
-        failure.what = "expected a whole number, found the text \"" + j.get<std::string>() + "\"";
+    case JsonCursor::Kind::String: {
+      std::string s;
+      if (!cursor.ReadString(s)) return false;
+      if (s == "true" || s == "True") {
+        out = true;
+      } else if (s == "false" || s == "False") {
+        out = false;
+      } else {
+        return InvalidText("a boolean", s, failure);
+      }
+      return true;
+    }
+    default: return WrongKind(cursor, "a boolean", failure);
+  }
+}
+
+bool ReadInteger(JsonCursor& cursor, int64_t min, int64_t max, int64_t& out, ReadFailure& failure) {
+  switch (cursor.Peek()) {
+    case JsonCursor::Kind::Null: out = 0; return cursor.ReadNull();
+    case JsonCursor::Kind::Number: {
+      JsonCursor::Number n;
+      if (!cursor.ReadNumber(n)) return false;
+      if (n.type == JsonCursor::Number::Type::Integer) {
+        out = n.integer;
+      } else if (n.type == JsonCursor::Number::Type::Float && std::trunc(n.floating) == n.floating &&
+                 n.floating >= static_cast<double>(min) && n.floating <= static_cast<double>(max)) {
+        out = static_cast<int64_t>(n.floating);  // 10.0 is a whole number
+      } else if (n.type == JsonCursor::Number::Type::Float && std::trunc(n.floating) != n.floating) {
+        // 10.5 is refused rather than silently cut to 10.
+        failure.what = "expected a whole number, found " + std::string(n.spelling);
+        return false;
+      } else {
+        failure.what = "number out of range: " + std::string(n.spelling);
         return false;
       }
       break;
-    default:
-      failure.what = "expected a whole number, found " + std::string(KindName(j));
-      return false;
+    }
+    case JsonCursor::Kind::String: {
+      std::string s;
+      if (!cursor.ReadString(s)) return false;
+      if (!ParseNumberText(s, out)) return InvalidText("a whole number", s, failure);
+      break;
+    }
+    default: return WrongKind(cursor, "a whole number", failure);
   }
   if (out < min || out > max) {
-    failure.what = "number out of range";
+    failure.what = "number out of range: " + std::to_string(out);
     return false;
   }
   return true;
 }
 
-bool ReadUnsigned(const Json& j, uint64_t& out, ReadFailure& failure) {
-  int64_t v = 0;
-  if (j.is_number_unsigned()) {
-    out = j.get<uint64_t>();
-    return true;
+bool ReadUnsigned(JsonCursor& cursor, uint64_t max, uint64_t& out, ReadFailure& failure) {
+  if (cursor.Peek() == JsonCursor::Kind::Number) {
+    JsonCursor::Number n;
+    if (!cursor.ReadNumber(n)) return false;
+    if (n.type == JsonCursor::Number::Type::Unsigned || (n.type == JsonCursor::Number::Type::Integer && n.integer >= 0)) {
+      out = n.type == JsonCursor::Number::Type::Unsigned ? n.unsigned_integer : static_cast<uint64_t>(n.integer);
+      if (out <= max) return true;
+    }
+    failure.what = "expected a whole number from 0 to " + std::to_string(max) + ", found " + std::string(n.spelling);
+    return false;
   }
-  if (!ReadInteger(j, 0, std::numeric_limits<int64_t>::max(), v, failure)) return false;
+  int64_t v = 0;
+  if (!ReadInteger(cursor, 0, std::numeric_limits<int64_t>::max(), v, failure)) return false;
   out = static_cast<uint64_t>(v);
+  if (out > max) {
+    failure.what = "number out of range: " + std::to_string(out);
+    return false;
+  }
   return true;
 }
 
-bool ReadDouble(const Json& j, double& out, ReadFailure& failure) {
-  switch (j.type()) {
-    case Json::value_t::null: out = 0; return true;
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: out = j.get<double>(); return true;
-    case Json::value_t::string:
-      if (ParseNumberText(j.get_ref<const std::string&>(), out)) return true;
-      failure.what = "expected a number, found the text \"" + j.get<std::string>() + "\"";
-      return false;
-    default:
-      failure.what = "expected a number, found " + std::string(KindName(j));
-      return false;
-  }
-}
-
-bool ReadString(const Json& j, std::string& out, ReadFailure& failure) {
-  switch (j.type()) {
-    case Json::value_t::null: out.clear(); return true;
-    case Json::value_t::string: out = j.get_ref<const std::string&>(); return true;
-    case Json::value_t::boolean: out = j.get<bool>() ? "True" : "False"; return true;
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      // A number where text is expected keeps its JSON spelling ("Coins": 10 -> "10").
-      out.clear();
-      AppendJson(out, j, {});
+bool ReadDouble(JsonCursor& cursor, double& out, ReadFailure& failure) {
+  switch (cursor.Peek()) {
+    case JsonCursor::Kind::Null: out = 0; return cursor.ReadNull();
+    case JsonCursor::Kind::Number: {
+      JsonCursor::Number n;
+      if (!cursor.ReadNumber(n)) return false;
+      out = n.floating;
       return true;
-    default:
-      failure.what = "expected a string, found " + std::string(KindName(j));
-      return false;
+    }
+    case JsonCursor::Kind::String: {
+      std::string s;
+      if (!cursor.ReadString(s)) return false;
+      if (!ParseNumberText(s, out) || !std::isfinite(out)) return InvalidText("a number", s, failure);
+      return true;
+    }
+    default: return WrongKind(cursor, "a number", failure);
   }
 }
 
-bool ReadEnum(const Json& j, std::string_view type, const EnumMember* members, std::size_t count, int& out,
+bool ReadString(JsonCursor& cursor, std::string& out, ReadFailure& failure) {
+  switch (cursor.Peek()) {
+    case JsonCursor::Kind::Null: out.clear(); return cursor.ReadNull();
+    case JsonCursor::Kind::String: return cursor.ReadString(out);
+    case JsonCursor::Kind::Bool: {
+      bool b = false;
+      if (!cursor.ReadBool(b)) return false;
+      out = b ? "True" : "False";
+      return true;
+    }
+    case JsonCursor::Kind::Number: {
+      // A number where text is expected keeps its spelling ("Coins": 10 gives "10").
+      JsonCursor::Number n;
+      if (!cursor.ReadNumber(n)) return false;
+      out.assign(n.spelling);
+      return true;
+    }
+    default: return WrongKind(cursor, "a string", failure);
+  }
+}
+
+bool ReadEnum(JsonCursor& cursor, std::string_view type, const EnumMember* members, std::size_t count, int& out,
               ReadFailure& failure) {
-  if (j.is_string()) {
-    const auto& name = j.get_ref<const std::string&>();
+  if (cursor.Peek() == JsonCursor::Kind::String) {
+    std::string name;
+    if (!cursor.ReadString(name)) return false;
     for (std::size_t i = 0; i < count; ++i) {
       if (members[i].name == name) {
         out = members[i].value;
         return true;
       }
     }
-    int number = 0;
-    if (ParseNumberText(name, number)) {
-      out = number;
-      return true;
-    }
+    if (ParseNumberText(name, out)) return true;
     failure.what = "\"" + name + "\" is not a " + std::string(type);
     return false;
   }
   int64_t number = 0;
-  if (!ReadInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), number, failure)) {
-    failure.what = "expected a " + std::string(type) + " name or number, found " + std::string(KindName(j));
+  if (!ReadInteger(cursor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), number, failure)) {
+    if (!failure.what.empty()) failure.what = "expected a " + std::string(type) + " name or number: " + failure.what;
     return false;
   }
   out = static_cast<int>(number);
   return true;
 }
 
-bool ReadStringMap(const Json& j, StringMap& out, ReadFailure& failure) {
+bool ReadStringMap(JsonCursor& cursor, StringMap& out, ReadFailure& failure) {
   out = StringMap();
-  if (j.is_null()) return true;
-  if (!j.is_object()) {
-    failure.what = "expected a dictionary, found " + std::string(KindName(j));
-    return false;
-  }
-  for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
-    if (value.is_null()) {
+  const auto kind = cursor.Peek();
+  if (kind == JsonCursor::Kind::Null) return cursor.ReadNull();
+  if (kind != JsonCursor::Kind::Object) return WrongKind(cursor, "a dictionary", failure);
+  if (!cursor.BeginObject()) return false;
+  std::string_view key_view;
+  while (cursor.NextKey(key_view)) {
+    std::string key(key_view);
+    if (cursor.Peek() == JsonCursor::Kind::Null) {
+      if (!cursor.ReadNull()) return false;
       out.Set(key, std::nullopt);
       continue;
     }
     std::string text;
-    if (!ReadString(value, text, failure)) {
+    if (!ReadString(cursor, text, failure)) {
       Prepend(failure, key);
       return false;
     }
     out.Set(key, std::move(text));
   }
-  return true;
+  return !cursor.failed();
 }
 
-Error ToError(std::string_view type, const ReadFailure& failure) {
+Error ToError(std::string_view type, const JsonCursor& cursor, const ReadFailure& failure) {
   std::string message = "cannot read " + std::string(type);
+  if (cursor.failed()) return Fail(message + ": " + cursor.error());
   if (!failure.where.empty()) message += " at " + failure.where;
-  message += ": " + failure.what;
-  return Fail(std::move(message));
+  return Fail(message + ": " + failure.what);
 }
 
 }  // namespace detail

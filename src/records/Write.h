@@ -65,8 +65,9 @@ void AppendRecord(std::string& out, const T& record, const WriteOptions& options
         [[maybe_unused]] auto one = [&](const auto& f) {
           if (!first) out.push_back(',');
           first = false;
-          AppendString(out, f.name);
-          out.push_back(':');
+          out.push_back('"');  // field names are plain identifiers: nothing to escape
+          out.append(f.name);
+          out.append("\":", 2);
           const auto& member = record.*(f.member);
           if (options.mask_secrets && HasSecretValue(member) && IsSecretName(f.name)) {
             out.append(kMask);
@@ -136,7 +137,7 @@ void AppendValue(std::string& out, const T& value, const WriteOptions& options) 
 template <class T>
 std::string WriteMessage(const T& value) {
   std::string out;
-  out.reserve(256);
+  out.reserve(1024);
   detail::AppendValue(out, value, {Encoding::Message, false});
   return out;
 }
@@ -145,7 +146,7 @@ std::string WriteMessage(const T& value) {
 template <class T>
 std::string WriteProperty(const T& value) {
   std::string out;
-  out.reserve(256);
+  out.reserve(1024);
   detail::AppendValue(out, value, {Encoding::Property, false});
   return out;
 }

@@ -76,6 +76,12 @@ RollResult LocalGame::OnDiceRolled(int value) {
   return result;
 }
 
+void LocalGame::PlacePawns(int position, const PawnPositions& pawns) {
+  if (position < 0 || position >= kHomeCount || !seats_[static_cast<std::size_t>(position)].seated) return;
+  SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  for (std::size_t i = 0; i < pawns.size(); ++i) seat.pawns[i] = IsOnPath(pawns[i]) ? pawns[i] : kYard;
+}
+
 int LocalGame::PawnCellId(int position, int pawnId) const {
   const SeatState& seat = seats_[static_cast<std::size_t>(position)];
   const int p = seat.pawns[static_cast<std::size_t>(pawnId)];

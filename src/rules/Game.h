@@ -101,6 +101,10 @@ class LocalGame {
   StaticVector<int, 12> OpponentPositions(int position) const;
   OpponentSet Opponents(int position) const;
 
+  // Puts a seat's pawns where a stored or reported game had them (`SetPawnPosition`). Positions
+  // outside -1..56 are taken as the yard.
+  void PlacePawns(int position, const PawnPositions& pawns);
+
   bool IsOver() const { return over_; }
   // Final ranks in seat order, sorted by rank (stable).
   std::vector<RankEntry> Ranking() const;

@@ -70,7 +70,7 @@ void GameStartController::StartAnimation(int n) {
   if (n >= 1 && n <= 3) {
     engine::Image& digit = *parts_.TimerCount;
     digit.SetActive(true);
-    digit.SetPath(sprites[static_cast<size_t>(3 - n)]);
+    digit.SetSprite(sprites[static_cast<size_t>(3 - n)]);
     digit.SetOpacity(1);
     digit.SetScale(1.0f);
     parts_.Game->SetActive(false);

@@ -39,7 +39,7 @@ engine::Text* AddLabel(engine::Node& parent, const std::string& name, Vec2 size,
 
 engine::Button* AddButton(engine::Node& parent, const std::string& name, const std::string& label, Vec2 size, Vec2 at) {
   auto* button = Add<engine::Button>(parent, name, size, at);
-  button->SetPath("GamePlay/dice_panel");
+  button->SetSprite("GamePlay/dice_panel");
   AddLabel(*button, "Label", size, {}, size.y * 0.4f);
   button->FindAs<engine::Text>("Label")->SetText(label);
   return button;
@@ -50,7 +50,7 @@ engine::Button* AddButton(engine::Node& parent, const std::string& name, const s
 void WinnerItem::SetData(const records::LWinningDataModel& entry, bool isLocalGame) {
   root->SetActive(true);
   txtRank->SetText(std::to_string(entry.Rank));
-  if (ImgRank) ImgRank->SetPath("GamePlay/Rank/" + std::to_string(entry.Rank));
+  if (ImgRank) ImgRank->SetSprite("GamePlay/Rank/" + std::to_string(entry.Rank));
   txtName->SetText(entry.Name.value_or(""));
   txtWinAmount->SetText("");
   if (!isLocalGame) {
@@ -61,7 +61,7 @@ void WinnerItem::SetData(const records::LWinningDataModel& entry, bool isLocalGa
       txtWinAmount->SetColor({1, 0, 0, 1});
     }
   }
-  ImgProfilePic->SetPath(table::PicturePath(entry.PicUrl.value_or("")));
+  ImgProfilePic->SetSprite(table::PicturePath(entry.PicUrl.value_or("")));
 }
 
 GameWinDialogController::GameWinDialogController(engine::Node& parent, table::TableContext& context,
@@ -71,11 +71,11 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
   root_->SetAnchors({0, 0}, {1, 1});
   auto* veil = Add<engine::Image>(*root_, "Veil", {0, 0});
   veil->SetAnchors({0, 0}, {1, 1});
-  veil->SetPath("GamePlay/table_background");
+  veil->SetSprite("GamePlay/table_background");
   veil->SetOpacity(0.94f);
   veil->SetRaycastTarget(true);
   auto* panel = Add<engine::Image>(*root_, "MainPanel", {920, 1060}, {0, 40});
-  panel->SetPath("GamePlay/result_panel");
+  panel->SetSprite("GamePlay/result_panel");
   AddLabel(*panel, "TxtTitle", {800, 80}, {0, -440}, 52, engine::TextAlign::Center, "#FFD23F")->SetText("Results");
   list_ = Add<engine::Node>(*panel, "List", {800, 640}, {0, -60});
   textResultMsg_ = AddLabel(*panel, "TextResultMsg", {800, 70}, {0, 330}, 40);
@@ -83,7 +83,7 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
   btnShare_ = AddButton(*panel, "BtnShare", "Share", {260, 100}, {300, 440});
   btnClose_ = AddButton(*panel, "BtnClose", "X", {96, 96}, {400, -470});
   victory_ = Add<engine::Image>(*root_, "VictoryPanel", {760, 228}, destination_);
-  victory_->SetPath("GamePlay/victory");
+  victory_->SetSprite("GamePlay/victory");
   root_->SetActive(false);
 }
 
@@ -93,13 +93,13 @@ WinnerItem GameWinDialogController::MakeRow(int index) {
   WinnerItem row;
   const float y = -240 + kRowHeight * static_cast<float>(index);
   auto* back = Add<engine::Image>(*list_, "WinnerItem" + std::to_string(index), {780, 132}, {0, y});
-  back->SetPath("GamePlay/result_row");
+  back->SetSprite("GamePlay/result_row");
   row.root = back;
   row.ImgRank = Add<engine::Image>(*back, "ImgRank", {110, 110}, {-320, 0});
   row.txtRank = AddLabel(*back, "txtRank", {60, 60}, {-320, 0}, 1);
   row.txtRank->SetActive(false);  // the badge carries the number
   auto* frame = Add<engine::Image>(*back, "Frame", {108, 108}, {-190, 0});
-  frame->SetPath("GamePlay/dice_panel");
+  frame->SetSprite("GamePlay/dice_panel");
   row.ImgProfilePic = Add<engine::Image>(*frame, "ImgProfilePic", {92, 92});
   row.txtName = AddLabel(*back, "txtName", {360, 70}, {60, 0}, 40, engine::TextAlign::Left);
   row.txtWinAmount = AddLabel(*back, "txtWinAmount", {160, 70}, {300, 0}, 38, engine::TextAlign::Right, "#7CFC8A");

@@ -16,7 +16,7 @@ DiceController::DiceController(engine::Button& node, TableContext& context, rule
   // Fourteen frames: seven growing steps of 1/13 past 1.5, seven shrinking back to 1.
   for (int f = 0; f < 14; ++f) rollingSprites.push_back("GamePlay/DiceRoll/" + std::to_string(f % 8));
   click_ = node_.OnClick.Subscribe([this] { OnClickDiceButton(); });
-  node_.SetPath(normalSprites[0]);
+  node_.SetSprite(normalSprites[0]);
 }
 
 DiceController::~DiceController() { context_.scheduler.CancelAll(this); }
@@ -55,7 +55,7 @@ engine::Routine DiceController::RollRoutine(int diceNumber, std::function<void(i
   float scale = 1;
   bool shrinking = false;
   for (const std::string& frame : rollingSprites) {
-    node_.SetPath(frame);
+    node_.SetSprite(frame);
     if (scale <= kMaxScale && !shrinking) {
       scale += kScaleStep;
     } else {
@@ -67,19 +67,19 @@ engine::Routine DiceController::RollRoutine(int diceNumber, std::function<void(i
   }
   node_.SetScale(1.0f);
   rolling_ = false;
-  if (diceNumber >= 0 && diceNumber <= 6) node_.SetPath(normalSprites[static_cast<size_t>(diceNumber)]);
+  if (diceNumber >= 0 && diceNumber <= 6) node_.SetSprite(normalSprites[static_cast<size_t>(diceNumber)]);
   if (onDiceRolled) onDiceRolled(diceNumber);
 }
 
 void DiceController::SetDiceSprite(int value) {
   Reset(true);
-  if (value >= 0 && value <= 6) node_.SetPath(normalSprites[static_cast<size_t>(value)]);
+  if (value >= 0 && value <= 6) node_.SetSprite(normalSprites[static_cast<size_t>(value)]);
 }
 
 void DiceController::Reset(bool isDefaultImage) {
   diceNumber_ = 0;
   SetIsInteractable(false);
-  if (isDefaultImage) node_.SetPath(normalSprites[0]);
+  if (isDefaultImage) node_.SetSprite(normalSprites[0]);
 }
 
 }  // namespace ludo::table

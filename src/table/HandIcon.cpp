@@ -14,7 +14,7 @@ HandIcon::~HandIcon() {
 }
 
 void HandIcon::SetPosition(bool isLeft, engine::Vec2 handPosition, engine::Vec2 animPosition) {
-  node_.SetPath(isLeft ? "GamePlay/hand_icon_left" : "GamePlay/hand_icon_right");
+  node_.SetSprite(isLeft ? "GamePlay/hand_icon_left" : "GamePlay/hand_icon_right");
   sourcePosition_ = handPosition;
   animPosition_ = animPosition;
   node_.SetAnchoredPosition(sourcePosition_);

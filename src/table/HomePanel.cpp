@@ -88,7 +88,7 @@ void HomePanel::SetRank(int rank) {
   if (rank == 0) return;
   Show(parts_.winnerPanel, true);
   if (parts_.rank) {
-    parts_.rank->SetPath("GamePlay/Rank/" + std::to_string(rank));
+    parts_.rank->SetSprite("GamePlay/Rank/" + std::to_string(rank));
     parts_.rank->SetActive(true);
   }
   Show(parts_.crown, rank == 1);

@@ -68,7 +68,7 @@ void LPlayerBaseController::SetName(const std::optional<std::string>& name) {
 
 void LPlayerBaseController::SetProfilePic(const std::string& address) {
   profilePicUrl_ = address;
-  if (parts_.profilePic) parts_.profilePic->SetPath(PicturePath(address));
+  if (parts_.profilePic) parts_.profilePic->SetSprite(PicturePath(address));
 }
 
 void LPlayerBaseController::SetCoins(int64_t coins) {

@@ -71,7 +71,7 @@ void Pawn::SetIsScaling(bool on) {
   }
 }
 
-void Pawn::SetPawnIcon(const std::string& picturePath) { node_.SetPath(picturePath); }
+void Pawn::SetPawnIcon(const std::string& picturePath) { node_.SetSprite(picturePath); }
 
 void Pawn::SetActivePositionText(bool shown) {
   if (label_) label_->SetActive(shown);

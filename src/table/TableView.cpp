@@ -26,7 +26,7 @@ T* AddNode(engine::Node& parent, const std::string& name, Vec2 size, Vec2 at = {
 engine::Image* AddImage(engine::Node& parent, const std::string& name, const std::string& path, Vec2 size,
                         Vec2 at = {}) {
   auto* image = AddNode<engine::Image>(parent, name, size, at);
-  image->SetPath(path);
+  image->SetSprite(path);
   return image;
 }
 
@@ -86,10 +86,10 @@ SeatParts BuildSeat(engine::Node& layer, int index) {
   s.dicePanel = AddImage(root, "DicePanel", "GamePlay/dice_panel", {160, 160});
   s.diceNumberPanel = s.dicePanel;
   s.dice = AddNode<engine::Button>(root, "BtnDice", {112, 112});
-  s.dice->SetPath("GamePlay/Dice/0");
+  s.dice->SetSprite("GamePlay/Dice/0");
 
   auto* card = AddNode<engine::Button>(root, "ProfilePanel", {330, 150});
-  card->SetPath("GamePlay/seat_card");
+  card->SetSprite("GamePlay/seat_card");
   card->SetPressScale(1);
   s.profilePanel = card;
   s.profileButton = card;
@@ -133,7 +133,7 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   view.TxtGameMode = AddText(root, "TxtGameMode", {600, 60}, {0, -900}, 36);
   view.TxtWinning = AddText(root, "TxtWinning", {600, 50}, {0, -850}, 30);
   view.BtnMenu = AddNode<engine::Button>(root, "BtnMenu", {96, 96}, {462, -890});
-  view.BtnMenu->SetPath("GamePlay/dice_panel");
+  view.BtnMenu->SetSprite("GamePlay/dice_panel");
   view.BtnMenu->SetActive(false);
 
   // Shadow and frame under the board, then the drawing itself.

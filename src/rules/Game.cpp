@@ -9,6 +9,9 @@ GameSetup GameSetup::ForPlayers(int players) {
   if (players == 2) {
     setup.positions = {0, 2};
     setup.maxPlayer = 2;
+  } else if (players == 3) {
+    setup.positions = {0, 1, 2};
+    setup.maxPlayer = 3;
   } else {
     setup.positions = {0, 1, 2, 3};
     setup.maxPlayer = 4;

@@ -1,6 +1,37 @@
-// ludo-server: placeholder until the hub server lands.
+// ludo-server: serves the hub and the HTTP endpoints until SIGINT or SIGTERM.
+#include <csignal>
 #include <iostream>
-int main() {
-  std::cerr << "ludo-server: not built yet\n";
-  return 1;
+
+#include "base/Log.h"
+#include "server/Options.h"
+#include "server/Server.h"
+
+int main(int argc, char** argv) {
+  auto command_line = ludo::server::ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (!command_line.options) return command_line.exit_code;
+
+  // Signals are taken by sigwait below, never by a handler that could interrupt the server.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  ludo::log::Init({.file = "", .level = ludo::log::ParseLevel(command_line.log_level, ludo::log::Level::Info), .console = true});
+  const std::string address = command_line.options->listen_address;
+  ludo::server::Server server;
+  auto port = server.Start(std::move(*command_line.options));
+  if (!port) {
+    std::cerr << "ludo-server: " << port.error().message << '\n';
+    return 1;
+  }
+  std::cout << "listening on http://" << (address.find(':') != std::string::npos ? "[" + address + "]" : address)
+            << ':' << *port << std::endl;
+
+  int received = 0;
+  sigwait(&signals, &received);
+  ludo::log::Info("ludo-server: stopping on signal {}", received);
+  server.Stop();
+  return 0;
 }

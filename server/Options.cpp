@@ -1,0 +1,86 @@
+#include "server/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+
+#include "base/Paths.h"
+#include "base/Version.h"
+
+namespace ludo::server {
+namespace {
+
+// "127.0.0.1:8080" or "[::1]:8080" -> address and port.
+bool SplitListen(const std::string& text, std::string& address, std::uint16_t& port) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  address = text.substr(0, colon);
+  if (address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+  unsigned value = 0;
+  auto digits = std::string_view(text).substr(colon + 1);
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc{} || ptr != digits.data() + digits.size() || value > 65535) return false;
+  port = static_cast<std::uint16_t>(value);
+  return !address.empty();
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"ludo-server: the reference game server of Ludo Vemba"};
+  app.set_version_flag("--version", std::string(kVersion));
+  app.set_config("--config", paths::DefaultConfigFile("ludo-server").string(), "Config file (INI or TOML)");
+  app.allow_config_extras(false);
+
+  CommandLine result;
+  ServerOptions options;
+  std::string listen = "127.0.0.1:0";
+  std::string data_dir = (paths::DataDir() / "server").string();
+  std::string key_file;
+  auto& m = options.settings.maintenance;
+  auto& v = options.settings.version;
+
+  app.add_option("--listen", listen, "Address and port to listen on (port 0 picks a free one)")->capture_default_str();
+  app.add_option("--data-dir", data_dir, "Folder of the database and the uploads")->capture_default_str();
+  app.add_option("--key-file", key_file, "File holding the 32-character envelope key")->required()->check(CLI::ExistingFile);
+  app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
+  app.add_option("--public-base-url", options.settings.public_base_url, "Base of picture addresses (default: from the request)");
+  app.add_option("--max-picture-bytes", options.settings.max_picture_bytes, "Largest accepted picture upload")
+      ->check(CLI::Range(1024, 64 * 1024 * 1024));
+  app.add_option("--scale-ratio", options.settings.scale_ratio, "Interface scale sent with the version check");
+
+  app.add_flag("--maintenance", m.enabled, "Report maintenance to the version check");
+  app.add_flag("--maintenance-forceful", m.forceful, "Maintenance also blocks the current app version");
+  app.add_option("--maintenance-message", m.message, "Text shown during maintenance");
+  app.add_option("--maintenance-android-version", m.android_version, "Android version under maintenance");
+  app.add_option("--maintenance-ios-version", m.ios_version, "iOS version under maintenance");
+  app.add_option("--maintenance-start", m.start_date, "Start of the maintenance (ISO 8601)");
+  app.add_option("--maintenance-end", m.end_date, "End of the maintenance (ISO 8601)");
+
+  app.add_option("--android-app-link", v.android_app_link, "Download address of the newest Android app");
+  app.add_option("--ios-app-link", v.ios_app_link, "Download address of the newest iOS app");
+  app.add_option("--android-version", v.updated_android_version, "Newest Android app version");
+  app.add_option("--ios-version", v.updated_ios_version, "Newest iOS app version");
+  app.add_flag("--forceful-update", v.forceful_update, "The update is mandatory");
+  app.add_option("--block-version", v.block_version, "Versions above this one are not served");
+  app.add_option("--android-store-link", v.android_store_link, "Store page of the Android app");
+  app.add_option("--ios-store-link", v.ios_store_link, "Store page of the iOS app");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    result.exit_code = app.exit(e, out, err);
+    return result;
+  }
+  if (!SplitListen(listen, options.listen_address, options.port)) {
+    err << "ludo-server: --listen wants ADDRESS:PORT, e.g. 127.0.0.1:8080 (got \"" << listen << "\")\n";
+    result.exit_code = 2;
+    return result;
+  }
+  options.data_dir = data_dir;
+  options.key_file = key_file;
+  result.options = std::move(options);
+  return result;
+}
+
+}  // namespace ludo::server

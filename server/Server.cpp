@@ -1,0 +1,123 @@
+#include <utility>
+
+#include "server/Server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <future>
+#include <thread>
+
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "server/api/HttpApi.h"
+#include "server/hub/EventHub.h"
+#include "server/net/HttpServer.h"
+#include "server/rooms/Rooms.h"
+#include "server/store/Database.h"
+
+namespace ludo::server {
+
+struct Server::Impl {
+  ServerOptions options;
+  boost::asio::io_context io;
+  std::unique_ptr<Database> database;
+  std::unique_ptr<HubEndpoint> endpoint;
+  std::unique_ptr<Rooms> rooms;
+  std::unique_ptr<EventHub> hub;
+  std::unique_ptr<HttpApi> api;
+  std::unique_ptr<HttpServer> http;
+  std::unique_ptr<boost::asio::steady_timer> ticker;
+  std::thread thread;
+  std::promise<void> finished;  // set when the loop has run out of work
+  std::uint16_t port = 0;
+
+  void ScheduleTick() {
+    ticker->expires_after(std::chrono::seconds(1));
+    ticker->async_wait([this](const boost::system::error_code& ec) {
+      if (ec) return;
+      endpoint->Tick();
+      hub->Tick();
+      ScheduleTick();
+    });
+  }
+};
+
+Server::Server() = default;
+Server::~Server() { Stop(); }
+
+bool Server::running() const { return impl_ != nullptr; }
+std::uint16_t Server::port() const { return impl_ ? impl_->port : 0; }
+
+Result<std::uint16_t> Server::Start(ServerOptions options) {
+  if (impl_) return Fail("the server is already running");
+  auto impl = std::make_unique<Impl>();
+  if (!options.key) {
+    auto key = envelope::Key::FromFile(options.key_file);
+    if (!key) return key.error();
+    options.key = *key;
+  }
+  if (options.data_dir.empty()) return Fail("no data folder given");
+  if (!paths::EnsurePrivateDir(options.data_dir)) return Fail("cannot create the data folder " + options.data_dir.string());
+  auto database = Database::Open(options.data_dir / "ludo-server.db");
+  if (!database) return database.error();
+  impl->database = std::move(*database);
+  impl->options = std::move(options);
+  Impl& s = *impl;
+
+  auto now = [] { return Clock::now(); };
+  s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now);
+  s.rooms = std::make_unique<Rooms>([](const std::string&) { return std::make_unique<RelayPlugin>(); });
+  s.hub = std::make_unique<EventHub>(
+      *s.options.key, *s.rooms,
+      [&s](const std::string& connection, const std::string& method, const std::string& argument) {
+        s.endpoint->SendToConnection(connection, "Event", method, "[\"" + argument + "\"]");
+      },
+      now);
+  s.hub->on_user_connected = [&s](const records::Actor& actor) {
+    if (auto stored = s.database->RecordUser(actor.UserId, actor.IpAddress, actor.DeviceId); !stored)
+      log::Error("server: {}", stored.error().message);
+  };
+  s.endpoint->AddHub(*s.hub);
+  s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads");
+  s.http = std::make_unique<HttpServer>(
+      s.io, HttpLimits{},
+      [&s](const HttpRequest& request) {
+        if (s.endpoint->Handles(request)) return s.endpoint->Handle(request);
+        return EndpointReply{s.api->Handle(request), std::nullopt, {}};
+      },
+      [](const std::string& path) { return HttpApi::IsUpload(path); });
+  auto bound = s.http->Listen(s.options.listen_address, s.options.port);
+  if (!bound) return bound.error();
+  s.port = *bound;
+  s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);
+  s.ScheduleTick();
+  s.thread = std::thread([&s] {
+    try {
+      s.io.run();
+    } catch (const std::exception& e) {
+      log::Error("server: stopped by an error: {}", e.what());
+    }
+    s.finished.set_value();
+  });
+  impl_ = std::move(impl);
+  return impl_->port;
+}
+
+void Server::Stop() {
+  if (!impl_) return;
+  Impl& s = *impl_;
+  auto finished = s.finished.get_future();
+  boost::asio::post(s.io, [&s] {
+    s.ticker->cancel();
+    s.endpoint->CloseAll();
+    s.http->Close();
+  });
+  // Closing handshakes get a moment to finish; then the loop is stopped whatever is pending.
+  if (finished.wait_for(std::chrono::seconds(3)) != std::future_status::ready) s.io.stop();
+  if (s.thread.joinable()) s.thread.join();
+  impl_.reset();
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,33 @@
+#pragma once
+// ludo-server as a library: the game embeds it on a thread, tests start it in-process, and the
+// program's main() is a thin shell around it.
+#include <cstdint>
+#include <memory>
+
+#include "base/Result.h"
+#include "server/Settings.h"
+
+namespace ludo::server {
+
+class Server {
+ public:
+  Server();
+  ~Server();  // stops the server if it is running
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the data folder and its database, binds the address and starts serving on a thread of
+  // its own. Returns the bound port.
+  Result<std::uint16_t> Start(ServerOptions options);
+  // Closes every connection and waits for the thread. Safe to call twice.
+  void Stop();
+
+  bool running() const;
+  std::uint16_t port() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ludo::server

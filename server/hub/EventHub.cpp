@@ -1,0 +1,281 @@
+#include "server/hub/EventHub.h"
+
+#include "base/Log.h"
+#include "base/Strings.h"
+#include "envelope/Envelope.h"
+
+namespace ludo::server {
+namespace {
+
+constexpr std::size_t kMaxUserId = 128;
+
+bool ValidUserId(const std::string& id) {
+  if (id.empty() || id.size() > kMaxUserId) return false;
+  for (unsigned char c : id)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+// The face of a room that its plug-in sees.
+class EventHub::Context : public RoomContext {
+ public:
+  Context(EventHub& hub, Room& room) : hub_(hub), room_(room) {}
+  const std::string& room_id() const override { return room_.id; }
+  const std::string& lobby_id() const override { return room_.lobby_id; }
+  std::vector<std::string> ConnectedPlayers() const override { return room_.ConnectedPlayers(); }
+  void SendEvent(const std::string& user_id, const std::string& method, const nlohmann::json& data, bool status,
+                 const std::string& message) override {
+    records::BaseDataModel out;
+    out.Type = records::RequestType::EVENT;
+    out.RoomId = room_.id;
+    out.LobbyId = room_.lobby_id;
+    out.Method = method;
+    out.Message = message;
+    out.Data = data;
+    out.Status = status;
+    hub_.SendToUser(user_id, "EventResponse", records::Write(out));
+  }
+
+ private:
+  EventHub& hub_;
+  Room& room_;
+};
+
+EventHub::EventHub(envelope::Key key, Rooms& rooms, HubSender sender, std::function<RoomClock::time_point()> now)
+    : key_(std::move(key)), rooms_(rooms), sender_(std::move(sender)), now_(std::move(now)) {}
+
+std::string EventHub::UserOf(const std::string& connection_id) const {
+  auto it = user_of_connection_.find(connection_id);
+  return it == user_of_connection_.end() ? std::string() : it->second;
+}
+
+HubCallResult EventHub::Invoke(const std::string& connection_id, std::string_view method, const nlohmann::json& args) {
+  static const char* const kMethods[] = {"ConnectUser", "JoinRoom", "ReJoinRoom", "LeaveRoom", "PublicBroadcast",
+                                         "OnRequestEvent"};
+  std::string name;
+  for (const char* known : kMethods)
+    if (strings::EqualsIgnoreCase(method, known)) name = known;
+  if (name.empty() || args.size() != 1) return {false, {}};
+  if (!args[0].is_string()) return {true, "The argument must be an envelope text."};
+
+  auto plain = envelope::ToDecrypt(args[0].get<std::string>(), key_);
+  if (!plain) {
+    // Bad envelopes end the handling of this one message; the connection stays.
+    log::Warn("hub: dropped a {} call whose envelope does not open: {}", name, plain.error().message);
+    return {};
+  }
+  if (name == "ConnectUser") {
+    ConnectUser(connection_id, *plain);
+    return {};
+  }
+  const std::string user = UserOf(connection_id);
+  if (user.empty()) {
+    log::Warn("hub: {} from a connection with no user; ignored", name);
+    if (name == "JoinRoom" || name == "ReJoinRoom") RoomReply(connection_id, "OnRoomJoinFailed", "Connect the user first.", nullptr);
+    return {};
+  }
+  if (name == "JoinRoom") JoinRoom(connection_id, user, *plain);
+  else if (name == "ReJoinRoom") ReJoinRoom(connection_id, user, *plain);
+  else if (name == "LeaveRoom") LeaveRoom(connection_id, user, *plain);
+  else if (name == "PublicBroadcast") PublicBroadcast(user, *plain);
+  else OnRequestEvent(connection_id, user, *plain);
+  return {};
+}
+
+void EventHub::Reply(const std::string& connection_id, const std::string& method, const std::string& plain) {
+  auto cipher = envelope::ToEncrypt(plain, key_);
+  if (!cipher) {
+    log::Error("hub: cannot seal a {} reply: {}", method, cipher.error().message);
+    return;
+  }
+  sender_(connection_id, method, *cipher);
+}
+
+void EventHub::SendToUser(const std::string& user, const std::string& method, const std::string& plain) {
+  auto it = connection_of_user_.find(user);
+  if (it != connection_of_user_.end()) Reply(it->second, method, plain);
+}
+
+void EventHub::RoomReply(const std::string& connection_id, const std::string& method, const std::string& message,
+                         const Room* room) {
+  records::RoomInfo info{message, room ? room->lobby_id : std::string(), room ? room->id : std::string()};
+  Reply(connection_id, method, records::Write(info));
+}
+
+void EventHub::ConnectUser(const std::string& connection_id, const std::string& plain) {
+  auto actor = records::ReadActor(plain);
+  if (!actor || !ValidUserId(actor->UserId)) {
+    Reply(connection_id, "OnConnectUserFailed", "{}");
+    return;
+  }
+  const std::string bound = UserOf(connection_id);
+  if (!bound.empty() && bound != actor->UserId) {
+    // A connection speaks for one user for its whole life.
+    log::Warn("hub: a connection bound to one user tried to connect another; refused");
+    Reply(connection_id, "OnConnectUserFailed", "{}");
+    return;
+  }
+  auto previous = connection_of_user_.find(actor->UserId);
+  if (previous != connection_of_user_.end() && previous->second != connection_id) {
+    // The newest connection of a user takes over; the older one no longer speaks for it.
+    user_of_connection_.erase(previous->second);
+  }
+  user_of_connection_[connection_id] = actor->UserId;
+  connection_of_user_[actor->UserId] = connection_id;
+  if (on_user_connected) on_user_connected(*actor);
+  Reply(connection_id, "OnConnectUser", "{}");
+}
+
+void EventHub::Announce(Room& room, const std::string& user, bool rejoined) {
+  if (!room.plugin) return;
+  Context context(*this, room);
+  room.plugin->OnPlayerJoined(context, user, rejoined);
+}
+
+void EventHub::JoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
+  auto request = records::ReadDictionary(plain);
+  if (!request) {
+    log::Warn("hub: dropped a JoinRoom request: {}", request.error().message);
+    return;
+  }
+  auto& fields = *request;
+  auto options = records::ReadRoomOptions(fields["roomOptions"]);
+  if (!options) {
+    RoomReply(connection_id, "OnRoomJoinFailed", "The room options are not readable.", nullptr);
+    return;
+  }
+  JoinRequest join{user, fields["lobby"], fields["roomName"], fields["Plugin"],
+                   !strings::EqualsIgnoreCase(fields["IsPublicRoom"], "False"), *options};
+  const std::string& method = fields["Method"];
+  const auto now = now_();
+
+  if (method == "5") {  // switch: leave the rooms the user is in, then take the named one
+    for (Room* room : rooms_.RoomsOf(user)) {
+      if (room->id == fields["RoomId"]) continue;
+      std::string lobby_id = room->lobby_id;
+      std::string room_id = room->id;
+      if (room->plugin) {
+        Context context(*this, *room);
+        room->plugin->OnPlayerLeft(context, user);
+      }
+      (void)rooms_.Leave(user, lobby_id, room_id, now);
+    }
+    auto joined = rooms_.JoinByIds(join, fields["LobbyId"], fields["RoomId"], now);
+    if (!joined) return RoomReply(connection_id, "OnSwitchRoom", joined.error().message, nullptr);
+    RoomReply(connection_id, "OnSwitchRoom", "Switched", joined->room);
+    return Announce(*joined->room, user, joined->rejoined);
+  }
+
+  Result<Joined> joined = Fail("Unknown join method.");
+  if (method == "1") joined = rooms_.CreateAndJoin(join, now);
+  else if (method == "2") joined = rooms_.JoinRandom(join, now);
+  else if (method == "3") joined = rooms_.JoinByIds(join, fields["LobbyId"], fields["RoomId"], now);
+  if (!joined) return RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
+  RoomReply(connection_id, "OnRoomJoined", "Joined", joined->room);
+  Announce(*joined->room, user, joined->rejoined);
+}
+
+void EventHub::ReJoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
+  auto request = records::ReadDictionary(plain);
+  if (!request) {
+    log::Warn("hub: dropped a ReJoinRoom request: {}", request.error().message);
+    return;
+  }
+  auto joined = rooms_.Rejoin(user, (*request)["LobbyId"], (*request)["RoomId"], now_());
+  if (!joined) return RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
+  RoomReply(connection_id, "OnRoomJoined", "Rejoined", joined->room);
+  Announce(*joined->room, user, true);
+}
+
+void EventHub::LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
+  auto request = records::ReadDictionary(plain);
+  if (!request) {
+    log::Warn("hub: dropped a LeaveRoom request: {}", request.error().message);
+    return;
+  }
+  const std::string lobby_id = (*request)["LobbyId"];
+  const std::string room_id = (*request)["RoomId"];
+  if (Room* room = rooms_.Find(lobby_id, room_id); room && room->FindSeat(user) && room->plugin) {
+    Context context(*this, *room);
+    room->plugin->OnPlayerLeft(context, user);
+  }
+  auto left = rooms_.Leave(user, lobby_id, room_id, now_());
+  records::RoomInfo info{left ? "Left" : left.error().message, lobby_id, room_id};
+  Reply(connection_id, "OnLeaveRoom", records::Write(info));
+}
+
+void EventHub::PublicBroadcast(const std::string& user, const std::string& plain) {
+  auto broadcast = records::ReadBroadcast(plain);
+  if (!broadcast) {
+    log::Warn("hub: dropped a broadcast: {}", broadcast.error().message);
+    return;
+  }
+  if (!rooms_.IsConnectedMember(user, broadcast->LobbyId, broadcast->RoomId)) {
+    log::Warn("hub: dropped a broadcast into a room the sender is not in");
+    return;
+  }
+  Room* room = rooms_.Find(broadcast->LobbyId, broadcast->RoomId);
+  auto cipher = envelope::ToEncrypt(records::Write(*broadcast), key_);
+  if (!cipher) return;
+  // One envelope for the whole room: the fan-out costs no cipher work per player.
+  for (const auto& member : room->ConnectedPlayers()) {
+    auto it = connection_of_user_.find(member);
+    if (it != connection_of_user_.end()) sender_(it->second, "OnPublicBroadcast", *cipher);
+  }
+}
+
+void EventHub::OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain) {
+  auto request = records::ReadBaseData(plain);
+  if (!request) {
+    log::Warn("hub: dropped an OnRequestEvent message: {}", request.error().message);
+    return;
+  }
+  if (request->Type == records::RequestType::RPC) {
+    records::BaseDataModel answer;
+    answer.Type = records::RequestType::RPC;
+    answer.RoomId = request->RoomId;
+    answer.LobbyId = request->LobbyId;
+    answer.Method = request->Method;
+    answer.Message = "Unknown method";
+    answer.Status = false;
+    Reply(connection_id, "EventResponse", records::Write(answer));
+    return;
+  }
+  if (!rooms_.IsConnectedMember(user, request->LobbyId, request->RoomId)) {
+    log::Warn("hub: dropped an event raised into a room the sender is not in");
+    return;
+  }
+  Room* room = rooms_.Find(request->LobbyId, request->RoomId);
+  if (!room->plugin) return;
+  Context context(*this, *room);
+  room->plugin->OnEvent(context, user, RoomEvent{request->Method, request->Data, request->ActionCode});
+}
+
+void EventHub::OnDisconnected(const std::string& connection_id, bool /*stop_called*/) {
+  auto it = user_of_connection_.find(connection_id);
+  if (it == user_of_connection_.end()) return;
+  const std::string user = it->second;
+  user_of_connection_.erase(it);
+  auto current = connection_of_user_.find(user);
+  if (current == connection_of_user_.end() || current->second != connection_id) return;  // taken over already
+  connection_of_user_.erase(current);
+  for (Room* room : rooms_.Disconnected(user, now_())) {
+    if (!room->plugin) continue;
+    Context context(*this, *room);
+    room->plugin->OnPlayerDisconnected(context, user);
+  }
+}
+
+void EventHub::Tick() {
+  for (const auto& expiry : rooms_.Expire(now_())) {
+    if (expiry.room_removed) continue;
+    Room* room = rooms_.Find(expiry.lobby_id, expiry.room_id);
+    if (!room || !room->plugin) continue;
+    Context context(*this, *room);
+    for (const auto& user : expiry.removed_players) room->plugin->OnPlayerLeft(context, user);
+  }
+}
+
+}  // namespace ludo::server

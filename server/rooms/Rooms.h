@@ -1,0 +1,114 @@
+#pragma once
+// Lobbies and their rooms: matchmaking, seats kept for disconnected players, and expiry. Pure
+// bookkeeping by user id with time passed in, so it is tested with a manual clock; the hub turns
+// the results into replies.
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Result.h"
+#include "server/rooms/RoomOptions.h"
+#include "server/rooms/RoomPlugin.h"
+
+namespace ludo::server {
+
+using RoomClock = std::chrono::steady_clock;
+
+struct Seat {
+  std::string user_id;
+  std::map<std::string, std::string> properties;
+  bool connected = true;
+  RoomClock::time_point disconnected_at{};
+};
+
+struct Room {
+  std::string id;
+  std::string lobby_id;
+  std::string lobby_name;
+  std::string name;  // room name (private rooms are found by it)
+  std::string plugin_name;
+  bool is_public = true;
+  RoomOptions options;
+  std::vector<Seat> seats;
+  std::optional<RoomClock::time_point> empty_since;
+  std::unique_ptr<RoomPlugin> plugin;
+
+  const Seat* FindSeat(const std::string& user) const;
+  Seat* FindSeat(const std::string& user);
+  bool HasFreeSeat() const { return static_cast<int>(seats.size()) < options.MaxPlayers; }
+  std::vector<std::string> ConnectedPlayers() const;
+};
+
+struct JoinRequest {
+  std::string user_id;
+  std::string lobby_name;
+  std::string room_name;
+  std::string plugin_name;
+  bool is_public = true;
+  RoomOptions options;
+};
+
+// Outcome of a seat change: the room concerned, and whether the seat was kept from before.
+struct Joined {
+  Room* room = nullptr;
+  bool rejoined = false;
+};
+
+// A room whose player seats expired or that was removed, for the hub to tell the plug-in.
+struct Expiry {
+  std::string lobby_id;
+  std::string room_id;
+  std::vector<std::string> removed_players;
+  bool room_removed = false;
+};
+
+class Rooms {
+ public:
+  explicit Rooms(RoomPluginFactory factory);
+
+  // Method 1: joins the room of that name in the lobby when one exists, else creates it.
+  Result<Joined> CreateAndJoin(const JoinRequest& request, RoomClock::time_point now);
+  // Method 2: a public room of the lobby with a free seat, or an error.
+  Result<Joined> JoinRandom(const JoinRequest& request, RoomClock::time_point now);
+  // Method 3: the room with these ids, or (ids empty) the room of that name in the lobby.
+  Result<Joined> JoinByIds(const JoinRequest& request, const std::string& lobby_id, const std::string& room_id,
+                           RoomClock::time_point now);
+  // A player whose seat is still kept takes it again.
+  Result<Joined> Rejoin(const std::string& user, const std::string& lobby_id, const std::string& room_id,
+                        RoomClock::time_point now);
+  // Leaves the room (the seat is given up). Returns the room, which may be empty now.
+  Result<Room*> Leave(const std::string& user, const std::string& lobby_id, const std::string& room_id,
+                      RoomClock::time_point now);
+
+  // The user's connection went away: its seats are kept for the room's player TTL.
+  std::vector<Room*> Disconnected(const std::string& user, RoomClock::time_point now);
+
+  // Removes expired seats and rooms.
+  std::vector<Expiry> Expire(RoomClock::time_point now);
+
+  Room* Find(const std::string& lobby_id, const std::string& room_id);
+  // A connected player of that room; the only senders accepted into it.
+  bool IsConnectedMember(const std::string& user, const std::string& lobby_id, const std::string& room_id) const;
+  std::vector<Room*> RoomsOf(const std::string& user);
+  std::size_t room_count() const;
+
+ private:
+  struct Lobby {
+    std::string id;
+    std::string name;
+    std::map<std::string, std::unique_ptr<Room>> rooms;  // by room id
+  };
+
+  Lobby& LobbyNamed(const std::string& name);
+  const Lobby* LobbyById(const std::string& id) const;
+  Room& Create(Lobby& lobby, const JoinRequest& request);
+  Result<Joined> Seat(Room& room, const JoinRequest& request, RoomClock::time_point now);
+
+  RoomPluginFactory factory_;
+  std::map<std::string, Lobby> lobbies_;  // by lobby name
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,421 @@
+#include "server/signalr/HubEndpoint.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
+#include "base/Log.h"
+#include "base/Strings.h"
+#include "server/signalr/JsonDepth.h"
+#include "server/signalr/Wire.h"
+#include "server/util/Random.h"
+
+namespace ludo::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kReplayBuffer = 256;     // hub messages kept per connection for reconnects
+constexpr std::size_t kBatchLimit = 100;       // messages per persistent response
+constexpr std::size_t kMaxConnections = 50000; // negotiated connections; more are refused
+constexpr std::size_t kMaxJsonDepth = 32;
+constexpr auto kDisconnectThreshold = std::chrono::seconds(5);
+
+EndpointReply Plain(HttpResponse response) { return EndpointReply{std::move(response), std::nullopt, {}}; }
+EndpointReply Error(int status, std::string text) { return Plain(HttpResponse::Text(std::move(text), status)); }
+
+std::optional<TransportKind> ParseTransport(const std::string& name) {
+  if (strings::EqualsIgnoreCase(name, "webSockets")) return TransportKind::WebSockets;
+  if (strings::EqualsIgnoreCase(name, "serverSentEvents")) return TransportKind::ServerSentEvents;
+  if (strings::EqualsIgnoreCase(name, "longPolling")) return TransportKind::LongPolling;
+  return std::nullopt;
+}
+
+std::string Param(const HttpRequest& request, const std::string& key) {
+  auto it = request.query.find(key);
+  return it == request.query.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::string CursorText(std::uint64_t seq) {
+  char buffer[20];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, seq, 16).ptr;
+  return "d-" + std::string(buffer, end);
+}
+
+std::optional<std::uint64_t> ParseCursor(std::string_view text) {
+  if (text.size() < 3 || text.substr(0, 2) != "d-") return std::nullopt;
+  std::uint64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+  if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+HubEndpoint::HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now)
+    : base_path_(std::move(base_path)), timings_(timings), now_(std::move(now)) {}
+
+void HubEndpoint::AddHub(Hub& hub) { hubs_.push_back(&hub); }
+
+bool HubEndpoint::Handles(const HttpRequest& request) const {
+  return !wire::RequestKind(request.path, base_path_).empty();
+}
+
+Hub* HubEndpoint::FindHub(std::string_view name) const {
+  for (Hub* hub : hubs_)
+    if (strings::EqualsIgnoreCase(hub->Name(), name)) return hub;
+  return nullptr;
+}
+
+HubEndpoint::Connection* HubEndpoint::Find(const std::string& id) {
+  auto it = connections_.find(id);
+  return it == connections_.end() ? nullptr : &it->second;
+}
+
+bool HubEndpoint::IsConnected(const std::string& connection_id) const {
+  return connections_.count(connection_id) != 0;
+}
+
+EndpointReply HubEndpoint::Handle(const HttpRequest& request) {
+  const std::string kind = wire::RequestKind(request.path, base_path_);
+  if (kind == "negotiate") return Negotiate(request);
+  if (kind == "ping") return Plain(HttpResponse::Json(R"({"Response":"pong"})"));
+
+  auto transport = ParseTransport(Param(request, "transport"));
+  if (!transport) return Error(400, "Protocol error: Unknown transport.");
+  std::string error;
+  Connection* connection = FromToken(request, error);
+  if (!connection) return Error(400, error);
+
+  if (kind == "connect" || kind == "reconnect") {
+    if ((*transport == TransportKind::WebSockets) != request.websocket)
+      return Error(400, "Protocol error: the transport does not match the request.");
+    if (*transport == TransportKind::LongPolling) {
+      if (kind == "connect") {
+        connection->ever_connected = true;
+        connection->last_alive = now_();
+        return Plain(HttpResponse::Json(Batch(*connection, connection->last_seq, true)));
+      }
+      return Poll(request, *connection);
+    }
+    return Connect(request, *connection, kind == "reconnect");
+  }
+  if (kind == "poll") {
+    if (*transport != TransportKind::LongPolling) return Error(400, "Protocol error: poll is for long polling only.");
+    return Poll(request, *connection);
+  }
+  if (kind == "send") return Send(request, *connection);
+  if (kind == "start") return Start(*connection);
+  if (kind == "abort") return Abort(*connection);
+  return Error(404, "Unknown request.");
+}
+
+HubEndpoint::Connection* HubEndpoint::FromToken(const HttpRequest& request, std::string& error) {
+  auto token = request.query.find("connectionToken");
+  if (token == request.query.end() || token->second.empty()) {
+    error = "Protocol error: Missing connection token.";
+    return nullptr;
+  }
+  auto it = tokens_.find(token->second);
+  Connection* connection = it == tokens_.end() ? nullptr : Find(it->second);
+  if (!connection) error = "The ConnectionId is in the incorrect format.";
+  return connection;
+}
+
+EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
+  std::vector<std::string> hubs;
+  std::string data = Param(request, "connectionData");
+  if (!data.empty()) {
+    if (!WithinJsonDepth(data, kMaxJsonDepth)) return Error(400, "Protocol error: connectionData is not valid.");
+    json list = json::parse(data, nullptr, false);
+    if (!list.is_array()) return Error(400, "Protocol error: connectionData is not valid.");
+    for (const auto& entry : list) {
+      const json* name = nullptr;
+      if (entry.is_object()) {
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+          if (strings::EqualsIgnoreCase(it.key(), "name")) name = &it.value();
+      }
+      if (!name || !name->is_string()) return Error(400, "Protocol error: connectionData is not valid.");
+      std::string lower = strings::ToLower(name->get<std::string>());
+      if (!FindHub(lower)) return Error(500, "'" + name->get<std::string>() + "' Hub could not be resolved.");
+      for (const auto& seen : hubs)
+        if (seen == lower) return Error(500, "Duplicate Hub names found.");
+      hubs.push_back(lower);
+    }
+  }
+  if (connections_.size() >= kMaxConnections) return Error(503, "The server is busy.");
+
+  Connection connection;
+  connection.id = NewGuid();
+  connection.token = RandomHex(24);
+  connection.hubs = std::move(hubs);
+  connection.last_alive = now_();
+  tokens_[connection.token] = connection.id;
+
+  json body = json::object();
+  body["Url"] = base_path_;
+  body["ConnectionToken"] = connection.token;
+  body["ConnectionId"] = connection.id;
+  body["KeepAliveTimeout"] = static_cast<double>(timings_.keep_alive.count() * 2);
+  body["DisconnectTimeout"] = static_cast<double>(timings_.disconnect_timeout.count());
+  body["ConnectionTimeout"] = static_cast<double>(timings_.connection_timeout.count());
+  body["TryWebSockets"] = true;
+  body["ProtocolVersion"] = wire::NegotiatedProtocol(Param(request, "clientProtocol"));
+  body["TransportConnectTimeout"] = static_cast<double>(timings_.transport_connect_timeout.count());
+  body["LongPollDelay"] = 0.0;
+  connections_.emplace(connection.id, std::move(connection));
+  return Plain(HttpResponse::Json(body.dump()));
+}
+
+std::optional<std::uint64_t> HubEndpoint::MessageId(const HttpRequest& request) const {
+  // Long polling from the browser client puts the cursor in the form body, others in the query.
+  std::string id = Param(request, "messageId");
+  if (id.empty()) {
+    auto form = wire::ParseForm(request.body, true);
+    id = form["messageId"];
+  }
+  return ParseCursor(id);
+}
+
+EndpointReply HubEndpoint::Connect(const HttpRequest& request, Connection& connection, bool reconnect) {
+  std::optional<std::uint64_t> replay;
+  if (reconnect) replay = MessageId(request);
+  EndpointReply reply;
+  reply.stream = request.websocket ? TransportKind::WebSockets : TransportKind::ServerSentEvents;
+  std::string id = connection.id;
+  reply.attach = [this, id, replay, reconnect](std::shared_ptr<Transport> transport) {
+    Attach(id, std::move(transport), replay, !reconnect, reconnect);
+  };
+  return reply;
+}
+
+EndpointReply HubEndpoint::Poll(const HttpRequest& request, Connection& connection) {
+  const bool reconnect = wire::RequestKind(request.path, base_path_) == "reconnect";
+  std::uint64_t after = MessageId(request).value_or(connection.last_seq);
+  connection.last_alive = now_();
+  if (reconnect && connection.started) {
+    for (Hub* hub : hubs_) hub->OnReconnected(connection.id);
+  }
+  if (!connection.buffer.empty() && connection.buffer.back().first > after)
+    return Plain(HttpResponse::Json(Batch(connection, after, false)));
+  EndpointReply reply;
+  reply.stream = TransportKind::LongPolling;
+  std::string id = connection.id;
+  reply.attach = [this, id, after](std::shared_ptr<Transport> transport) {
+    Attach(id, std::move(transport), after, false, false);
+  };
+  return reply;
+}
+
+EndpointReply HubEndpoint::Send(const HttpRequest& request, Connection& connection) {
+  std::string data = Param(request, "data");
+  if (data.empty()) {
+    auto form = wire::ParseForm(request.body, true);
+    data = form["data"];
+  }
+  return Plain(HttpResponse::Json(Invoke(connection, data)));
+}
+
+EndpointReply HubEndpoint::Start(Connection& connection) {
+  if (!connection.started) {
+    connection.started = true;
+    std::string id = connection.id;
+    for (Hub* hub : hubs_) {
+      hub->OnConnected(id);
+      if (!Find(id)) break;  // a hub may end the connection
+    }
+  }
+  return Plain(HttpResponse::Json(R"({"Response":"started"})"));
+}
+
+EndpointReply HubEndpoint::Abort(Connection& connection) {
+  Disconnect(connection.id, true);
+  return Plain(HttpResponse::Text(""));
+}
+
+void HubEndpoint::Attach(const std::string& id, std::shared_ptr<Transport> transport,
+                         std::optional<std::uint64_t> replay_from, bool send_init, bool reconnect) {
+  Connection* connection = Find(id);
+  if (!connection) {
+    transport->Close();
+    return;
+  }
+  if (connection->transport && connection->transport != transport) {
+    // A newer transport for the same connection ends the older one.
+    auto old = std::move(connection->transport);
+    old->on_closed = nullptr;
+    old->on_text = nullptr;
+    if (old->kind() == TransportKind::LongPolling && old->IsOpen()) old->Send(Batch(*connection, connection->last_seq, false));
+    else old->Close();
+  }
+  Transport* raw = transport.get();
+  transport->on_closed = [this, id, raw] { Detach(id, raw); };
+  if (transport->kind() == TransportKind::WebSockets) {
+    transport->on_text = [this, id, raw](std::string text) {
+      Connection* c = Find(id);
+      if (!c || c->transport.get() != raw) return;
+      std::string result = Invoke(*c, text);
+      c = Find(id);  // the call may have ended the connection
+      if (c && c->transport.get() == raw && !result.empty()) raw->Send(std::move(result));
+    };
+  }
+  connection->transport = std::move(transport);
+  connection->ever_connected = true;
+  connection->last_alive = now_();
+  connection->last_keep_alive = connection->last_alive;
+  connection->poll_started = connection->last_alive;
+  connection->poll_after = replay_from.value_or(connection->last_seq);
+
+  if (raw->kind() == TransportKind::LongPolling) return;  // held until a message arrives
+
+  if (send_init) raw->Send(Batch(*connection, connection->last_seq, true));
+  if (replay_from && !connection->buffer.empty() && connection->buffer.back().first > *replay_from)
+    raw->Send(Batch(*connection, *replay_from, false));
+  if (reconnect && connection->started) {
+    for (Hub* hub : hubs_) hub->OnReconnected(id);
+  }
+}
+
+void HubEndpoint::Detach(const std::string& id, const Transport* transport) {
+  Connection* connection = Find(id);
+  if (!connection || connection->transport.get() != transport) return;
+  connection->transport.reset();
+  connection->last_alive = now_();
+}
+
+std::string HubEndpoint::Batch(const Connection& connection, std::uint64_t after, bool init) const {
+  std::string out = "{\"C\":\"" + CursorText(connection.last_seq) + "\"";
+  if (init) out += ",\"S\":1";
+  out += ",\"M\":[";
+  std::size_t count = 0;
+  bool first = true;
+  for (const auto& [seq, message] : connection.buffer) {
+    if (seq <= after) continue;
+    if (count++ == kBatchLimit) break;
+    if (!first) out += ',';
+    first = false;
+    out += message;
+  }
+  out += "]}";
+  return out;
+}
+
+bool HubEndpoint::SendToConnection(const std::string& connection_id, std::string_view hub, std::string_view method,
+                                   const std::string& args_json) {
+  Connection* connection = Find(connection_id);
+  if (!connection) return false;
+  std::string lower = strings::ToLower(hub);
+  bool subscribed = false;
+  for (const auto& name : connection->hubs) subscribed = subscribed || name == lower;
+  if (!subscribed) return false;  // the browser client cannot take messages for hubs it lacks
+
+  std::string message = "{\"H\":" + wire::Quote(hub) + ",\"M\":" + wire::Quote(method) + ",\"A\":" + args_json + "}";
+  const std::uint64_t seq = ++connection->last_seq;
+  connection->buffer.emplace_back(seq, std::move(message));
+  if (connection->buffer.size() > kReplayBuffer) connection->buffer.pop_front();
+
+  auto& transport = connection->transport;
+  if (transport && transport->IsOpen()) {
+    if (transport->kind() == TransportKind::LongPolling) {
+      auto held = std::move(transport);
+      held->on_closed = nullptr;
+      connection->last_alive = now_();
+      held->Send(Batch(*connection, connection->poll_after, false));
+    } else {
+      std::string out = "{\"C\":\"" + CursorText(seq) + "\",\"M\":[" + connection->buffer.back().second + "]}";
+      transport->Send(std::move(out));
+    }
+  }
+  return true;
+}
+
+std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
+  if (text.empty() || !WithinJsonDepth(text, kMaxJsonDepth)) return {};
+  json call = json::parse(text, nullptr, false);
+  if (!call.is_object()) {
+    log::Warn("hub: dropped a frame that is not a JSON object from {}", connection.id);
+    return {};
+  }
+  std::string call_id = "0";
+  if (auto it = call.find("I"); it != call.end()) {
+    if (it->is_string()) call_id = it->get<std::string>();
+    else if (it->is_number_integer()) call_id = std::to_string(it->get<long long>());
+  }
+  auto hub_name = call.find("H");
+  auto method = call.find("M");
+  if (hub_name == call.end() || !hub_name->is_string() || method == call.end() || !method->is_string()) {
+    log::Warn("hub: dropped an invocation without hub or method from {}", connection.id);
+    return {};
+  }
+  json args = json::array();
+  if (auto it = call.find("A"); it != call.end() && it->is_array()) args = *it;
+
+  json result = json::object();
+  Hub* hub = FindHub(hub_name->get<std::string>());
+  if (!hub) {
+    result["I"] = call_id;
+    result["E"] = "'" + hub_name->get<std::string>() + "' Hub could not be resolved.";
+    return result.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  HubCallResult outcome = hub->Invoke(connection.id, method->get<std::string>(), args);
+  result["I"] = call_id;
+  if (!outcome.found) {
+    result["E"] = "'" + method->get<std::string>() + "' method could not be resolved.";
+  } else if (!outcome.error.empty()) {
+    result["E"] = outcome.error;
+  }
+  return result.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
+  const std::string id = id_ref;  // the caller's text may live in the connection removed below
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection connection = std::move(it->second);
+  connections_.erase(it);
+  tokens_.erase(connection.token);
+  if (auto& transport = connection.transport) {
+    transport->on_closed = nullptr;
+    transport->on_text = nullptr;
+    if (transport->kind() == TransportKind::LongPolling && transport->IsOpen())
+      transport->Send(Batch(connection, connection.last_seq, false));
+    else
+      transport->Close();
+  }
+  if (connection.started) {
+    for (Hub* hub : hubs_) hub->OnDisconnected(id, stop_called);
+  }
+}
+
+void HubEndpoint::Tick() {
+  const TimePoint now = now_();
+  std::vector<std::string> expired;
+  for (auto& [id, connection] : connections_) {
+    auto& transport = connection.transport;
+    if (transport && !transport->IsOpen()) transport.reset();
+    if (transport) {
+      connection.last_alive = now;
+      if (transport->kind() == TransportKind::LongPolling) {
+        if (now - connection.poll_started >= timings_.connection_timeout) {
+          auto held = std::move(transport);
+          held->on_closed = nullptr;
+          held->Send(Batch(connection, connection.last_seq, false));
+        }
+      } else if (now - connection.last_keep_alive >= timings_.keep_alive) {
+        connection.last_keep_alive = now;
+        transport->SendKeepAlive();
+      }
+    } else if (now - connection.last_alive > timings_.disconnect_timeout + kDisconnectThreshold) {
+      expired.push_back(id);
+    }
+  }
+  for (const auto& id : expired) Disconnect(id, false);
+}
+
+void HubEndpoint::CloseAll() {
+  std::vector<std::string> ids;
+  for (const auto& [id, connection] : connections_) ids.push_back(id);
+  for (const auto& id : ids) Disconnect(id, true);
+}
+
+}  // namespace ludo::server

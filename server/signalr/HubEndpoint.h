@@ -1,0 +1,115 @@
+#pragma once
+// The server side of the classic hub protocol over plain request values: negotiate, connect,
+// reconnect, start, send, poll, abort and ping; cursors, replay on reconnect, keep-alives and
+// the disconnect timeout. Sockets live in the net layer; this class never touches them. It runs
+// on one thread (the server's I/O thread) and takes time as an argument so tests can use a
+// manual clock.
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/signalr/Http.h"
+#include "server/signalr/Hub.h"
+#include "server/signalr/Transport.h"
+
+namespace ludo::server {
+
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
+
+struct HubTimings {
+  std::chrono::seconds keep_alive{10};          // a keep-alive every this long on streaming transports
+  std::chrono::seconds disconnect_timeout{30};  // no transport for this long (+5 s) ends the connection
+  std::chrono::seconds connection_timeout{110}; // a long poll is held at most this long
+  std::chrono::seconds transport_connect_timeout{5};
+};
+
+// What the socket layer must do with a request: write a response, or hand over a transport of
+// the given kind (after the WebSocket handshake, or after writing the event-stream header, or as
+// a held long-poll response) by calling `attach`.
+struct EndpointReply {
+  HttpResponse response;
+  std::optional<TransportKind> stream;
+  std::function<void(std::shared_ptr<Transport>)> attach;
+};
+
+class HubEndpoint {
+ public:
+  HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now);
+
+  void AddHub(Hub& hub);  // hubs outlive the endpoint's use of them
+  const std::string& base_path() const { return base_path_; }
+  const HubTimings& timings() const { return timings_; }
+
+  // Routes a request under the base path. Other paths are not the endpoint's business.
+  bool Handles(const HttpRequest& request) const;
+  EndpointReply Handle(const HttpRequest& request);
+
+  // Sends a hub invocation {"H","M","A"} to one connection (buffered for replay). `args_json` is
+  // the JSON array text of the arguments. Connections that did not subscribe to the hub, or that
+  // are gone, are skipped. Returns whether the message was queued.
+  bool SendToConnection(const std::string& connection_id, std::string_view hub, std::string_view method,
+                        const std::string& args_json);
+
+  // Keep-alives, long-poll time-outs and the disconnect time-out; call about once a second.
+  void Tick();
+
+  // Ends every connection (server shutdown).
+  void CloseAll();
+
+  std::size_t connection_count() const { return connections_.size(); }
+  bool IsConnected(const std::string& connection_id) const;
+
+ private:
+  struct Connection {
+    std::string id;
+    std::string token;
+    std::vector<std::string> hubs;  // lower-cased names from connectionData
+    std::shared_ptr<Transport> transport;
+    bool started = false;
+    bool ever_connected = false;
+    std::uint64_t last_seq = 0;
+    std::deque<std::pair<std::uint64_t, std::string>> buffer;  // recent hub messages for replay
+    TimePoint last_alive;      // last moment a transport was live
+    TimePoint last_keep_alive;
+    TimePoint poll_started;
+    std::uint64_t poll_after = 0;  // cursor of the held long poll
+  };
+
+  EndpointReply Negotiate(const HttpRequest& request);
+  EndpointReply Connect(const HttpRequest& request, Connection& connection, bool reconnect);
+  EndpointReply Poll(const HttpRequest& request, Connection& connection);
+  EndpointReply Send(const HttpRequest& request, Connection& connection);
+  EndpointReply Start(Connection& connection);
+  EndpointReply Abort(Connection& connection);
+
+  void Attach(const std::string& id, std::shared_ptr<Transport> transport, std::optional<std::uint64_t> replay_from,
+              bool send_init, bool reconnect);
+  void Detach(const std::string& id, const Transport* transport);
+  void Deliver(Connection& connection);
+  std::string Batch(const Connection& connection, std::uint64_t after, bool init) const;
+  std::string Invoke(Connection& connection, std::string_view text);
+  void Disconnect(const std::string& id, bool stop_called);
+  Connection* Find(const std::string& id);
+  Connection* FromToken(const HttpRequest& request, std::string& error);
+  Hub* FindHub(std::string_view name) const;
+  std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
+
+  std::string base_path_;
+  HubTimings timings_;
+  std::function<TimePoint()> now_;
+  std::vector<Hub*> hubs_;
+  std::map<std::string, Connection> connections_;  // by connection id
+  std::map<std::string, std::string> tokens_;      // token -> connection id
+};
+
+// The cursor text written as "C" for a sequence number, and back.
+std::string CursorText(std::uint64_t seq);
+std::optional<std::uint64_t> ParseCursor(std::string_view text);
+
+}  // namespace ludo::server

@@ -1,0 +1,72 @@
+#pragma once
+// Layout files: one XML file per scene or dialog under assets/layouts/, loaded into a node tree.
+//
+//   <Layout>                                   root element; its single child is the root node
+//     <Node name="InfoDialog" anchors="stretch">
+//       <Image name="Dim" anchors="stretch" src="ui/dim" tint="#000000B0" raycast="true"/>
+//       <Image name="MainPanel" w="900" h="700" src="ui/panel">
+//         <Text name="TxtTitle" anchor="top" y="60" w="800" h="90" text="Title" size="56" bold="true"/>
+//         <Button name="BtnAction" anchor="bottom" y="-90" w="420" h="130" src="ui/button_green">
+//           <Text name="TxtLabel" anchors="stretch" text="OK"/>
+//         </Button>
+//       </Image>
+//     </Node>
+//   </Layout>
+//
+// Elements: Node, Image, Text, Button, Toggle, InputField, ListView, PagedView (and kinds
+// registered with RegisterKind). Attributes (all optional):
+//   every node   name, active, template, x, y (anchored position), w, h (size delta),
+//                anchor="center|top|bottom|left|right|top-left|top-right|bottom-left|bottom-right"
+//                anchors="stretch|stretch-x|stretch-y|stretch-top|stretch-bottom|stretch-left|stretch-right"
+//                anchor-min="x,y" anchor-max="x,y", insets="left,top,right,bottom" (stretched),
+//                pivot="x,y", scale="s" or "sx,sy", rotation, opacity, interactable,
+//                blocks-raycasts, raycast
+//   Image        src, tint (#RRGGBB[AA]), fill="none|horizontal|vertical|radial", fill-amount,
+//                fill-origin (0 top .. 3 left), fill-clockwise, preserve-aspect, aspect, flip-x
+//   Text         text, font (role), size, bold, color, align="left|center|right",
+//                valign="top|middle|bottom", wrap, outline, outline-width, auto-size, min-size, max-size
+//   Button       (Image attributes), press-scale
+//   Toggle       (Image attributes), on, group (name shared by exclusive toggles of one file),
+//                allow-switch-off, graphic (child shown while on, default "Checkmark")
+//   InputField   (Image attributes), content="standard|integer|decimal|alphanumeric|name|email|pin|password",
+//                limit, text, placeholder, and the Text style attributes for its text
+//   ListView     (Image attributes), row-height, spacing, padding-top, row-template (child name)
+//   PagedView    (Image attributes), page, snap
+// Numbers are reference units (1080x1920 canvas, y down). Booleans are true/false.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/Result.h"
+#include "engine/Node.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace ludo::engine {
+
+class LayoutLoader {
+ public:
+  // `folder`: the layouts folder (assets/layouts); layouts are named relative to it.
+  explicit LayoutLoader(std::string folder = "");
+
+  // Loads "<folder>/<name>.xml" ("dialogs/InfoDialog"). The root remembers `name` as its source.
+  Result<NodePtr> Load(const std::string& name) const;
+  // Parses layout text; `source` names it in messages.
+  Result<NodePtr> Parse(const std::string& xml, const std::string& source) const;
+
+  using Factory = std::function<NodePtr(const pugi::xml_node& element)>;
+  // Adds an element kind; its factory makes the node and reads its own attributes (the common
+  // node attributes are read afterwards).
+  void RegisterKind(std::string element, Factory factory);
+
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::map<std::string, Factory> kinds_;
+};
+
+}  // namespace ludo::engine

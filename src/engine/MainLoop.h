@@ -1,0 +1,112 @@
+#pragma once
+// One frame of the game, on the main thread:
+//   1. fixed steps of 0.02 game seconds for the time accumulated (OnFixedUpdate),
+//   2. the frame update (OnUpdate with the game delta, then every active node's Update),
+//   3. due delayed calls and timers, then routines whose wait is over,
+//   4. tweens,
+//   5. work posted from other threads (MainThreadQueue),
+//   6. end of frame: destroyed nodes removed, a pending scene load performed.
+// Input events are handed in between frames with HandleInput and go straight to the router.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/Clock.h"
+#include "engine/DrawListBuilder.h"
+#include "engine/InputRouter.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Redraw.h"
+#include "engine/SceneManager.h"
+#include "engine/Scheduler.h"
+#include "engine/Stage.h"
+#include "engine/Tween.h"
+
+namespace ludo::engine {
+
+inline constexpr double kFixedStep = 0.02;
+
+class MainLoop {
+ public:
+  explicit MainLoop(Clock& clock);
+  ~MainLoop();
+  MainLoop(const MainLoop&) = delete;
+  MainLoop& operator=(const MainLoop&) = delete;
+
+  Clock& clock() const { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Tweens& tweens() { return tweens_; }
+  MainThreadQueue& queue() { return queue_; }
+  Stage& stage() { return stage_; }
+  InputRouter& input() { return input_; }
+  SceneManager& scenes() { return scenes_; }
+  DrawListBuilder& drawing() { return drawing_; }
+
+  // Runs one frame for the real time passed since the previous Tick (read from the clock).
+  void Tick();
+  // Runs one frame of `real_dt` seconds (the clock is not read).
+  void Tick(double real_dt);
+  bool HandleInput(const InputEvent& event) { return input_.Handle(event); }
+
+  // Game time scale (tweens, delayed calls, fixed steps); 1 is normal speed.
+  void SetTimeScale(double scale) { scheduler_.SetTimeScale(scale); }
+  double TimeScale() const { return scheduler_.TimeScale(); }
+  uint64_t FrameCount() const { return scheduler_.Frame(); }
+
+  // Something wants every frame: a tween, a routine waiting for a frame or condition, posted
+  // work or a pending scene load. Frame handlers do not count: when idle stretches are skipped
+  // they get the whole stretch as one delta (and every fixed step in it).
+  bool NeedsFrame() const;
+  // Clock time at which the next timed event (delayed call, timer, timed wait) falls due.
+  std::optional<double> NextDueTime() const;
+
+  // True when the picture would differ from the one drawn last (changes, or animation running).
+  bool NeedsRedraw() const;
+  // Builds the stage's draw list and clears the redraw flag.
+  void BuildDrawList(DrawList& out) { drawing_.Build(stage_, out); }
+
+  // Handlers that want every frame (the desktop loop then never idles while any is attached).
+  Event<double> OnUpdate;       // game delta
+  Event<double> OnFixedUpdate;  // kFixedStep
+
+ private:
+  Clock& clock_;
+  double last_now_;
+  double fixed_accumulator_ = 0;
+  Scheduler scheduler_;
+  Tweens tweens_;
+  MainThreadQueue queue_;
+  Stage stage_;
+  InputRouter input_;
+  SceneManager scenes_;
+  DrawListBuilder drawing_;
+};
+
+// Drives a MainLoop on a ManualClock in whole frames, for tests, headless runs and simulations:
+//   FrameStepper run(loop, clock);
+//   run.Advance(0.35);          // 21 frames of 1/60 s
+//   run.RunFor(30, true);       // 30 s, skipping idle stretches straight to the next due event
+class FrameStepper {
+ public:
+  FrameStepper(MainLoop& loop, ManualClock& clock, double frame_seconds = 1.0 / 60.0);
+
+  void Frame();
+  // Runs the number of whole frames that covers `seconds` (0.35 s at 60 Hz: 21 frames).
+  void Advance(double seconds);
+  void Frames(int count);
+  // When nothing needs a frame, moves the clock straight to the next due event and runs one
+  // frame there. Returns false (and does nothing) if frames are needed or nothing is due.
+  bool JumpToNextDue();
+  // Runs for `seconds` of clock time; with `skip_idle` idle stretches are jumped over.
+  void RunFor(double seconds, bool skip_idle);
+  // Runs frames (jumping idle stretches) until `done` holds or `max_seconds` pass. Returns `done()`.
+  bool RunUntil(const std::function<bool()>& done, double max_seconds, bool skip_idle = true);
+
+  double FrameSeconds() const { return frame_; }
+
+ private:
+  MainLoop& loop_;
+  ManualClock& clock_;
+  double frame_;
+};
+
+}  // namespace ludo::engine

@@ -1,0 +1,48 @@
+#pragma once
+// A text in a style of the renderer (font role, size, colour, alignment, wrap, outline). With
+// auto-size on, the font shrinks between min and max size until the text fits the rectangle,
+// measured by the TextMeasurer of the draw context.
+#include <string>
+
+#include "engine/Node.h"
+
+namespace ludo::engine {
+
+class Text : public Node {
+ public:
+  explicit Text(std::string name = "Text", std::string text = "");
+  static constexpr const char* kKindName = "Text";
+  const char* KindName() const override { return kKindName; }
+
+  const std::string& Value() const { return text_; }
+  void SetText(std::string text);
+  const TextStyle& Style() const { return style_; }
+  void SetStyle(TextStyle style);
+  void SetColor(Color color);
+  void SetFontSize(float size);
+  void SetAlign(TextAlign align, TextVAlign valign);
+
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool on, float min_size = 20, float max_size = 0);  // max 0: the style's size
+  // The font size used for drawing in `box` (the style's size unless auto-size shrinks it).
+  float FittedSize(TextMeasurer* measurer, Vec2 box) const;
+
+  void Draw(DrawContext& context, const NodeSpace& space) const override;
+
+ protected:
+  Text(const Text&) = default;
+  NodePtr CloneSelf() const override;
+
+ private:
+  std::string text_;
+  TextStyle style_;
+  bool auto_size_ = false;
+  float min_size_ = 20;
+  float max_size_ = 0;
+  // Fitting is a search over measurements; remember the last answer.
+  mutable std::string fitted_for_;
+  mutable Vec2 fitted_box_;
+  mutable float fitted_size_ = 0;
+};
+
+}  // namespace ludo::engine

@@ -1,0 +1,29 @@
+#pragma once
+// HttpClient over libcurl's multi interface on one worker thread. Answers are posted to the main
+// thread; TLS peers are verified against the system's certificate store.
+#include <memory>
+
+#include "network/MainThread.h"
+#include "network/http/HttpClient.h"
+
+namespace ludo::network::http {
+
+class CurlHttpClient final : public HttpClient {
+ public:
+  explicit CurlHttpClient(PostToMain post);
+  ~CurlHttpClient() override;  // stops the worker; answers not yet delivered are dropped
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  Id Send(Request request, Done done) override;
+  void Cancel(Id id) override;
+
+ private:
+  struct Worker;
+  struct Callbacks;
+  PostToMain post_;
+  std::shared_ptr<Callbacks> callbacks_;  // main thread only
+  std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace ludo::network::http

@@ -1,0 +1,27 @@
+#include "platform_headless/HeadlessScript.h"
+
+namespace ludo::platform::headless {
+
+HeadlessScript::HeadlessScript() {
+  device_.device_id = "headless-device";
+  device_.model = "Headless";
+  device_.name = "headless";
+  device_.os = "Headless";
+  device_.screen_width = 1080;
+  device_.screen_height = 1920;
+  device_.handheld = true;
+}
+
+void HeadlessScript::CloseWebView() {
+  // Moved out first: the callback may open the next page.
+  auto closed = std::move(web_view_closed_);
+  web_view_closed_ = nullptr;
+  web_view_title_.clear();
+  if (closed) closed();
+}
+
+void HeadlessScript::DeliverPush(const std::string& title, const std::string& body) {
+  if (push_handler_) push_handler_(title, body);
+}
+
+}  // namespace ludo::platform::headless

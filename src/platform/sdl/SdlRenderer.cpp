@@ -1,0 +1,225 @@
+#include "platform_sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/Art.h"
+#include "base/Log.h"
+#include "base/Strings.h"
+
+namespace ludo::platform::sdl {
+namespace {
+
+using engine::kReferenceHeight;
+using engine::kReferenceWidth;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&a, &b, &out)) out = {a.x, a.y, 0, 0};
+  return out;
+}
+
+// A point of the unit box (u, v in 0..1) through the quad's rotation about its pivot.
+SDL_FPoint Transform(const SDL_FRect& dst, engine::Vec2 pivot, float cos_a, float sin_a, float u, float v) {
+  float px = dst.x + pivot.x * dst.w, py = dst.y + pivot.y * dst.h;
+  float lx = dst.x + u * dst.w - px, ly = dst.y + v * dst.h - py;
+  return {px + lx * cos_a - ly * sin_a, py + lx * sin_a + ly * cos_a};
+}
+
+}  // namespace
+
+Viewport FitCanvas(int out_w, int out_h) {
+  Viewport v;
+  v.scale = std::min(out_w / kReferenceWidth, out_h / kReferenceHeight);
+  if (!(v.scale > 0)) v.scale = 1e-3f;
+  v.width = static_cast<int>(std::lround(kReferenceWidth * v.scale));
+  v.height = static_cast<int>(std::lround(kReferenceHeight * v.scale));
+  v.x = std::floor((out_w - v.width) / 2.0f);
+  v.y = std::floor((out_h - v.height) / 2.0f);
+  return v;
+}
+
+engine::Vec2 ToReference(const Viewport& v, float px, float py) { return {(px - v.x) / v.scale, (py - v.y) / v.scale}; }
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {}
+
+SDL_FRect SdlRenderer::ToPixels(const engine::Quad& q) const {
+  return {view_.x + (q.center.x - q.size.x / 2) * view_.scale, view_.y + (q.center.y - q.size.y / 2) * view_.scale,
+          q.size.x * view_.scale, q.size.y * view_.scale};
+}
+
+void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
+  view_ = FitCanvas(out_w, out_h);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The bars around the canvas are a darker shade of the scene's own colour.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
+                         ToByte(list.clear.b * 0.4f), 255);
+  SDL_RenderClear(renderer_);
+  clips_.assign(1, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width, view_.height});
+  ApplyClip();
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
+  SDL_RenderFillRect(renderer_, &clips_.front());
+
+  for (const auto& command : list.commands) {
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, engine::DrawImage>) DrawImage(c);
+          else if constexpr (std::is_same_v<T, engine::DrawText>) DrawText(c);
+          else if constexpr (std::is_same_v<T, engine::PushClip>) PushClip(c);
+          else PopClip();
+        },
+        command);
+  }
+  cache_.EndFrame();
+}
+
+void SdlRenderer::DrawImage(const engine::DrawImage& image) {
+  const float alpha = image.tint.a * image.opacity;
+  if (alpha <= 0 || image.quad.size.x <= 0 || image.quad.size.y <= 0) return;
+  if (image.fill != engine::FillMethod::None && image.fill_amount <= 0) return;
+  SDL_FRect dst = ToPixels(image.quad);
+  const int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
+  const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
+  const CachedTexture& tex = cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
+  if (tex.texture == nullptr) {
+    if (reported_missing_.insert(image.path).second) ludo::log::Warn("no picture for '{}'", image.path);
+    return;
+  }
+  SDL_Color color{ToByte(image.tint.r), ToByte(image.tint.g), ToByte(image.tint.b), ToByte(alpha)};
+  SDL_SetTextureColorMod(tex.texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(tex.texture, color.a);
+  const SDL_RendererFlip flip = image.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  const float amount = std::clamp(image.fill_amount, 0.0f, 1.0f);
+
+  if (image.fill == engine::FillMethod::Radial360 && amount < 1) {
+    DrawRadial(image, tex, dst, color);
+    return;
+  }
+  SDL_FPoint pivot{image.quad.pivot.x * dst.w, image.quad.pivot.y * dst.h};
+  SDL_Rect src{0, 0, tex.width, tex.height};
+  SDL_FRect part = dst;
+  if (image.fill == engine::FillMethod::Horizontal && amount < 1) {
+    // Origin 0 fills from the left edge, 1 from the right (the picture's own edges when flipped).
+    bool from_right = (image.fill_origin == 1) != image.flip_x;
+    src.w = std::max(1, static_cast<int>(std::lround(tex.width * amount)));
+    part.w = dst.w * amount;
+    if (from_right) {
+      src.x = tex.width - src.w;
+      part.x = dst.x + dst.w - part.w;
+    }
+  } else if (image.fill == engine::FillMethod::Vertical && amount < 1) {
+    // Origin 0 fills from the bottom, 1 from the top.
+    bool from_top = image.fill_origin == 1;
+    src.h = std::max(1, static_cast<int>(std::lround(tex.height * amount)));
+    part.h = dst.h * amount;
+    if (!from_top) {
+      src.y = tex.height - src.h;
+      part.y = dst.y + dst.h - part.h;
+    }
+  }
+  if (image.flip_x && (src.x != 0 || src.w != tex.width)) src.x = tex.width - src.x - src.w;
+  pivot.x -= part.x - dst.x;
+  pivot.y -= part.y - dst.y;
+  SDL_RenderCopyExF(renderer_, tex.texture, &src, &part, image.quad.rotation_deg, &pivot, flip);
+}
+
+// A pie of the picture: a triangle fan from the centre through the box edge, sweeping
+// `fill_amount` of a full turn from the origin side.
+void SdlRenderer::DrawRadial(const engine::DrawImage& image, const CachedTexture& tex, SDL_FRect dst,
+                             SDL_Color color) {
+  const float amount = std::clamp(image.fill_amount, 0.0f, 1.0f);
+  const float start = static_cast<float>(image.fill_origin % 4) * 90.0f;  // degrees clockwise from the top
+  const float sweep = 360.0f * amount * (image.fill_clockwise ? 1.0f : -1.0f);
+  // Sample the sweep at every box corner it passes, plus its ends: straight edges between them.
+  const float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+  std::vector<float> angles;
+  for (int k = -4; k <= 12; ++k) {
+    float corner = 45.0f + 90.0f * static_cast<float>(k);
+    if (corner > lo && corner < hi) angles.push_back(corner);
+  }
+  if (!image.fill_clockwise) std::reverse(angles.begin(), angles.end());
+  angles.insert(angles.begin(), start);
+  angles.push_back(start + sweep);
+
+  const float rad = image.quad.rotation_deg * static_cast<float>(M_PI) / 180.0f;
+  const float cos_a = std::cos(rad), sin_a = std::sin(rad);
+  auto vertex = [&](float u, float v) {
+    SDL_Vertex out;
+    out.position = Transform(dst, image.quad.pivot, cos_a, sin_a, u, v);
+    out.color = color;
+    out.tex_coord = {image.flip_x ? 1 - u : u, v};
+    return out;
+  };
+  std::vector<SDL_Vertex> vertices{vertex(0.5f, 0.5f)};
+  for (float a : angles) {
+    float r = a * static_cast<float>(M_PI) / 180.0f;
+    float dx = std::sin(r), dy = -std::cos(r);
+    float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+    vertices.push_back(vertex(0.5f + dx * t, 0.5f + dy * t));
+  }
+  std::vector<int> indices;
+  for (size_t i = 1; i + 1 < vertices.size(); ++i) {
+    indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+  }
+  SDL_RenderGeometry(renderer_, tex.texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::DrawText(const engine::DrawText& text) {
+  if (text.text.empty() || text.opacity <= 0 || text.style.color.a <= 0) return;
+  const auto& s = text.style;
+  const float wrap_width = s.wrap ? text.quad.size.x : 0;
+  // The key holds everything that changes the pixels; sizes in half pixels so a moving label hits.
+  const std::string key = "text:" + std::to_string(std::lround(s.size * view_.scale * 2)) + ":" +
+                          std::to_string(std::lround(wrap_width * view_.scale)) + ":" + s.font_role + ":" +
+                          (s.bold ? "b" : "n") + std::to_string(static_cast<int>(s.align)) + ":" +
+                          std::to_string(ToByte(s.color.r)) + "," + std::to_string(ToByte(s.color.g)) + "," +
+                          std::to_string(ToByte(s.color.b)) + "," + std::to_string(ToByte(s.color.a)) + ":" +
+                          std::to_string(ToByte(s.outline.a)) + "," + std::to_string(ToByte(s.outline.r)) + "," +
+                          std::to_string(ToByte(s.outline.g)) + "," + std::to_string(ToByte(s.outline.b)) + "," +
+                          std::to_string(std::lround(s.outline_width * view_.scale * 4)) + ":" + text.text;
+  const CachedTexture& tex = cache_.Get(key, [&]() -> std::optional<art::Bitmap> {
+    auto raster = text_.Rasterize(text.text, s, view_.scale, wrap_width);
+    if (!raster) return std::nullopt;
+    return std::move(raster->bitmap);
+  });
+  if (tex.texture == nullptr) return;
+  SDL_FRect box = ToPixels(text.quad);
+  const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+  SDL_FRect dst{box.x, box.y, w, h};
+  if (!s.wrap || wrap_width <= 0) {
+    if (s.align == engine::TextAlign::Center) dst.x = box.x + (box.w - w) / 2;
+    if (s.align == engine::TextAlign::Right) dst.x = box.x + box.w - w;
+  } else {
+    dst.x = box.x + (box.w - w) / 2;  // the bitmap is the wrap box plus its padding
+  }
+  if (s.valign == engine::TextVAlign::Middle) dst.y = box.y + (box.h - h) / 2;
+  if (s.valign == engine::TextVAlign::Bottom) dst.y = box.y + box.h - h;
+  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex.texture, ToByte(text.opacity));
+  SDL_FPoint pivot{box.x + text.quad.pivot.x * box.w - dst.x, box.y + text.quad.pivot.y * box.h - dst.y};
+  SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, text.quad.rotation_deg, &pivot, SDL_FLIP_NONE);
+}
+
+void SdlRenderer::PushClip(const engine::PushClip& clip) {
+  int x0 = static_cast<int>(std::floor(view_.x + clip.min.x * view_.scale));
+  int y0 = static_cast<int>(std::floor(view_.y + clip.min.y * view_.scale));
+  int x1 = static_cast<int>(std::ceil(view_.x + clip.max.x * view_.scale));
+  int y1 = static_cast<int>(std::ceil(view_.y + clip.max.y * view_.scale));
+  clips_.push_back(Intersect(clips_.back(), SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}));
+  ApplyClip();
+}
+
+void SdlRenderer::PopClip() {
+  // An unmatched pop keeps the canvas clip rather than drawing over the letterbox.
+  if (clips_.size() > 1) clips_.pop_back();
+  ApplyClip();
+}
+
+void SdlRenderer::ApplyClip() { SDL_RenderSetClipRect(renderer_, &clips_.back()); }
+
+}  // namespace ludo::platform::sdl

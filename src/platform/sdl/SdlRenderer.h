@@ -1,0 +1,49 @@
+#pragma once
+// Turns a DrawList into pixels on an SDL renderer: the 9:16 reference canvas letterboxed into the
+// output, pictures and text from the texture cache, tint, opacity, rotation, fills and clips.
+#include <SDL.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "platform_sdl/PangoText.h"
+#include "platform_sdl/TextureCache.h"
+
+namespace ludo::platform::sdl {
+
+// Where the reference canvas sits in an output of out_w x out_h pixels.
+struct Viewport {
+  float x = 0, y = 0;  // top-left of the canvas in output pixels
+  float scale = 1;     // output pixels per reference unit
+  int width = 0, height = 0;  // canvas size in output pixels
+};
+Viewport FitCanvas(int out_w, int out_h);
+engine::Vec2 ToReference(const Viewport& v, float px, float py);
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, PangoText& text);
+  // Clears the output and draws the list; the caller presents or reads the pixels.
+  void Draw(const engine::DrawList& list, int out_w, int out_h);
+  TextureCache& Cache() { return cache_; }
+
+ private:
+  void DrawImage(const engine::DrawImage& image);
+  void DrawText(const engine::DrawText& text);
+  void DrawRadial(const engine::DrawImage& image, const CachedTexture& tex, SDL_FRect dst, SDL_Color color);
+  void PushClip(const engine::PushClip& clip);
+  void PopClip();
+  void ApplyClip();
+  SDL_FRect ToPixels(const engine::Quad& quad) const;
+
+  SDL_Renderer* renderer_;
+  PangoText& text_;
+  TextureCache cache_;
+  Viewport view_;
+  std::vector<SDL_Rect> clips_;
+  std::set<std::string> reported_missing_;
+};
+
+}  // namespace ludo::platform::sdl

@@ -1,0 +1,199 @@
+#include "platform_sdl/SdlWindow.h"
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "base/Log.h"
+
+namespace ludo::platform::sdl {
+
+Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& options) {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start the display: ") + SDL_GetError());
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.window.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                 (options.window.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  w->window_ = SDL_CreateWindow(options.window.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.window.width, options.window.height, flags);
+  if (w->window_ == nullptr) return Fail(std::string("cannot open the window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(w->window_, 90, 160);
+
+  if (options.renderer != RendererKind::Software) {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    w->sdl_renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    if (w->sdl_renderer_ == nullptr) {
+      if (options.renderer == RendererKind::Accelerated)
+        return Fail(std::string("no accelerated renderer: ") + SDL_GetError());
+      ludo::log::Info("no accelerated renderer ({}), drawing in software", SDL_GetError());
+    }
+  }
+  if (w->sdl_renderer_ == nullptr) {
+    w->sdl_renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (w->sdl_renderer_ == nullptr) return Fail(std::string("cannot create a renderer: ") + SDL_GetError());
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(w->sdl_renderer_, &info);
+  w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_renderer_, w->text_);
+  ludo::log::Debug("renderer '{}' ({})", info.name, w->accelerated_ ? "accelerated" : "software");
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  renderer_.reset();  // its textures belong to the SDL renderer
+  if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlWindow::RendererName() const {
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(sdl_renderer_, &info);
+  return info.name;
+}
+
+void SdlWindow::OutputSize(int& w, int& h) const {
+  if (SDL_GetRendererOutputSize(sdl_renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+}
+
+Viewport SdlWindow::CanvasViewport() const {
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  return FitCanvas(w, h);
+}
+
+engine::Vec2 SdlWindow::MapPoint(float window_x, float window_y) const {
+  // Window points to output pixels (they differ on high-density screens), then to the canvas.
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  OutputSize(ow, oh);
+  float sx = ww > 0 ? static_cast<float>(ow) / ww : 1, sy = wh > 0 ? static_cast<float>(oh) / wh : 1;
+  return ToReference(FitCanvas(ow, oh), window_x * sx, window_y * sy);
+}
+
+bool SdlWindow::PollEvents(std::vector<engine::InputEvent>& out) {
+  using engine::InputKind;
+  bool open = true, redraw = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    engine::InputEvent ev;
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::PointerDown : InputKind::PointerUp;
+        pointer_down_ = e.type == SDL_MOUSEBUTTONDOWN;
+        ev.position = MapPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        out.push_back(ev);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        ev.kind = InputKind::PointerMove;
+        ev.position = MapPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        out.push_back(ev);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ev.kind = e.type == SDL_FINGERDOWN ? InputKind::PointerDown
+                  : e.type == SDL_FINGERUP ? InputKind::PointerUp
+                                           : InputKind::PointerMove;
+        ev.position = MapPoint(e.tfinger.x * ww, e.tfinger.y * wh);
+        ev.pointer_id = static_cast<int>(e.tfinger.fingerId % 1000) + 1;
+        out.push_back(ev);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        ev.kind = InputKind::Wheel;
+        ev.delta = {e.wheel.preciseX * 60.0f, -e.wheel.preciseY * 60.0f};
+        {
+          int mx = 0, my = 0;
+          SDL_GetMouseState(&mx, &my);
+          ev.position = MapPoint(static_cast<float>(mx), static_cast<float>(my));
+        }
+        out.push_back(ev);
+        break;
+      case SDL_TEXTINPUT:
+        ev.kind = InputKind::TextInput;
+        ev.text = e.text.text;
+        out.push_back(ev);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) ev.kind = InputKind::Backspace;
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) ev.kind = InputKind::Enter;
+        else if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0)
+          ev.kind = InputKind::Back;
+        else break;
+        out.push_back(ev);
+        break;
+      case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+          ev.kind = InputKind::FileDrop;
+          ev.text = e.drop.file;
+          SDL_free(e.drop.file);
+          out.push_back(ev);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (redraw && last_) {
+    Render(*last_);
+    SDL_RenderPresent(sdl_renderer_);
+  }
+  return open;
+}
+
+void SdlWindow::WaitForEvents(double seconds) {
+  int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.5);
+  SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void SdlWindow::Render(const engine::DrawList& list) {
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  renderer_->Draw(list, w, h);
+}
+
+void SdlWindow::Present(const engine::DrawList& list) {
+  Render(list);
+  SDL_RenderPresent(sdl_renderer_);
+  last_ = list;
+}
+
+Result<void> SdlWindow::Screenshot(const engine::DrawList& list, const std::string& png_path) {
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  if (w <= 0 || h <= 0) return Fail("the window has no pixels to read");
+  Render(list);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(surface);
+  // Cairo's RGB24 is 32-bit native-endian xRGB, which is SDL's ARGB8888 on every host.
+  int rc = SDL_RenderReadPixels(sdl_renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
+                                cairo_image_surface_get_stride(surface));
+  if (rc != 0) {
+    cairo_surface_destroy(surface);
+    return Fail(std::string("cannot read the frame: ") + SDL_GetError());
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_status_t status = cairo_surface_write_to_png(surface, png_path.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS)
+    return Fail("cannot write " + png_path + ": " + cairo_status_to_string(status));
+  SDL_RenderPresent(sdl_renderer_);
+  return Ok();
+}
+
+}  // namespace ludo::platform::sdl

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop window: a resizable portrait SDL window showing the 9:16 reference canvas
+// letterboxed, input mapped back to reference units, screenshots as PNG files.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+
+#include "base/Result.h"
+#include "platform/Window.h"
+#include "platform_sdl/PangoText.h"
+#include "platform_sdl/SdlRenderer.h"
+
+namespace ludo::platform::sdl {
+
+enum class RendererKind { Auto, Accelerated, Software };
+
+struct SdlWindowOptions {
+  WindowOptions window;
+  RendererKind renderer = RendererKind::Auto;  // Auto: accelerated, else software
+  bool vsync = true;
+};
+
+class SdlWindow : public Window {
+ public:
+  // Initialises SDL video; fails with SDL's reason when no display (or renderer) can be had.
+  static Result<std::unique_ptr<SdlWindow>> Create(const SdlWindowOptions& options);
+  ~SdlWindow() override;
+
+  bool PollEvents(std::vector<engine::InputEvent>& out) override;
+  void WaitForEvents(double seconds) override;
+  void Present(const engine::DrawList& list) override;
+  Result<void> Screenshot(const engine::DrawList& list, const std::string& png_path) override;
+  engine::TextMeasurer& Text() override { return measurer_; }
+  void StartTextInput() override { SDL_StartTextInput(); }
+  void StopTextInput() override { SDL_StopTextInput(); }
+
+  // Draws without presenting (benchmarks), and facts about the output.
+  void Render(const engine::DrawList& list);
+  bool Accelerated() const { return accelerated_; }
+  std::string RendererName() const;
+  void OutputSize(int& w, int& h) const;
+  Viewport CanvasViewport() const;
+  SdlRenderer& Renderer() { return *renderer_; }
+  SDL_Window* Handle() { return window_; }
+
+ private:
+  SdlWindow() : measurer_(text_) {}
+  engine::Vec2 MapPoint(float window_x, float window_y) const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_renderer_ = nullptr;
+  bool accelerated_ = false;
+  PangoText text_;
+  PangoTextMeasurer measurer_;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::optional<engine::DrawList> last_;  // shown again when the window is resized or exposed
+  bool pointer_down_ = false;
+};
+
+}  // namespace ludo::platform::sdl

@@ -1,0 +1,207 @@
+#include "rules/Game.h"
+
+#include <algorithm>
+
+namespace ludo::rules {
+
+GameSetup GameSetup::ForPlayers(int players) {
+  GameSetup setup;
+  if (players == 2) {
+    setup.positions = {0, 2};
+    setup.maxPlayer = 2;
+  } else {
+    setup.positions = {0, 1, 2, 3};
+    setup.maxPlayer = 4;
+  }
+  return setup;
+}
+
+LocalGame::LocalGame(const GameSetup& setup) : setup_(setup), rotation_(std::span<const int>(setup.positions.data(), setup.positions.size())) {
+  for (int position : setup_.positions) {
+    if (position < 0 || position >= kHomeCount) continue;
+    SeatState& seat = seats_[static_cast<std::size_t>(position)];
+    seat.seated = true;
+    seat.position = position;
+    // Seats are turned so that the local user sits at home area 0, the others following in
+    // position order.
+    seat.homeArea = HomeAreaFor(position, setup_.localPosition);
+    // Every seated player starts the game active with all pawns in the yard.
+    seat.state = PlayerState::ACTIVE;
+    active_ += 1;
+  }
+}
+
+std::optional<TurnStart> LocalGame::GetPlayerTurn(Rng& rng) {
+  if (over_) return std::nullopt;
+  // One active player left (or none, which a sane table never reaches): the game is over.
+  if (ActiveCount() <= 1) {
+    over_ = true;
+    return std::nullopt;
+  }
+  TurnStart turn;
+  const bool currentFinished = current_ && rotation_.IsWin(*current_);
+  if (current_ && TakeExtraTurn(flags_, currentFinished, setup_.player6MaxLimit)) {
+    turn.again = true;
+  } else {
+    if (!current_) flags_.Reset();
+    current_ = rotation_.ManageTurnList(current_);
+    if (!current_) {
+      over_ = true;
+      return std::nullopt;
+    }
+  }
+  SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
+  const DiceDraw draw = GetDiceValue(seat.dice, HasPawnOut(seat.pawns), rng);
+  turn.Pos = *current_;
+  turn.DiceNumber = draw.value;
+  turn.list = draw.list;
+  return turn;
+}
+
+RollResult LocalGame::OnDiceRolled(int value) {
+  RollResult result;
+  if (!current_ || over_) return result;
+  if (CountSixes(flags_, value, setup_.player6MaxLimit)) {
+    result.voidRoll = true;
+    return result;
+  }
+  result.movable = FindMovablePawns(seats_[static_cast<std::size_t>(*current_)].pawns, value);
+  NoteRollCandidates(flags_, value, !result.movable.empty());
+  return result;
+}
+
+void LocalGame::PlacePawns(int position, const PawnPositions& pawns) {
+  if (position < 0 || position >= kHomeCount || !seats_[static_cast<std::size_t>(position)].seated) return;
+  SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  for (std::size_t i = 0; i < pawns.size(); ++i) seat.pawns[i] = IsOnPath(pawns[i]) ? pawns[i] : kYard;
+  RefreshOccupancy(position);
+}
+
+void LocalGame::RefreshOccupancy(int position) {
+  const SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  std::uint64_t cells = 0;
+  bool off = false;
+  for (int p : seat.pawns) {
+    const bool onRing = (p >= 0) & (p <= kLastRingIndex);
+    // Yard pawns look up the start cell and are masked out, keeping the loop free of branches.
+    cells |= static_cast<std::uint64_t>(onRing) << PathCellId(seat.homeArea, onRing ? p : 0);
+    off |= p > kLastRingIndex;
+  }
+  ringCells_[static_cast<std::size_t>(position)] = cells;
+  offRing_[static_cast<std::size_t>(position)] = off;
+}
+
+int LocalGame::PawnCellId(int position, int pawnId) const {
+  const SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  const int p = seat.pawns[static_cast<std::size_t>(pawnId)];
+  return p == kYard ? -1 : PathCellId(seat.homeArea, p);
+}
+
+std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
+  if (!current_ || over_ || pawnId < 0 || pawnId >= kPawnsPerPlayer) return std::nullopt;
+  SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
+  const int from = seat.pawns[static_cast<std::size_t>(pawnId)];
+  const std::optional<int> target = MoveTarget(from, value);
+  if (!target) return std::nullopt;
+
+  MoveResult move;
+  move.pawnId = pawnId;
+  move.fromPosition = from;
+  move.toPosition = *target;
+  seat.pawns[static_cast<std::size_t>(pawnId)] = *target;
+  move.cellId = PathCellId(seat.homeArea, *target);
+  RefreshOccupancy(seat.position);
+
+  if (IsWin(*target)) {
+    move.reachedWinBox = true;
+    flags_.IsPlayerPawnInWinBox = true;
+    if (AllPawnsWon(seat.pawns)) {
+      move.finished = true;
+      rotation_.SetWin(seat.position);
+      gameWinRank_ += 1;
+      seat.rank = gameWinRank_;
+      seat.state = PlayerState::WIN;
+      active_ -= 1;
+      move.rank = seat.rank;
+    }
+  }
+
+  // Safe cells, home columns and win boxes never see a capture; skip looking.
+  if (Cell(move.cellId).isSafe || *target > kLastRingIndex) return move;
+
+  // A pawn of another player stands on the landing cell when it is at the same cell's index on
+  // its own path; one alone there is captured, two or more form a block.
+  for (SeatState& other : seats_) {
+    if (!other.seated || other.position == seat.position) continue;
+    if ((ringCells_[static_cast<std::size_t>(other.position)] >> move.cellId & 1) == 0) continue;
+    const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
+    if (index < 0) continue;
+    int count = 0;
+    int victim = 0;
+    for (int id = 0; id < kPawnsPerPlayer; ++id) {
+      if (other.pawns[static_cast<std::size_t>(id)] == index) {
+        ++count;
+        victim = id;
+      }
+    }
+    if (count != 1) continue;
+    other.pawns[static_cast<std::size_t>(victim)] = kYard;
+    RefreshOccupancy(other.position);
+    move.captured.push_back({other.position, victim, index});
+    flags_.IsPlayerBite = true;
+  }
+  return move;
+}
+
+StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
+  StaticVector<int, 12> result;
+  const SeatState& me = seats_[static_cast<std::size_t>(position)];
+  for (const SeatState& other : seats_) {
+    if (!other.seated || other.position == position) continue;
+    for (int p : other.pawns)
+      if (p != kYard) result.push_back(IndexOnOtherPath(p, other.homeArea, me.homeArea));
+  }
+  return result;
+}
+
+OpponentSet LocalGame::Opponents(int position) const {
+  const SeatState& me = seats_[static_cast<std::size_t>(position)];
+  std::uint64_t others = 0;
+  bool off = false;
+  // Empty seats hold no pawns, so every seat but this one can be merged in.
+  for (int p = 0; p < kHomeCount; ++p) {
+    const bool other = p != position;
+    others |= other ? ringCells_[static_cast<std::size_t>(p)] : 0;
+    off |= other & offRing_[static_cast<std::size_t>(p)];
+  }
+  // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
+  constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
+  const int shift = me.homeArea * kRingOffsetPerArea;
+  const std::uint64_t mine = shift == 0 ? others : ((others >> shift) | (others << (kRingLength - shift))) & kRing;
+  // Indices 0..50 are on the path; index 51 (behind the start) and other colours' home columns
+  // and win boxes are seen as -1.
+  constexpr std::uint64_t kOnPath = (std::uint64_t{1} << (kLastRingIndex + 1)) - 1;
+  const bool offPath = off || (mine >> (kLastRingIndex + 1) & 1) != 0;
+  return OpponentSet::FromBits(((mine & kOnPath) << 1) | (offPath ? 1 : 0));
+}
+
+Decision LocalGame::DecideComputerMove(int value) const {
+  if (!current_) return {};
+  return DecideComputerMove(value, FindMovablePawns(seats_[static_cast<std::size_t>(*current_)].pawns, value));
+}
+
+Decision LocalGame::DecideComputerMove(int value, const MovablePawns& movable) const {
+  if (!current_) return {};
+  const SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
+  return rules::DecideComputerMove(seat.pawns, movable, Opponents(seat.position), value);
+}
+
+std::vector<RankEntry> LocalGame::Ranking() const {
+  std::vector<RankEntry> ranking;
+  for (const SeatState& seat : seats_)
+    if (seat.seated) ranking.push_back({seat.position, seat.rank != 0 ? seat.rank : setup_.maxPlayer});
+  std::stable_sort(ranking.begin(), ranking.end(), [](const RankEntry& a, const RankEntry& b) { return a.Rank < b.Rank; });
+  return ranking;
+}
+
+}  // namespace ludo::rules

@@ -1,0 +1,39 @@
+#include "shell/audio/AudioManager.h"
+
+#include <string>
+
+#include "shell/audio/CueRecipes.h"
+
+namespace ludo::shell {
+namespace {
+AudioManager* g_instance = nullptr;
+}
+
+AudioManager::AudioManager(platform::AudioOut& out, std::function<bool()> audio_enabled)
+    : out_(out), audio_enabled_(std::move(audio_enabled)) {
+  for (const AudioCueInfo& info : kAudioCues) out_.Load(std::string(info.source), SynthesizeCue(info.cue));
+  if (g_instance == nullptr) g_instance = this;
+}
+
+AudioManager::~AudioManager() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+AudioManager* AudioManager::Instance() { return g_instance; }
+
+void AudioManager::Play(AUDIO cue) {
+  const auto info = FindAudioCue(cue);
+  if (!info || (audio_enabled_ && !audio_enabled_())) return;
+  out_.Play(std::string(info->source), info->loop);
+}
+
+void AudioManager::Stop(AUDIO cue) {
+  if (const auto info = FindAudioCue(cue)) out_.Stop(std::string(info->source));
+}
+
+bool AudioManager::IsPlaying(AUDIO cue) const {
+  const auto info = FindAudioCue(cue);
+  return info && out_.IsPlaying(std::string(info->source));
+}
+
+}  // namespace ludo::shell

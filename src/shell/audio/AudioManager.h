@@ -1,0 +1,33 @@
+#pragma once
+// The application's short sounds. One instance for the whole run, reached through Instance().
+// Every cue is synthesised once when the manager is created and handed to the audio output.
+#include <functional>
+
+#include "platform/Audio.h"
+#include "shell/audio/AudioCue.h"
+
+namespace ludo::shell {
+
+class AudioManager {
+ public:
+  // `audio_enabled` reads the player's sound setting at the moment a cue is asked for.
+  AudioManager(platform::AudioOut& out, std::function<bool()> audio_enabled);
+  ~AudioManager();
+  AudioManager(const AudioManager&) = delete;
+  AudioManager& operator=(const AudioManager&) = delete;
+
+  // The first manager created; a later one (a scene loaded again) stays out of the way.
+  static AudioManager* Instance();
+
+  // Starts the cue from its beginning when sound is on; nothing for an unknown value.
+  void Play(AUDIO cue);
+  // Stops the cue whatever the setting, so a sound started before it was turned off still ends.
+  void Stop(AUDIO cue);
+  bool IsPlaying(AUDIO cue) const;
+
+ private:
+  platform::AudioOut& out_;
+  std::function<bool()> audio_enabled_;
+};
+
+}  // namespace ludo::shell

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include "SdlTestSupport.h"
+#include "TempDir.h"
+#include "art/Art.h"
+#include "platform_sdl/SdlRenderer.h"
+#include "platform_sdl/SdlWindow.h"
+#include "platform_sdl/TextureCache.h"
+
+namespace ludo::platform::sdl {
+namespace {
+
+using engine::DrawImage;
+using engine::DrawList;
+using engine::FillMethod;
+using ludo::testing::Near;
+
+TEST(FitCanvas, LetterboxesTheNineBySixteenCanvas) {
+  struct Case {
+    int w, h;
+    float scale, x, y;
+  } cases[] = {
+      {540, 960, 0.5f, 0, 0},     // exact portrait
+      {1080, 1920, 1.0f, 0, 0},   // reference size
+      {1000, 960, 0.5f, 230, 0},  // too wide: bars left and right
+      {540, 1200, 0.5f, 0, 120},  // too tall: bars above and below
+  };
+  for (const auto& c : cases) {
+    Viewport v = FitCanvas(c.w, c.h);
+    EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.x, c.x) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.y, c.y) << c.w << "x" << c.h;
+    engine::Vec2 centre = ToReference(v, c.w / 2.0f, c.h / 2.0f);
+    EXPECT_NEAR(centre.x, 540, 1);
+    EXPECT_NEAR(centre.y, 960, 1);
+  }
+}
+
+TEST(SizeBucket, NeverSmallerAndFewSizesDuringAnAnimation) {
+  std::set<int> sizes;
+  int previous = 0;
+  for (float px = 1; px < 2000; px += 0.5f) {
+    int b = SizeBucket(px);
+    EXPECT_GE(b, px);
+    EXPECT_LE(b, px * 1.1f + 4);
+    EXPECT_GE(b, previous);
+    previous = b;
+    if (px >= 200 && px < 240) sizes.insert(b);
+  }
+  EXPECT_LE(sizes.size(), 3u);  // a pop from 200 to 240 pixels reuses at most three textures
+}
+
+TEST(Unpremultiply, RestoresStraightColours) {
+  struct Case {
+    uint32_t premultiplied, straight;
+  } cases[] = {
+      {0xFFFF0000, 0xFFFF0000},  // opaque stays
+      {0x80800000, 0x80FF0000},  // half-transparent red
+      {0x40202020, 0x40808080},  // quarter grey
+      {0x00000000, 0x00000000},  // transparent
+      {0x10FFFFFF, 0x10FFFFFF},  // out of range input clamps
+  };
+  art::Bitmap b;
+  b.width = static_cast<int>(std::size(cases));
+  b.height = 1;
+  b.stride = b.width * 4;
+  b.pixels.resize(b.stride);
+  auto* px = reinterpret_cast<uint32_t*>(b.pixels.data());
+  for (int i = 0; i < b.width; ++i) px[i] = cases[i].premultiplied;
+  Unpremultiply(b);
+  for (int i = 0; i < b.width; ++i) EXPECT_EQ(px[i], cases[i].straight) << i;
+}
+
+// A picture that is red on its left half and blue on its right, to see fills and flips.
+static art::Registration g_halves{"Test/halves", {[](cairo_t* cr, double w, double h, const std::string&) {
+                                                     cairo_set_source_rgb(cr, 1, 0, 0);
+                                                     cairo_rectangle(cr, 0, 0, w / 2, h);
+                                                     cairo_fill(cr);
+                                                     cairo_set_source_rgb(cr, 0, 0, 1);
+                                                     cairo_rectangle(cr, w / 2, 0, w / 2, h);
+                                                     cairo_fill(cr);
+                                                   },
+                                                   10, 10}};
+
+// Every test draws on a 108x192 offscreen window: one output pixel per ten reference units.
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SdlWindowOptions o;
+    o.window.width = 108;
+    o.window.height = 192;
+    o.window.hidden = true;
+    o.renderer = RendererKind::Software;
+    o.vsync = false;
+    auto created = SdlWindow::Create(o);
+    ASSERT_TRUE(created.ok()) << created.error().message;
+    window = std::move(created.value());
+    list.clear = {0, 0, 0, 1};
+  }
+
+  ludo::testing::Png Shot() {
+    auto file = dir.path() / "shot.png";
+    auto r = window->Screenshot(list, file.string());
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+    return ludo::testing::ReadPng(file);
+  }
+
+  static DrawImage Image(const char* path, float cx, float cy, float w, float h) {
+    DrawImage d;
+    d.path = path;
+    d.quad.center = {cx, cy};
+    d.quad.size = {w, h};
+    return d;
+  }
+
+  ludo::testing::TempDir dir;
+  std::unique_ptr<SdlWindow> window;
+  DrawList list;
+};
+
+TEST_F(SdlRendererTest, TintAndOpacityBlendOverTheBackground) {
+  list.clear = {0, 0, 1, 1};
+  DrawImage a = Image("Common/white", 270, 960, 540, 1920);
+  a.tint = {1, 0, 0, 1};
+  DrawImage b = Image("Common/white", 810, 960, 540, 1920);
+  b.tint = {1, 1, 1, 1};
+  b.opacity = 0.5f;
+  list.commands = {a, b};
+  auto png = Shot();
+  ASSERT_EQ(png.width(), 108);
+  EXPECT_TRUE(Near(png.At(20, 96), 0xFF0000)) << std::hex << png.At(20, 96);
+  EXPECT_TRUE(Near(png.At(80, 96), 0x8080FF, 3)) << std::hex << png.At(80, 96);
+}
+
+TEST_F(SdlRendererTest, TransparentEdgesDoNotDarken) {
+  // A soft white circle on white must stay white everywhere: premultiplied pixels blended as
+  // straight ones would leave a grey ring.
+  list.clear = {1, 1, 1, 1};
+  list.commands = {Image("Common/circle", 540, 960, 900, 900)};
+  auto png = Shot();
+  for (int x = 0; x < 108; ++x) EXPECT_TRUE(Near(png.At(x, 96), 0xFFFFFF, 2)) << x << ": " << std::hex << png.At(x, 96);
+}
+
+TEST_F(SdlRendererTest, FillsAndFlipsCutThePicture) {
+  struct Case {
+    const char* name;
+    FillMethod fill;
+    float amount;
+    int origin;
+    bool flip;
+    uint32_t left, right;  // pixels at x = 20 and x = 88 of the row y = 96
+  } cases[] = {
+      {"whole", FillMethod::None, 1, 0, false, 0xFF0000, 0x0000FF},
+      {"flipped", FillMethod::None, 1, 0, true, 0x0000FF, 0xFF0000},
+      {"left half", FillMethod::Horizontal, 0.5f, 0, false, 0xFF0000, 0x000000},
+      {"right half", FillMethod::Horizontal, 0.5f, 1, false, 0x000000, 0x0000FF},
+      {"radial half from top", FillMethod::Radial360, 0.5f, 0, false, 0x000000, 0x0000FF},
+      {"radial half anticlockwise", FillMethod::Radial360, 0.5f, 0, false, 0xFF0000, 0x000000},
+      {"empty", FillMethod::Horizontal, 0, 0, false, 0x000000, 0x000000},
+  };
+  for (const auto& c : cases) {
+    DrawImage d = Image("Test/halves", 540, 960, 1080, 1920);
+    d.fill = c.fill;
+    d.fill_amount = c.amount;
+    d.fill_origin = c.origin;
+    d.flip_x = c.flip;
+    d.fill_clockwise = std::string(c.name).find("anticlockwise") == std::string::npos;
+    list.commands = {d};
+    auto png = Shot();
+    EXPECT_TRUE(Near(png.At(20, 96), c.left, 10)) << c.name << std::hex << " left " << png.At(20, 96);
+    EXPECT_TRUE(Near(png.At(88, 96), c.right, 10)) << c.name << std::hex << " right " << png.At(88, 96);
+  }
+}
+
+TEST_F(SdlRendererTest, VerticalFillGrowsFromTheBottom) {
+  DrawImage d = Image("Common/white", 540, 960, 1080, 1920);
+  d.fill = FillMethod::Vertical;
+  d.fill_amount = 0.25f;
+  list.commands = {d};
+  auto png = Shot();
+  EXPECT_TRUE(Near(png.At(54, 185), 0xFFFFFF));
+  EXPECT_TRUE(Near(png.At(54, 100), 0x000000));
+}
+
+TEST_F(SdlRendererTest, RotatesAboutThePivot) {
+  // A wide bar turned a quarter about its centre becomes a tall one.
+  DrawImage d = Image("Common/white", 540, 960, 800, 100);
+  d.quad.rotation_deg = 90;
+  list.commands = {d};
+  auto png = Shot();
+  EXPECT_TRUE(Near(png.At(54, 96 - 30), 0xFFFFFF));
+  EXPECT_TRUE(Near(png.At(54 - 30, 96), 0x000000));
+  // About its left end instead: the bar now hangs below that end.
+  d.quad.pivot = {0, 0.5f};
+  list.commands = {d};
+  png = Shot();
+  EXPECT_TRUE(Near(png.At(14, 96 + 30), 0xFFFFFF)) << std::hex << png.At(14, 126);
+  EXPECT_TRUE(Near(png.At(54, 96), 0x000000));
+}
+
+TEST_F(SdlRendererTest, ClipsNestAndAnUnmatchedPopIsHarmless) {
+  list.commands = {engine::PushClip{{0, 0}, {540, 1920}}, engine::PushClip{{0, 960}, {1080, 1920}},
+                   Image("Common/white", 540, 960, 1080, 1920), engine::PopClip{}, engine::PopClip{},
+                   engine::PopClip{}};
+  auto png = Shot();
+  EXPECT_TRUE(Near(png.At(20, 150), 0xFFFFFF));  // inside both
+  EXPECT_TRUE(Near(png.At(20, 40), 0x000000));   // above the inner clip
+  EXPECT_TRUE(Near(png.At(88, 150), 0x000000));  // right of the outer clip
+}
+
+TEST_F(SdlRendererTest, UnknownPicturesAreSkippedAndRememberedOnce) {
+  list.commands = {Image("No/such/picture", 540, 960, 1080, 1920), Image("No/such/picture", 540, 960, 1080, 1920)};
+  auto png = Shot();
+  EXPECT_TRUE(Near(png.At(54, 96), 0x000000));
+  EXPECT_EQ(window->Renderer().Cache().Misses(), 1u);
+}
+
+TEST_F(SdlRendererTest, RedrawingTheSameFrameMakesNoNewTextures) {
+  engine::DrawText t;
+  t.text = "Ludo";
+  t.quad = {{540, 300}, {800, 200}};
+  list.commands = {Image("Brand/logo", 540, 960, 700, 600), t};
+  window->Render(list);
+  auto misses = window->Renderer().Cache().Misses();
+  EXPECT_EQ(misses, 2u);
+  for (int i = 0; i < 5; ++i) window->Render(list);
+  EXPECT_EQ(window->Renderer().Cache().Misses(), misses);
+}
+
+TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 54;
+  e.button.y = 48;
+  e.button.windowID = SDL_GetWindowID(window->Handle());
+  SDL_PushEvent(&e);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  std::vector<engine::InputEvent> events;
+  EXPECT_TRUE(window->PollEvents(events));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, engine::InputKind::PointerDown);
+  EXPECT_NEAR(events[0].position.x, 540, 1);
+  EXPECT_NEAR(events[0].position.y, 480, 1);
+  EXPECT_EQ(events[1].kind, engine::InputKind::Back);
+}
+
+}  // namespace
+}  // namespace ludo::platform::sdl

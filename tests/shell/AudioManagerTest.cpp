@@ -1,0 +1,103 @@
+#include "shell/audio/AudioManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform_headless/RecordingAudio.h"
+#include "shell/audio/Vibration.h"
+
+namespace ludo::shell {
+namespace {
+
+using platform::headless::AudioCall;
+using platform::headless::HeadlessScript;
+using Kind = AudioCall::Kind;
+
+class AudioManagerTest : public ::testing::Test {
+ protected:
+  // Calls after the cues were loaded.
+  std::vector<AudioCall> Calls() const {
+    std::vector<AudioCall> calls;
+    for (const AudioCall& call : script->AudioCalls()) {
+      if (call.kind != Kind::Load) calls.push_back(call);
+    }
+    return calls;
+  }
+
+  std::shared_ptr<HeadlessScript> script = std::make_shared<HeadlessScript>();
+  platform::headless::RecordingAudio out{script};
+  bool audio_on = true;
+  AudioManager audio{out, [this] { return audio_on; }};
+};
+
+TEST_F(AudioManagerTest, LoadsEverySourceOnceAtCreation) {
+  std::vector<std::string> loaded;
+  for (const AudioCall& call : script->AudioCalls()) {
+    if (call.kind == Kind::Load) loaded.push_back(call.id);
+  }
+  std::vector<std::string> sources;
+  for (const auto& info : kAudioCues) sources.emplace_back(info.source);
+  EXPECT_EQ(loaded, sources);
+  EXPECT_EQ(AudioManager::Instance(), &audio);
+}
+
+TEST_F(AudioManagerTest, PlaysTheMatchingSourceAndLoopsOnlyTheMatchmakingCue) {
+  audio.Play(AUDIO::BUTTON_CLICK);
+  audio.Play(AUDIO::CLOCK_TICK);
+  audio.Play(AUDIO::SEARCHING_PLAYER);
+  EXPECT_EQ(Calls(), (std::vector<AudioCall>{{Kind::Play, "ButtonClick", false},
+                                             {Kind::Play, "ClockTick", false},
+                                             {Kind::Play, "SearchingPlayer", true}}));
+  EXPECT_TRUE(audio.IsPlaying(AUDIO::SEARCHING_PLAYER));
+
+  audio.Stop(AUDIO::SEARCHING_PLAYER);
+  EXPECT_FALSE(audio.IsPlaying(AUDIO::SEARCHING_PLAYER));
+}
+
+TEST_F(AudioManagerTest, SoundOffSilencesPlayButStopStillEndsWhatWasStarted) {
+  audio.Play(AUDIO::SEARCHING_PLAYER);
+  audio_on = false;
+  audio.Play(AUDIO::BUTTON_CLICK);
+  audio.Play(AUDIO::SEARCHING_PLAYER);
+  audio.Stop(AUDIO::SEARCHING_PLAYER);
+  EXPECT_EQ(Calls(), (std::vector<AudioCall>{{Kind::Play, "SearchingPlayer", true},
+                                             {Kind::Stop, "SearchingPlayer", false}}));
+  EXPECT_FALSE(audio.IsPlaying(AUDIO::SEARCHING_PLAYER));
+}
+
+TEST_F(AudioManagerTest, UnknownValuesDoNothing) {
+  for (int value : {-1, kAudioCueCount, 1000}) {
+    audio.Play(static_cast<AUDIO>(value));
+    audio.Stop(static_cast<AUDIO>(value));
+    EXPECT_FALSE(audio.IsPlaying(static_cast<AUDIO>(value)));
+  }
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(AudioManagerTest, ALaterManagerLeavesTheFirstAsInstance) {
+  platform::headless::RecordingAudio other_out{std::make_shared<HeadlessScript>()};
+  {
+    AudioManager second(other_out, [] { return true; });
+    EXPECT_EQ(AudioManager::Instance(), &audio);
+  }
+  EXPECT_EQ(AudioManager::Instance(), &audio);
+}
+
+TEST(VibrationTest, BuzzesOnceOnlyWhenTheSettingIsOn) {
+  auto script = std::make_shared<HeadlessScript>();
+  platform::headless::ScriptedHaptics haptics{script};
+  bool on = true;
+  Vibration vibration(&haptics, [&] { return on; });
+  vibration.Vibrate();
+  on = false;
+  vibration.Vibrate();
+  EXPECT_EQ(script->Vibrations(), std::vector<int>{Vibration::kPulseMilliseconds});
+
+  Vibration without_device(nullptr, [] { return true; });
+  without_device.Vibrate();  // a machine without a motor stays still
+}
+
+}  // namespace
+}  // namespace ludo::shell

@@ -76,7 +76,9 @@ Rect Image::PictureRect(const NodeSpace& space) const {
   return rect;
 }
 
-Color Image::Dimmed(Color color) { return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a * 0.5f}; }
+Color Image::Dimmed(Color color) {
+  return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a * 0.5f};
+}
 
 void Image::Draw(DrawContext& context, const NodeSpace& space) const {
   if (path_.empty()) return;

@@ -40,13 +40,17 @@ bool InputField::Accepts(ContentType type, std::string_view current, std::string
   if (c.size() == 1 && static_cast<unsigned char>(c[0]) < 0x20) return false;  // control characters
   switch (type) {
     case ContentType::Standard:
-    case ContentType::Password: return true;
-    case ContentType::Integer: return IsAsciiDigit(c) || (c == "-" && current.empty());
+    case ContentType::Password:
+      return true;
+    case ContentType::Integer:
+      return IsAsciiDigit(c) || (c == "-" && current.empty());
     case ContentType::Decimal:
       return IsAsciiDigit(c) || (c == "-" && current.empty()) ||
              (c == "." && current.find('.') == std::string_view::npos);
-    case ContentType::Pin: return IsAsciiDigit(c);
-    case ContentType::Alphanumeric: return IsAsciiAlnum(c);
+    case ContentType::Pin:
+      return IsAsciiDigit(c);
+    case ContentType::Alphanumeric:
+      return IsAsciiAlnum(c);
     case ContentType::Name:
       if (IsLetter(c)) return true;
       if (c == " ") return !current.empty() && current.back() != ' ';

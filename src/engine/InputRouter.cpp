@@ -50,14 +50,20 @@ Node* InputRouter::HitTest(Vec2 canvas) const {
 
 bool InputRouter::Handle(const InputEvent& event) {
   switch (event.kind) {
-    case InputKind::PointerDown: return PointerDown(event.position);
-    case InputKind::PointerMove: return PointerMove(event.position);
-    case InputKind::PointerUp: return PointerUp(event.position);
-    case InputKind::Wheel: return WheelAt(event.position, event.delta);
+    case InputKind::PointerDown:
+      return PointerDown(event.position);
+    case InputKind::PointerMove:
+      return PointerMove(event.position);
+    case InputKind::PointerUp:
+      return PointerUp(event.position);
+    case InputKind::Wheel:
+      return WheelAt(event.position, event.delta);
     case InputKind::TextInput:
     case InputKind::Backspace:
-    case InputKind::Enter: return Text(event);
-    case InputKind::Back: return Back();
+    case InputKind::Enter:
+      return Text(event);
+    case InputKind::Back:
+      return Back();
     case InputKind::FileDrop:
       OnFileDrop.Invoke(event.text);
       return !OnFileDrop.Empty();
@@ -147,10 +153,17 @@ bool InputRouter::Text(const InputEvent& event) {
   InputField* field = Focused();
   if (!field) return false;
   switch (event.kind) {
-    case InputKind::TextInput: field->Type(event.text); break;
-    case InputKind::Backspace: field->Backspace(); break;
-    case InputKind::Enter: Focus(nullptr); break;
-    default: return false;
+    case InputKind::TextInput:
+      field->Type(event.text);
+      break;
+    case InputKind::Backspace:
+      field->Backspace();
+      break;
+    case InputKind::Enter:
+      Focus(nullptr);
+      break;
+    default:
+      return false;
   }
   return true;
 }

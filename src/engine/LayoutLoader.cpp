@@ -1,13 +1,12 @@
 #include "engine/LayoutLoader.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <fstream>
+#include <optional>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
@@ -69,7 +68,8 @@ class Reader {
 
     if (kinds_.count(element.name()) == 0) {
       for (const pugi::xml_attribute& attr : element.attributes()) {
-        if (used.count(attr.name()) == 0) Throw(element, std::string("unknown attribute '") + attr.name() + "'");
+        if (used.count(attr.name()) == 0)
+          Throw(element, std::string("unknown attribute '") + attr.name() + "'");
       }
     }
     return node;
@@ -136,7 +136,8 @@ class Reader {
       float value = 0;
       auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
       if (trimmed.empty() || ec != std::errc() || end != trimmed.data() + trimmed.size()) {
-        Throw(element, std::string("attribute '") + name + "' must be numbers separated by commas: \"" + text + "\"");
+        Throw(element,
+              std::string("attribute '") + name + "' must be numbers separated by commas: \"" + text + "\"");
       }
       out.push_back(value);
     }
@@ -153,14 +154,16 @@ class Reader {
     return Vec2{values[0], values[1]};
   }
 
-  std::optional<Color> ColorAttr(const pugi::xml_node& element, const char* name, std::set<std::string>& used) {
+  std::optional<Color> ColorAttr(const pugi::xml_node& element, const char* name,
+                                 std::set<std::string>& used) {
     const char* text = Attr(element, name, used);
     if (!text) return std::nullopt;
     std::string_view hex = text;
     bool ok = hex.size() == 7 || hex.size() == 9;
     ok = ok && hex[0] == '#';
     for (size_t i = 1; ok && i < hex.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(hex[i])) != 0;
-    if (!ok) Throw(element, std::string("attribute '") + name + "' must be #RRGGBB or #RRGGBBAA: \"" + text + "\"");
+    if (!ok)
+      Throw(element, std::string("attribute '") + name + "' must be #RRGGBB or #RRGGBBAA: \"" + text + "\"");
     return Color::FromHex(text);
   }
 
@@ -263,12 +266,14 @@ class Reader {
     if (auto v = Number(element, "size", used)) style.size = *v;
     if (auto v = Bool(element, "bold", used)) style.bold = *v;
     if (auto v = ColorAttr(element, "color", used)) style.color = *v;
-    if (auto v = Choice<TextAlign>(element, "align", used,
-                                   {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}})) {
+    if (auto v = Choice<TextAlign>(
+            element, "align", used,
+            {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}})) {
       style.align = *v;
     }
-    if (auto v = Choice<TextVAlign>(element, "valign", used,
-                                    {{"top", TextVAlign::Top}, {"middle", TextVAlign::Middle}, {"bottom", TextVAlign::Bottom}})) {
+    if (auto v = Choice<TextVAlign>(
+            element, "valign", used,
+            {{"top", TextVAlign::Top}, {"middle", TextVAlign::Middle}, {"bottom", TextVAlign::Bottom}})) {
       style.valign = *v;
     }
     if (auto v = Bool(element, "wrap", used)) style.wrap = *v;
@@ -299,7 +304,8 @@ class Reader {
                                       {"password", ContentType::Password}})) {
       field.SetContentType(*v);
     }
-    if (auto v = Number(element, "limit", used)) field.SetCharacterLimit(static_cast<size_t>(std::max(0.0f, *v)));
+    if (auto v = Number(element, "limit", used))
+      field.SetCharacterLimit(static_cast<size_t>(std::max(0.0f, *v)));
     if (const char* text = Attr(element, "placeholder", used)) field.SetPlaceholder(text);
     if (auto v = ColorAttr(element, "placeholder-color", used)) field.SetPlaceholderColor(*v);
     if (auto v = Number(element, "padding", used)) field.SetPadding(*v);
@@ -335,7 +341,9 @@ class Reader {
 
 LayoutLoader::LayoutLoader(std::string folder) : folder_(std::move(folder)) {}
 
-void LayoutLoader::RegisterKind(std::string element, Factory factory) { kinds_[std::move(element)] = std::move(factory); }
+void LayoutLoader::RegisterKind(std::string element, Factory factory) {
+  kinds_[std::move(element)] = std::move(factory);
+}
 
 Result<NodePtr> LayoutLoader::Load(const std::string& name) const {
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
@@ -353,7 +361,10 @@ Result<NodePtr> LayoutLoader::Parse(const std::string& xml, const std::string& s
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
   if (!parsed) {
-    size_t line = 1 + static_cast<size_t>(std::count(xml.begin(), xml.begin() + std::min<ptrdiff_t>(parsed.offset, static_cast<ptrdiff_t>(xml.size())), '\n'));
+    size_t line =
+        1 + static_cast<size_t>(std::count(
+                xml.begin(),
+                xml.begin() + std::min<ptrdiff_t>(parsed.offset, static_cast<ptrdiff_t>(xml.size())), '\n'));
     return Fail(source + ": line " + std::to_string(line) + ": " + parsed.description());
   }
   pugi::xml_node top = doc.document_element();
@@ -365,7 +376,8 @@ Result<NodePtr> LayoutLoader::Parse(const std::string& xml, const std::string& s
       only = child;
       ++count;
     }
-    if (count != 1) return Fail(source + ": <Layout> must hold exactly one root node, found " + std::to_string(count));
+    if (count != 1)
+      return Fail(source + ": <Layout> must hold exactly one root node, found " + std::to_string(count));
     top = only;
   }
   try {

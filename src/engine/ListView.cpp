@@ -8,9 +8,9 @@
 
 namespace ludo::engine {
 namespace {
-constexpr float kWheelStep = 120;     // reference units per wheel notch
-constexpr float kGlideDecay = 4;      // per second: how fast a flung list slows down
-constexpr float kGlideStop = 20;      // units per second below which the glide stops
+constexpr float kWheelStep = 120;  // reference units per wheel notch
+constexpr float kGlideDecay = 4;   // per second: how fast a flung list slows down
+constexpr float kGlideStop = 20;   // units per second below which the glide stops
 }  // namespace
 
 ListView::ListView(std::string name) : Image(std::move(name)) { SetRaycastTarget(true); }
@@ -26,7 +26,18 @@ ListView::ListView(const ListView& other)
       spacing_(other.spacing_),
       padding_top_(other.padding_top_) {}
 
-NodePtr ListView::CloneSelf() const { return NodePtr(new ListView(*this)); }
+NodePtr ListView::CloneSelf() const {
+  auto copy = NodePtr(new ListView(*this));
+  static_cast<ListView&>(*copy).dirty_ = true;  // builds its rows once it is placed
+  return copy;
+}
+
+bool ListView::CopiesChild(const Node& child) const {
+  for (const Row& row : rows_) {
+    if (row.node == &child) return false;
+  }
+  return std::find(pool_.begin(), pool_.end(), &child) == pool_.end();
+}
 
 void ListView::SetRowBinder(RowBinder binder) {
   binder_ = std::move(binder);
@@ -69,7 +80,8 @@ void ListView::Refresh() { Relayout(true); }
 
 float ListView::ContentHeight() const {
   if (row_count_ == 0) return padding_top_;
-  return padding_top_ + static_cast<float>(row_count_) * row_height_ + static_cast<float>(row_count_ - 1) * spacing_;
+  return padding_top_ + static_cast<float>(row_count_) * row_height_ +
+         static_cast<float>(row_count_ - 1) * spacing_;
 }
 
 float ListView::MaxScroll() const { return std::max(0.0f, ContentHeight() - RectSize().y); }
@@ -125,7 +137,8 @@ void ListView::Relayout(bool rebind_all) {
     first = std::max(0, static_cast<int>(std::floor((scroll_ - padding_top_ - row_height_) / stride)) + 1);
     last = std::min(row_count_ - 1, static_cast<int>(std::floor((scroll_ + view - padding_top_) / stride)));
     // A row exactly touching an edge is not shown.
-    while (first <= last && padding_top_ + static_cast<float>(first) * stride + row_height_ <= scroll_) ++first;
+    while (first <= last && padding_top_ + static_cast<float>(first) * stride + row_height_ <= scroll_)
+      ++first;
     while (last >= first && padding_top_ + static_cast<float>(last) * stride >= scroll_ + view) --last;
   }
 
@@ -165,8 +178,8 @@ void ListView::Relayout(bool rebind_all) {
     node.SetAnchors({amin.x, 0}, {amax.x, 0});
     node.SetPivot({node.Pivot().x, 0});
     node.SetSizeDelta({node.SizeDelta().x, row_height_});
-    node.SetAnchoredPosition({node.AnchoredPosition().x,
-                              padding_top_ + static_cast<float>(row.index) * stride - scroll_});
+    node.SetAnchoredPosition(
+        {node.AnchoredPosition().x, padding_top_ + static_cast<float>(row.index) * stride - scroll_});
   }
   for (int index : hidden) OnRowHidden.Invoke(index);
   for (int index : shown) OnRowVisible.Invoke(index);

@@ -4,8 +4,7 @@
 
 namespace ludo::engine {
 
-MainLoop::MainLoop(Clock& clock)
-    : clock_(clock), last_now_(clock.Now()), input_(stage_), scenes_(stage_) {}
+MainLoop::MainLoop(Clock& clock) : clock_(clock), last_now_(clock.Now()), input_(stage_), scenes_(stage_) {}
 
 MainLoop::~MainLoop() {
   scenes_.Unload();

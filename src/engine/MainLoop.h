@@ -45,7 +45,7 @@ class MainLoop {
   void Tick();
   // Runs one frame of `real_dt` seconds (the clock is not read).
   void Tick(double real_dt);
-  bool HandleInput(const InputEvent& event) { MarkRedraw(); return input_.Handle(event); }
+  bool HandleInput(const InputEvent& event) { return input_.Handle(event); }
 
   // Game time scale (tweens, delayed calls, fixed steps); 1 is normal speed.
   void SetTimeScale(double scale) { scheduler_.SetTimeScale(scale); }

@@ -114,7 +114,8 @@ void Node::SetParent(Node* parent, int index) {
 NodePtr Node::Detach() {
   if (!parent_) return weak_from_this().lock();
   auto& siblings = parent_->children_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
+  auto it =
+      std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
   NodePtr self = *it;
   siblings.erase(it);
   parent_ = nullptr;
@@ -201,6 +202,7 @@ void Node::UpdateActiveInHierarchy() {
 }
 
 void Node::SetAnchors(Vec2 min, Vec2 max) {
+  if (anchor_min_ == min && anchor_max_ == max) return;
   anchor_min_ = min;
   anchor_max_ = max;
   MarkRedraw();
@@ -229,6 +231,7 @@ void Node::SetInsets(float left, float top, float right, float bottom) {
 }
 
 void Node::SetPivot(Vec2 pivot) {
+  if (pivot_ == pivot) return;
   pivot_ = pivot;
   MarkRedraw();
 }
@@ -295,6 +298,7 @@ float Node::EffectiveOpacity() const {
 }
 
 void Node::SetInteractable(bool interactable) {
+  if (interactable_ == interactable) return;
   interactable_ = interactable;
   MarkRedraw();
 }
@@ -319,7 +323,7 @@ NodePtr Node::CloneSelf() const { return NodePtr(new Node(*this)); }
 NodePtr Node::Clone() const {
   NodePtr copy = CloneSelf();
   for (const auto& child : children_) {
-    if (child->destroyed_) continue;
+    if (child->destroyed_ || !CopiesChild(*child)) continue;
     copy->AddChild(child->Clone());
   }
   return copy;

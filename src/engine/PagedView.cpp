@@ -55,7 +55,8 @@ void PagedView::LayoutChildren() {
 void PagedView::Update(double dt) {
   if (dt <= 0) return;
   if (dragging_) {
-    drag_velocity_ = drag_velocity_ * 0.5f + (position_ - drag_start_position_) / static_cast<float>(dt) * 0.5f;
+    drag_velocity_ =
+        drag_velocity_ * 0.5f + (position_ - drag_start_position_) / static_cast<float>(dt) * 0.5f;
     drag_start_position_ = position_;
     return;
   }

@@ -42,7 +42,9 @@ SceneManager::SceneManager(Stage& stage) : stage_(stage) {}
 
 SceneManager::~SceneManager() { current_.reset(); }
 
-void SceneManager::Register(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+void SceneManager::Register(std::string name, Builder builder) {
+  builders_[std::move(name)] = std::move(builder);
+}
 
 bool SceneManager::Has(const std::string& name) const { return builders_.count(name) > 0; }
 

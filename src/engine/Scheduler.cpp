@@ -40,13 +40,14 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::Invoke(Owner owner, std::string name, double delay, std::function<void()> fn) {
-  calls_.push_back(Call{owner, std::move(name), game_time_ + std::max(0.0, delay), 0, std::move(fn), next_sequence_++});
+  calls_.push_back(
+      Call{owner, std::move(name), game_time_ + std::max(0.0, delay), 0, std::move(fn), next_sequence_++});
 }
 
 void Scheduler::InvokeRepeating(Owner owner, std::string name, double first, double period,
                                 std::function<void()> fn) {
-  calls_.push_back(Call{owner, std::move(name), game_time_ + std::max(0.0, first), std::max(kMinPeriod, period),
-                        std::move(fn), next_sequence_++});
+  calls_.push_back(Call{owner, std::move(name), game_time_ + std::max(0.0, first),
+                        std::max(kMinPeriod, period), std::move(fn), next_sequence_++});
 }
 
 void Scheduler::CancelInvoke(Owner owner, std::string_view name) {
@@ -67,7 +68,8 @@ bool Scheduler::IsInvoking(Owner owner, std::string_view name) const {
 }
 
 bool Scheduler::IsInvoking(Owner owner) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return !c.cancelled && c.owner == owner; });
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](const Call& c) { return !c.cancelled && c.owner == owner; });
 }
 
 RoutineId Scheduler::Start(Owner owner, Routine routine) {
@@ -168,10 +170,18 @@ void Scheduler::ResumeRoutines() {
     bool ready = false;
     switch (wait.kind) {
       case RoutineWait::Kind::None:
-      case RoutineWait::Kind::Frame: ready = true; break;
-      case RoutineWait::Kind::GameSeconds: ready = game_time_ + kTimeEpsilon >= wait.until; break;
-      case RoutineWait::Kind::RealSeconds: ready = real_time_ + kTimeEpsilon >= wait.until; break;
-      case RoutineWait::Kind::Condition: ready = !wait.condition || wait.condition(); break;
+      case RoutineWait::Kind::Frame:
+        ready = true;
+        break;
+      case RoutineWait::Kind::GameSeconds:
+        ready = game_time_ + kTimeEpsilon >= wait.until;
+        break;
+      case RoutineWait::Kind::RealSeconds:
+        ready = real_time_ + kTimeEpsilon >= wait.until;
+        break;
+      case RoutineWait::Kind::Condition:
+        ready = !wait.condition || wait.condition();
+        break;
     }
     if (ready) ResumeOne(*it);
   }
@@ -236,7 +246,8 @@ bool Scheduler::NeedsFrame() const {
 }
 
 size_t Scheduler::PendingCalls() const {
-  return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
+  return static_cast<size_t>(
+      std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
 }
 
 size_t Scheduler::RunningRoutines() const { return routines_.size(); }

@@ -4,10 +4,14 @@ namespace ludo::engine {
 
 const char* LayerName(Layer layer) {
   switch (layer) {
-    case Layer::Board: return "Board";
-    case Layer::Screen: return "Screen";
-    case Layer::Toast: return "Toast";
-    case Layer::Modal: return "Modal";
+    case Layer::Board:
+      return "Board";
+    case Layer::Screen:
+      return "Screen";
+    case Layer::Toast:
+      return "Toast";
+    case Layer::Modal:
+      return "Modal";
   }
   return "?";
 }
@@ -21,21 +25,18 @@ Stage::Stage() {
   }
 }
 
-bool Stage::ModalOpen() const {
-  for (const auto& child : LayerRoot(Layer::Modal).Children()) {
-    if (child->ActiveInHierarchy() && !child->IsDestroyed() && HasActiveContent(*child)) return true;
-  }
-  return false;
-}
-
-bool Stage::HasActiveContent(const Node& node) {
-  // A container (a scene's or the long-lived one) only counts through what it shows.
-  if (node.Name().empty() || node.Name()[0] != '#') return true;
+namespace {
+bool TakesPointers(const Node& node) {
+  if (!node.ActiveInHierarchy() || node.IsDestroyed() || !node.BlocksRaycasts()) return false;
+  if (node.RaycastTarget()) return true;
   for (const auto& child : node.Children()) {
-    if (child->ActiveInHierarchy() && !child->IsDestroyed() && HasActiveContent(*child)) return true;
+    if (TakesPointers(*child)) return true;
   }
   return false;
 }
+}  // namespace
+
+bool Stage::ModalOpen() const { return TakesPointers(LayerRoot(Layer::Modal)); }
 
 namespace {
 void UpdateTree(Node& node, double dt) {
@@ -58,7 +59,8 @@ Node* Stage::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
   for (const auto& root : roots_) {
-    if (root->Name() == head) return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+    if (root->Name() == head)
+      return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
   }
   return nullptr;
 }

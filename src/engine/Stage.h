@@ -19,10 +19,9 @@ class Stage {
   Stage();
   // A full-canvas node per layer ("Board", "Screen", "Toast", "Modal").
   Node& LayerRoot(Layer layer) const { return *roots_[static_cast<size_t>(layer)]; }
-  // A modal layer showing something blocks input to every layer below it. Containers whose
-  // name starts with '#' (the scenes' and the long-lived one) count only through their content.
+  // The modal layer blocks input to every layer below it while it shows anything that takes
+  // pointers (a dialog's dimmed backdrop, its buttons); empty or hidden containers do not count.
   bool ModalOpen() const;
-  static bool HasActiveContent(const Node& node);
   // Runs Update(dt) on every active node, then lets lists and pages place their rows.
   void Update(double dt);
   // Finds a node by path from a layer root: "Screen/Lobby/BtnPlay".

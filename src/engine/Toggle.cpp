@@ -33,7 +33,11 @@ Toggle::Toggle(std::string name, std::string path) : Image(std::move(name), std:
 }
 
 Toggle::Toggle(const Toggle& other)
-    : Image(other), OnValueChanged(), on_(other.on_), graphic_name_(other.graphic_name_), group_(other.group_) {
+    : Image(other),
+      OnValueChanged(),
+      on_(other.on_),
+      graphic_name_(other.graphic_name_),
+      group_(other.group_) {
   if (group_) {
     // A copy must not leave two members on.
     if (on_ && group_->ActiveToggle()) on_ = false;

@@ -40,7 +40,7 @@ class Toggle : public Image {
   Event<bool> OnValueChanged;
 
   bool IsOn() const { return on_; }
-  void SetIsOn(bool on);                 // raises OnValueChanged when it changes
+  void SetIsOn(bool on);  // raises OnValueChanged when it changes
   void SetIsOnWithoutNotify(bool on);
   void SetGroup(std::shared_ptr<ToggleGroup> group);
   const std::shared_ptr<ToggleGroup>& Group() const { return group_; }

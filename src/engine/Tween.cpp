@@ -260,7 +260,8 @@ namespace {
 // A node the tween animates: when it is destroyed the tween ends without touching it.
 class NodeBound : public Tween {
  protected:
-  NodeBound(Node* node, double duration) : Tween(duration), node_(node ? node->weak_from_this() : std::weak_ptr<Node>{}) {
+  NodeBound(Node* node, double duration)
+      : Tween(duration), node_(node ? node->weak_from_this() : std::weak_ptr<Node>{}) {
     bound_ = node != nullptr;
     SetTarget(node);
   }
@@ -363,14 +364,20 @@ Tween& Tweens::MoveX(Node& node, float to, double duration) {
   Node* n = &node;
   return Add(std::make_shared<ValueTween<float>>(
       n, [n] { return n->AnchoredPosition().x; },
-      [n](float x) { n->SetAnchoredPosition({x, n->AnchoredPosition().y}); }, to, duration));
+      [n](float x) {
+        n->SetAnchoredPosition({x, n->AnchoredPosition().y});
+      },
+      to, duration));
 }
 
 Tween& Tweens::MoveY(Node& node, float to, double duration) {
   Node* n = &node;
   return Add(std::make_shared<ValueTween<float>>(
       n, [n] { return n->AnchoredPosition().y; },
-      [n](float y) { n->SetAnchoredPosition({n->AnchoredPosition().x, y}); }, to, duration));
+      [n](float y) {
+        n->SetAnchoredPosition({n->AnchoredPosition().x, y});
+      },
+      to, duration));
 }
 
 Tween& Tweens::Scale(Node& node, Vec2 to, double duration) {
@@ -421,7 +428,11 @@ Tween& Tweens::ShakeRotation(Node& node, double duration, float strength, int vi
                              bool fade_out) {
   Node* n = &node;
   return Add(std::make_shared<ShakeTween>(
-      n, [n] { return Vec2{n->Rotation(), 0}; }, [n](Vec2 v) { n->SetRotation(v.x); }, duration,
+      n,
+      [n] {
+        return Vec2{n->Rotation(), 0};
+      },
+      [n](Vec2 v) { n->SetRotation(v.x); }, duration,
       ShakePoints(random_, duration, {strength, strength}, vibrato, randomness, fade_out)));
 }
 
@@ -450,6 +461,7 @@ SequencePtr Tweens::NewSequence() {
 }
 
 int Tweens::Kill(const Node* target, bool complete) {
+  if (!target) return 0;  // tweens without a target are not "all tweens"
   int count = 0;
   for (auto* list : {&running_, &added_}) {
     auto snapshot = *list;

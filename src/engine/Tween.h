@@ -127,8 +127,8 @@ class Sequence final : public Tween {
  private:
   struct Item {
     double at;
-    TweenPtr tween;               // or
-    std::function<void()> call;   // a callback at `at`
+    TweenPtr tween;              // or
+    std::function<void()> call;  // a callback at `at`
   };
   void Place(double at, Tween& tween);
   // Shows the timeline at `position`; moving forward fires the callbacks and completions passed.
@@ -158,12 +158,12 @@ class Tweens {
   Tween& Size(Node& node, Vec2 to, double duration);
   // Shakes around the start value and returns to it. `vibrato`: shakes per second; `randomness`:
   // 0..180 degrees of deviation from reversing direction; with `fade_out` the strength decays.
-  Tween& ShakePosition(Node& node, double duration, Vec2 strength, int vibrato = 10,
-                       float randomness = 90, bool fade_out = true);
-  Tween& ShakeRotation(Node& node, double duration, float strength, int vibrato = 10,
-                       float randomness = 90, bool fade_out = true);
-  Tween& ShakeScale(Node& node, double duration, Vec2 strength, int vibrato = 10,
-                    float randomness = 90, bool fade_out = true);
+  Tween& ShakePosition(Node& node, double duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                       bool fade_out = true);
+  Tween& ShakeRotation(Node& node, double duration, float strength, int vibrato = 10, float randomness = 90,
+                       bool fade_out = true);
+  Tween& ShakeScale(Node& node, double duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                    bool fade_out = true);
   // Any value, through a getter and a setter.
   Tween& To(std::function<float()> get, std::function<void(float)> set, float to, double duration);
   Tween& To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to, double duration);

@@ -102,7 +102,7 @@ TEST(NodeTransformTest, ChildrenFollowTheirParentsRotationAndScale) {
   EXPECT_NEAR(q.size.x, 50, 1e-3);
   EXPECT_NEAR(q.size.y, 25, 1e-3);
   EXPECT_NEAR(q.rotation_deg, 90, 1e-3);
-  EXPECT_TRUE(child->ContainsCanvasPoint({540 + 10, 1010 + 20}));   // rotated: tall and narrow
+  EXPECT_TRUE(child->ContainsCanvasPoint({540 + 10, 1010 + 20}));  // rotated: tall and narrow
   EXPECT_FALSE(child->ContainsCanvasPoint({540 + 20, 1010 + 5}));
 }
 

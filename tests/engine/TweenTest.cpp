@@ -184,13 +184,10 @@ TEST(EaseTest, CurvesHaveTheirShape) {
     float low, high;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.25f, 0.25f, 0.25f},
-      {Ease::InQuad, 0.5f, 0.25f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f, 0.75f},
-      {Ease::InBack, 0.2f, -0.2f, -0.001f},     // pulls back before it goes
-      {Ease::OutBack, 0.7f, 1.001f, 1.2f},      // overshoots before it settles
-      {Ease::OutBounce, 0.5f, 0.7f, 0.8f},
-      {Ease::InOutSine, 0.5f, 0.5f, 0.5f},
+      {Ease::Linear, 0.25f, 0.25f, 0.25f}, {Ease::InQuad, 0.5f, 0.25f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f, 0.75f}, {Ease::InBack, 0.2f, -0.2f, -0.001f},  // pulls back before it goes
+      {Ease::OutBack, 0.7f, 1.001f, 1.2f},  // overshoots before it settles
+      {Ease::OutBounce, 0.5f, 0.7f, 0.8f}, {Ease::InOutSine, 0.5f, 0.5f, 0.5f},
       {Ease::OutSine, 0.5f, 0.70f, 0.71f},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,8 @@
 #include "engine/Instance.h"
 #include "network/ConnectionUi.h"
 #include "network/ServerManager.h"
+#include "network/WebRecords.h"
+#include "network/http/HttpClient.h"
 
 namespace ludo::network {
 
@@ -21,6 +23,9 @@ class RpcStore {
   virtual ~RpcStore() = default;
   virtual void SetContactUsData(const records::ContactModel& contact) { (void)contact; }
   virtual void SetUserProfile(const records::UserProfileModel& profile) { (void)profile; }
+  virtual records::UserProfileModel GetUserProfile() { return {}; }
+  virtual records::ContactModel GetContactUsData() { return {}; }
+  virtual void SetScaleRatio(float ratio) { (void)ratio; }
   // The server reports the account inactive: forget the profile and the credentials.
   virtual void ForgetUser() {}
 };
@@ -46,6 +51,17 @@ class RpcController : public engine::SingleInstance<RpcController> {
   void GetContactUsData(const std::string& app_version, const std::string& platform_name);
   void GetUserData(const records::Text& user_id, ProfileSlot slot);
 
+  // Plain web endpoints. `base_address` is the configured web server; the uploads go to the
+  // BaseUrl of the stored contact data.
+  void SetWeb(http::HttpClient& http, platform::Device& device, std::string base_address, std::string app_version);
+  using MaintenanceSuccess =
+      std::function<void(const records::RpcResponseModel&, const std::optional<MaintenanceUpdateModel>&)>;
+  void CheckForMaintenanceAndUpdateApi(MaintenanceSuccess success, std::function<void(const std::string&)> failure);
+  void UpdateDeviceInfo();
+  void KycApi(std::function<void(const KycModel&)> success, std::function<void(const std::string&)> failure,
+              const KycModel& kyc);
+  void UploadMediaApi(const UploadMediaModel& media);
+
   // Response slots.
   ProfileSlot OnResponseGetUserData;
 
@@ -63,6 +79,8 @@ class RpcController : public engine::SingleInstance<RpcController> {
   void OnContactUsData(const records::BaseDataModel& response);
   void OnProfile(const records::BaseDataModel& response);
   void SendQueued();
+  using WebDone = std::function<void(Result<records::RpcResponseModel>)>;
+  void PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields, WebDone done);
 
   ServerManager& server_;
   std::shared_ptr<ConnectionUi> ui_;
@@ -70,6 +88,11 @@ class RpcController : public engine::SingleInstance<RpcController> {
   std::vector<records::RpcRequestModel> RpcRequestsList_;
   std::map<std::string, Handler, std::less<>> handlers_;
   engine::Subscription reconnected_;
+  http::HttpClient* http_ = nullptr;
+  platform::Device* device_ = nullptr;
+  std::string web_base_;
+  std::string app_version_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ludo::network

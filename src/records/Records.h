@@ -1,5 +1,6 @@
 #pragma once
 // All shared records and enumerations with their JSON encodings, in one include.
+#include "records/CacheRecords.h"
 #include "records/Codec.h"
 #include "records/ContactRecords.h"
 #include "records/Enums.h"

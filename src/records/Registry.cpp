@@ -1,5 +1,6 @@
 #include "records/Registry.h"
 
+#include "records/CacheRecords.h"
 #include "records/ContactRecords.h"
 #include "records/GameEventRecords.h"
 #include "records/HubRecords.h"
@@ -21,6 +22,7 @@ const std::vector<RecordCodec>& AllRecords() {
       CodecOf<TurnSkipDataModel>(), CodecOf<LWinningDataModel>(), CodecOf<PawnSelectenTimeDataModel>(),
       CodecOf<PrivateGameDataModel>(), CodecOf<EvenOddDataModel>(), CodecOf<ReadyDataModel>(),
       CodecOf<HandIdDataModel>(), CodecOf<SyncGameDataModel>(), CodecOf<ChatModel>(), CodecOf<EmojiDataModel>(),
+      CodecOf<GiftModel>(), CodecOf<BannerDataModel>(), CodecOf<AdModel>(),
   };
   return all;
 }

@@ -224,6 +224,37 @@ TEST_F(ScriptedGame, OpponentPositionsAreSeenOnTheComputersOwnPath) {
   EXPECT_EQ(game().PawnCellId(1, 3), -1);
 }
 
+TEST(GameTest, SeatsTurnSoTheLocalUserSitsAtAreaZero) {
+  const int places[] = {HomeAreaFor(2, 2), HomeAreaFor(3, 2), HomeAreaFor(0, 2), HomeAreaFor(1, 2)};
+  EXPECT_EQ(std::vector<int>(std::begin(places), std::end(places)), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(HomeAreaFor(0, 0), 0);
+  EXPECT_EQ(HomeAreaFor(0, 3), 1);
+}
+
+// Turning the table for another local seat changes where everything is drawn, never the game.
+TEST(GameTest, TheSameGameWhicheverSeatIsLocal) {
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    std::vector<std::vector<std::array<int, 4>>> histories;
+    for (int local : {0, 1, 2, 3}) {
+      GameSetup setup = GameSetup::ForPlayers(4);
+      setup.localPosition = local;
+      LocalGame game(setup);
+      Rng rng(seed);
+      std::vector<std::array<int, 4>> history;  // who moved which pawn where, capturing how many
+      while (auto turn = game.GetPlayerTurn(rng)) {
+        const RollResult roll = game.OnDiceRolled(turn->DiceNumber);
+        if (roll.voidRoll || roll.movable.empty()) continue;
+        const int pawn = *game.DecideComputerMove(turn->DiceNumber, roll.movable).choice;
+        const auto move = game.MovePawn(pawn, turn->DiceNumber);
+        ASSERT_TRUE(move);
+        history.push_back({turn->Pos, pawn, move->toPosition, static_cast<int>(move->captured.size())});
+      }
+      histories.push_back(history);
+    }
+    for (std::size_t i = 1; i < histories.size(); ++i) EXPECT_EQ(histories[i], histories[0]) << "seed " << seed;
+  }
+}
+
 TEST(GameTest, TwoPlayerGameAgainstTheComputerRunsToItsResult) {
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     LocalGame game(GameSetup::ForPlayers(2));

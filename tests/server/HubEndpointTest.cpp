@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <random>
+
 #include "FakeTransport.h"
+#include "base/Log.h"
 #include "server/signalr/HubEndpoint.h"
 
 namespace ludo::testing {
@@ -281,6 +284,41 @@ TEST_F(HubEndpointTest, AbortEndsTheLiveTransportAndTheConnection) {
   EXPECT_FALSE(endpoint_.IsConnected(id_));
   EXPECT_EQ(hub_.events.back(), "stopped " + id_);
   EXPECT_EQ(endpoint_.Handle(Request("start", Query(token, "webSockets"))).response.status, 400);
+}
+
+// Seeded mutations of invocation frames and of the HTTP side's inputs: nothing crashes, the
+// connection stays, and a good frame is still answered afterwards.
+TEST_F(HubEndpointTest, MutatedFramesAndRequestsNeverBreakTheConnection) {
+  log::SetLevel(log::Level::Off);
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  const std::vector<std::string> seeds = {
+      R"({"H":"event","M":"Echo","A":["abc",{"x":[1,2.5,null,true]}],"I":0,"S":{"k":"v"}})",
+      R"({"I":"12","H":"Event","M":"Fail","A":[]})",
+  };
+  std::mt19937 rng(7331);
+  for (int round = 0; round < 5000; ++round) {
+    std::string frame = seeds[rng() % seeds.size()];
+    for (int edit = 0, edits = 1 + static_cast<int>(rng() % 5); edit < edits && !frame.empty(); ++edit) {
+      const std::size_t at = rng() % frame.size();
+      switch (rng() % 3) {
+        case 0: frame[at] = static_cast<char>(rng()); break;
+        case 1: frame.erase(at, 1 + rng() % 6); break;
+        default: frame.insert(at, std::string(1 + rng() % 40, "[{\"\\,:"[rng() % 6])); break;
+      }
+    }
+    ws->Receive(frame);
+    HttpRequest send = Request("send", Query(token, "webSockets"), "data=" + frame);
+    (void)endpoint_.Handle(send);
+    HttpRequest poll = Request("poll", Query(token, "longPolling"), "messageId=" + frame.substr(0, 12));
+    (void)endpoint_.Handle(poll);
+  }
+  log::SetLevel(log::Level::Info);
+  ASSERT_TRUE(endpoint_.IsConnected(id_));
+  ws->sent.clear();
+  ws->Receive(R"({"H":"event","M":"Echo","A":[],"I":99})");
+  ASSERT_FALSE(ws->sent.empty());
+  EXPECT_EQ(json::parse(ws->sent.back()), json::parse(R"({"I":"99"})"));
 }
 
 TEST_F(HubEndpointTest, ANewTransportReplacesTheOldOne) {

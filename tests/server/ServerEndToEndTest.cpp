@@ -1,4 +1,8 @@
 #include <nlohmann/json.hpp>
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "ServerFixture.h"
 
@@ -137,6 +141,58 @@ TEST_F(ServerEndToEnd, RemoteProceduresAnswerUnknownMethodForNow) {
   EXPECT_EQ(plain["Method"], "getprofile");
   EXPECT_EQ(plain["Status"], false);
   EXPECT_EQ(plain["Message"], "Unknown method");
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+TEST_F(ServerEndToEnd, AnOversizedFrameEndsOnlyItsSendersConnection) {
+  auto alice = UserClient("alice");
+  auto mallory = UserClient("mallory");
+  ASSERT_TRUE(alice->Call("JoinRoom", RoomRequest("1", "l", "")).ok());
+  json room = Plain(alice->Expect("OnRoomJoined").value());
+
+  ASSERT_TRUE(mallory->SendFrame(std::string(70 * 1024, ' ')).ok());
+  EXPECT_FALSE(mallory->Receives("anything", std::chrono::seconds(2)));
+  EXPECT_FALSE(mallory->IsOpen());
+
+  json chat = {{"RoomId", room["RoomId"]}, {"LobbyId", room["LobbyId"]}, {"Method", "ChatMessage"}, {"Data", "still here"}};
+  ASSERT_TRUE(alice->Call("PublicBroadcast", chat.dump()).ok());
+  EXPECT_TRUE(alice->Expect("OnPublicBroadcast").ok());
+
+  int status = 0;
+  auto big = HubTestClient::HttpPost(port_, "/api/update-device-info", "UserId=" + std::string(80 * 1024, 'x'), &status);
+  ASSERT_TRUE(big.ok()) << big.error().message;
+  EXPECT_EQ(status, 413);
+  EXPECT_EQ(HubTestClient::HttpGet(port_, "/health").value_or(""), "ok");
+}
+
+TEST_F(ServerEndToEnd, TheProgramPrintsItsAddressFirstAndStopsOnSigterm) {
+  const char* bin = std::getenv("LUDO_BIN_DIR");
+  if (!bin) GTEST_SKIP() << "LUDO_BIN_DIR is not set";
+  const auto key = dir_.path() / "key";
+  std::ofstream(key) << kTestKey;
+  const std::string command = std::string(bin) + "/ludo-server --listen 127.0.0.1:0 --data-dir '" +
+                              (dir_.path() / "program").string() + "' --key-file '" + key.string() +
+                              "' --log-level warn & echo $!";
+  FILE* out = popen(("(" + command + ") 2>/dev/null").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[256];
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  const int pid = std::atoi(line);
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  const std::string first(line);
+  ASSERT_EQ(first.rfind("listening on http://127.0.0.1:", 0), 0u) << first;
+  const int port = std::atoi(first.substr(first.rfind(':') + 1).c_str());
+  EXPECT_EQ(HubTestClient::HttpGet(static_cast<std::uint16_t>(port), "/health").value_or(""), "ok");
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  EXPECT_EQ(std::fgets(line, sizeof line, out), nullptr);  // stdout closes when the program ends
+  pclose(out);
+  // The port is free again once the program has stopped.
+  EXPECT_FALSE(HubTestClient::HttpGet(static_cast<std::uint16_t>(port), "/health").ok());
 }
 
 }  // namespace

@@ -250,7 +250,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       std::string_view target = self->parser_->get().target();
       std::string path(target.substr(0, target.find('?')));
       bool upload = self->state_->is_upload(wire::CollapseSlashes(path));
-      self->parser_->body_limit(upload ? self->state_->limits.max_upload_body : self->state_->limits.max_body);
+      const std::size_t limit = upload ? self->state_->limits.max_upload_body : self->state_->limits.max_body;
+      // The parser checks a declared length against its limit while reading the header, before
+      // this limit is known, so a declared length is checked here; chunked bodies by the parser.
+      if (auto length = self->parser_->content_length(); length && *length > limit) {
+        self->Write(HttpResponse::Text("Request too large.", 413), false);
+        return;
+      }
+      self->parser_->body_limit(limit);
       self->ReadBody();
     });
   }

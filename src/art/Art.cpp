@@ -106,12 +106,7 @@ std::optional<Bitmap> RenderRecipe(const RecipeInfo& info, const std::string& pa
 
 std::optional<Bitmap> RenderFile(const std::string& path, int width, int height) {
   if (!IsSafeResourcePath(path)) return std::nullopt;
-  Registry& r = TheRegistry();
-  if (!r.asset_dirs_set) {
-    r.asset_dirs = DefaultAssetDirs();
-    r.asset_dirs_set = true;
-  }
-  for (const auto& dir : r.asset_dirs) {
+  for (const auto& dir : AssetDirs()) {
     fs::path file = fs::path(dir) / (path + ".png");
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) continue;
@@ -176,6 +171,15 @@ std::optional<Bitmap> Render(const std::string& path, int width, int height) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return std::nullopt;
   if (const RecipeInfo* info = Find(path)) return RenderRecipe(*info, path, width, height);
   return RenderFile(path, width, height);
+}
+
+std::vector<std::string> AssetDirs() {
+  Registry& r = TheRegistry();
+  if (!r.asset_dirs_set) {
+    r.asset_dirs = DefaultAssetDirs();
+    r.asset_dirs_set = true;
+  }
+  return r.asset_dirs;
 }
 
 void SetAssetDirs(std::vector<std::string> dirs) {

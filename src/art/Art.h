@@ -45,5 +45,8 @@ std::optional<Bitmap> Render(const std::string& path, int width, int height);
 
 // Folders searched for picture files ("<dir>/<path>.png"); assets/ of the source tree by default.
 void SetAssetDirs(std::vector<std::string> dirs);
+// The folders in use: those set, else assets/ beside the program or in a folder above it, then
+// assets/ of the working folder; LUDO_ASSETS_DIR (':'-separated) overrides the defaults.
+std::vector<std::string> AssetDirs();
 
 }  // namespace ludo::art

@@ -3,6 +3,7 @@
 // the groups multiplied in, clip rectangles around scroll lists. Templates, inactive and
 // destroyed nodes are skipped, and so are subtrees whose opacity is 0.
 #include <cstdint>
+#include <vector>
 
 #include "engine/DrawList.h"
 #include "engine/Stage.h"
@@ -25,6 +26,7 @@ class DrawListBuilder {
  private:
   void Walk(const Node& node, const NodeSpace& space, DrawContext& context);
   TextMeasurer* measurer_ = nullptr;
+  std::vector<Rect> clips_;
   uint64_t built_generation_ = ~uint64_t{0};
 };
 

@@ -36,7 +36,6 @@ class Subscription {
   std::function<void()> remove_;
 };
 
-
 template <typename... Args>
 class Event {
  public:

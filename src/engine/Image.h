@@ -13,8 +13,9 @@ class Image : public Node {
   static constexpr const char* kKindName = "Image";
   const char* KindName() const override { return kKindName; }
 
-  const std::string& Path() const { return path_; }
-  void SetPath(std::string path);
+  // The picture's resource path ("GamePlay/pawn_red"); empty draws nothing.
+  const std::string& Sprite() const { return path_; }
+  void SetSprite(std::string path);
   Color Tint() const { return tint_; }
   void SetTint(Color tint);
   FillMethod Fill() const { return fill_; }
@@ -43,6 +44,8 @@ class Image : public Node {
   // Extra factor on the drawn picture (a pressed button shrinks it); 1 by default.
   virtual float DrawScale() const { return 1; }
   virtual Color DrawTint() const { return tint_; }
+  // The look of a control that cannot be used now.
+  static Color Dimmed(Color color);
 
  private:
   std::string path_;

@@ -2,7 +2,7 @@
 // A vertical scroll list of many rows built from one row template, of which only the visible
 // rows exist: rows leaving the view are recycled for rows entering it. The binder fills a row for
 // an index; visibility changes are reported per index. Scrolls by drag (with a short glide after
-// release) and by the wheel, clipped to its rectangle.
+// release) and by the wheel (one notch of wheel delta scrolls 120 units), clipped to its rectangle.
 //
 // The row template is the child named by `SetRowTemplate` (default "RowTemplate"); it is kept as a
 // template. Rows span the list's width, `row_height` high, `spacing` apart.
@@ -43,7 +43,7 @@ class ListView : public Image {
   float ScrollOffset() const { return scroll_; }
   void SetScrollOffset(float offset);  // clamped to 0..MaxScroll
   float MaxScroll() const;
-  void ScrollToIndex(int index);       // brings a row to the top (as far as it can scroll)
+  void ScrollToIndex(int index);  // brings a row to the top (as far as it can scroll)
   float ContentHeight() const;
 
   // Indices of the rows now shown, in order, and the row node of an index (nullptr if hidden).
@@ -64,6 +64,7 @@ class ListView : public Image {
  protected:
   ListView(const ListView& other);
   NodePtr CloneSelf() const override;
+  bool CopiesChild(const Node& child) const override;
   void Disabled() override;
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 // One frame of the game, on the main thread:
 //   1. fixed steps of 0.02 game seconds for the time accumulated (OnFixedUpdate),
-//   2. the frame update (OnUpdate with the game delta, then every active node's Update),
+//   2. the frame update (OnUpdate with the game delta, then every active node's Update with the
+//      real delta: scrolling and carets keep their pace when the game is slowed),
 //   3. due delayed calls and timers, then routines whose wait is over,
 //   4. tweens,
 //   5. work posted from other threads (MainThreadQueue),
@@ -45,7 +46,7 @@ class MainLoop {
   void Tick();
   // Runs one frame of `real_dt` seconds (the clock is not read).
   void Tick(double real_dt);
-  bool HandleInput(const InputEvent& event) { MarkRedraw(); return input_.Handle(event); }
+  bool HandleInput(const InputEvent& event) { return input_.Handle(event); }
 
   // Game time scale (tweens, delayed calls, fixed steps); 1 is normal speed.
   void SetTimeScale(double scale) { scheduler_.SetTimeScale(scale); }
@@ -53,7 +54,8 @@ class MainLoop {
   uint64_t FrameCount() const { return scheduler_.Frame(); }
 
   // Something wants every frame: a tween, a routine waiting for a frame or condition, posted
-  // work, a pending scene load or a frame handler.
+  // work or a pending scene load. Frame handlers do not count: when idle stretches are skipped
+  // they get the whole stretch as one delta (and every fixed step in it).
   bool NeedsFrame() const;
   // Clock time at which the next timed event (delayed call, timer, timed wait) falls due.
   std::optional<double> NextDueTime() const;

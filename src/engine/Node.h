@@ -30,9 +30,9 @@ using NodePtr = std::shared_ptr<Node>;
 
 // A node's own space: origin at its pivot, in its own rotation and scale.
 struct NodeSpace {
-  Affine to_canvas;  // local point -> canvas point
-  Rect rect;         // the node's rectangle in local coordinates
-  float opacity = 1; // effective opacity (groups multiplied in)
+  Affine to_canvas;   // local point -> canvas point
+  Rect rect;          // the node's rectangle in local coordinates
+  float opacity = 1;  // effective opacity (groups multiplied in)
 };
 
 struct DrawContext {
@@ -41,7 +41,9 @@ struct DrawContext {
 };
 
 // The canvas quad of a local rectangle of a node.
-Quad QuadOf(const NodeSpace& space, const Rect& local, Vec2 pivot = {0.5f, 0.5f});
+Quad QuadOf(const NodeSpace& space, const Rect& local);
+inline Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+inline constexpr Rect kCanvasRect{{0, 0}, {kReferenceWidth, kReferenceHeight}};
 
 class Node : public std::enable_shared_from_this<Node> {
  public:
@@ -98,7 +100,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // First node of that name anywhere below this node (depth first, in sibling order).
   Node* FindDeep(std::string_view name) const;
   template <typename T>
-  T* FindAs(std::string_view path) const { return dynamic_cast<T*>(Find(path)); }
+  T* FindAs(std::string_view path) const {
+    return dynamic_cast<T*>(Find(path));
+  }
 
   // --- active state ---
   void SetActive(bool active);
@@ -163,7 +167,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // Deep copy of this subtree with every kind's properties (not the event handlers), detached.
   NodePtr Clone() const;
   template <typename T>
-  std::shared_ptr<T> CloneAs() const { return std::dynamic_pointer_cast<T>(Clone()); }
+  std::shared_ptr<T> CloneAs() const {
+    return std::dynamic_pointer_cast<T>(Clone());
+  }
   // Clones `model` under `parent` as a normal active node and returns the copy.
   static Node* Instantiate(const Node& model, Node& parent);
 
@@ -190,19 +196,26 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void DragBegin() {}
   virtual void Drag(Vec2 canvas_delta) { (void)canvas_delta; }
   virtual void DragEnd() {}
-  virtual bool Wheel(Vec2 delta) { (void)delta; return false; }
+  virtual bool Wheel(Vec2 delta) {
+    (void)delta;
+    return false;
+  }
 
  protected:
   // Copies properties only: no parent, no children, no handlers.
   Node(const Node& other);
   virtual NodePtr CloneSelf() const;
+  // Whether Clone copies `child` (lists leave out the rows they made; copies make their own).
+  virtual bool CopiesChild(const Node& child) const {
+    (void)child;
+    return true;
+  }
   // Called when active-in-hierarchy changes, before the public events.
   virtual void Enabled() {}
   virtual void Disabled() {}
 
  private:
   void UpdateActiveInHierarchy();
-  void CollectDestroyedSubtree();
 
   std::string name_;
   std::string source_;

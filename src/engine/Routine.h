@@ -13,9 +13,9 @@
 // time scale), real seconds, the next frame, a Completion, a condition, or another Routine.
 // Stopping a routine (by id or by owner) destroys its frame, so its locals are released at once.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
-#include <cstdint>
 #include <memory>
 #include <utility>
 

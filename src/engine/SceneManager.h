@@ -7,7 +7,7 @@
 //
 // Long-lived nodes (the dialogs, the toast) go under Persistent(layer), which no load touches and
 // which stays above the scene's nodes in its layer.
-#include <any>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +70,8 @@ class SceneManager {
   const std::string& CurrentName() const;
   Scene* Current() const { return current_.get(); }
   Node& Persistent(Layer layer);
+  // Unloads the current scene now (at shutdown).
+  void Unload() { current_.reset(); }
 
   // (previous name, new name)
   Event<const std::string&, const std::string&> OnSceneChanged;

@@ -19,7 +19,8 @@ class Stage {
   Stage();
   // A full-canvas node per layer ("Board", "Screen", "Toast", "Modal").
   Node& LayerRoot(Layer layer) const { return *roots_[static_cast<size_t>(layer)]; }
-  // A modal layer with an active child blocks input to every layer below it.
+  // The modal layer blocks input to every layer below it while it shows anything that takes
+  // pointers (a dialog's dimmed backdrop, its buttons); empty or hidden containers do not count.
   bool ModalOpen() const;
   // Runs Update(dt) on every active node, then lets lists and pages place their rows.
   void Update(double dt);

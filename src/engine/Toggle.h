@@ -40,7 +40,7 @@ class Toggle : public Image {
   Event<bool> OnValueChanged;
 
   bool IsOn() const { return on_; }
-  void SetIsOn(bool on);                 // raises OnValueChanged when it changes
+  void SetIsOn(bool on);  // raises OnValueChanged when it changes
   void SetIsOnWithoutNotify(bool on);
   void SetGroup(std::shared_ptr<ToggleGroup> group);
   const std::shared_ptr<ToggleGroup>& Group() const { return group_; }
@@ -56,6 +56,7 @@ class Toggle : public Image {
   void Enabled() override { SyncGraphic(); }
 
  private:
+  friend class ToggleGroup;
   void Apply(bool on, bool notify);
   void SyncGraphic();
   bool on_ = false;

@@ -9,7 +9,8 @@
 //
 // A tween captures its start value when it starts (after its delay, or when its sequence
 // reaches it) and ends on the exact end value. Tweens on a node end by themselves when the node
-// is destroyed. A tween created during a frame first moves on the next frame's advance.
+// is destroyed. A tween first moves in the first advance after it was made; one made inside a
+// tween callback waits for the next frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,15 +73,20 @@ class Tween : public std::enable_shared_from_this<Tween> {
   explicit Tween(double duration) : duration_(duration < 0 ? 0 : duration) {}
   // Captures start values.
   virtual void Begin() {}
-  // Applies progress `t` (0..1 of one loop, already eased, may overshoot) of the current loop.
-  virtual void Apply(double local_time, float eased) = 0;
+  // Applies eased progress (0..1 of one loop, may overshoot for back and elastic eases).
+  virtual void Apply(float eased) = 0;
+  // Shows the tween at `elapsed` seconds after its delay, loops and yoyo included.
+  void Render(double elapsed);
+  // One loop's worth plus the delay; endless loops count one loop.
+  double Span() const;
+  double Total() const;  // all loops, without the delay (infinite for endless)
   Ease ease_ = Ease::OutQuad;
   double duration_;
   friend class Sequence;
   friend class Tweens;
 
  private:
-  void Goto(double elapsed);
+  void EnsureStarted();
   void Finish();
   double delay_ = 0;
   double delay_elapsed_ = 0;
@@ -116,21 +122,20 @@ class Sequence final : public Tween {
   bool Targets(const Node* target) const override;
 
  protected:
-  void Begin() override;
-  void Apply(double local_time, float eased) override;
+  void Apply(float eased) override;
 
  private:
   struct Item {
     double at;
-    TweenPtr tween;               // or
-    std::function<void()> call;   // a callback at `at`
-    bool done = false;
+    TweenPtr tween;              // or
+    std::function<void()> call;  // a callback at `at`
   };
   void Place(double at, Tween& tween);
+  // Shows the timeline at `position`; moving forward fires the callbacks and completions passed.
+  void Seek(double position);
   std::vector<Item> items_;
   double last_start_ = 0;
-  double previous_time_ = 0;
-  bool reversed_ = false;
+  double previous_ = -1;
 };
 using SequencePtr = std::shared_ptr<Sequence>;
 
@@ -153,12 +158,12 @@ class Tweens {
   Tween& Size(Node& node, Vec2 to, double duration);
   // Shakes around the start value and returns to it. `vibrato`: shakes per second; `randomness`:
   // 0..180 degrees of deviation from reversing direction; with `fade_out` the strength decays.
-  Tween& ShakePosition(Node& node, double duration, Vec2 strength, int vibrato = 10,
-                       float randomness = 90, bool fade_out = true);
-  Tween& ShakeRotation(Node& node, double duration, float strength, int vibrato = 10,
-                       float randomness = 90, bool fade_out = true);
-  Tween& ShakeScale(Node& node, double duration, Vec2 strength, int vibrato = 10,
-                    float randomness = 90, bool fade_out = true);
+  Tween& ShakePosition(Node& node, double duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                       bool fade_out = true);
+  Tween& ShakeRotation(Node& node, double duration, float strength, int vibrato = 10, float randomness = 90,
+                       bool fade_out = true);
+  Tween& ShakeScale(Node& node, double duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                    bool fade_out = true);
   // Any value, through a getter and a setter.
   Tween& To(std::function<float()> get, std::function<void(float)> set, float to, double duration);
   Tween& To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to, double duration);

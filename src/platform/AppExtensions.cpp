@@ -19,6 +19,11 @@ std::vector<OptionExtension>& Options() {
   return options;
 }
 
+std::vector<std::pair<std::string, SceneBuilder>>& Scenes() {
+  static std::vector<std::pair<std::string, SceneBuilder>> scenes;
+  return scenes;
+}
+
 }  // namespace
 
 void RegisterScreenshotHook(const std::string& name, ScreenshotHook hook) {
@@ -55,5 +60,19 @@ void RegisterOption(std::string name, std::function<void(CLI::App&)> declare, st
 }
 
 const std::vector<OptionExtension>& OptionExtensions() { return Options(); }
+
+void RegisterSceneBuilder(const std::string& name, SceneBuilder builder) {
+  auto& scenes = Scenes();
+  for (auto& [existing, b] : scenes) {
+    if (existing == name) {
+      ludo::log::Warn("scene '{}' registered twice", name);
+      b = std::move(builder);
+      return;
+    }
+  }
+  scenes.emplace_back(name, std::move(builder));
+}
+
+const std::vector<std::pair<std::string, SceneBuilder>>& SceneBuilders() { return Scenes(); }
 
 }  // namespace ludo::app

@@ -15,6 +15,8 @@ class App;
 namespace ludo::engine {
 class SceneManager;
 class MainLoop;
+class LayoutLoader;
+class Scene;
 }  // namespace ludo::engine
 namespace ludo::platform {
 struct Platform;
@@ -33,6 +35,7 @@ struct AppContext {
   // The running engine objects, set by the application.
   engine::SceneManager* scene_manager = nullptr;
   engine::MainLoop* main_loop = nullptr;
+  engine::LayoutLoader* layouts = nullptr;  // reads assets/layouts/<name>.xml
 };
 
 // (a) Screenshot hooks, chosen with `--dialog NAME`: the hook opens its dialog (or sets up any
@@ -67,6 +70,16 @@ struct OptionRegistration {
                      std::function<void(AppContext&)> start = {}) {
     RegisterOption(std::move(name), std::move(declare), std::move(start));
   }
+};
+
+// (c) Scenes by name ("_Login", "_Lobby", "_Game"): the application hands every registered
+// builder to its SceneManager at start, so a scene comes from whichever library provides it.
+using SceneBuilder = std::function<void(engine::Scene& scene, AppContext& app)>;
+void RegisterSceneBuilder(const std::string& name, SceneBuilder builder);
+const std::vector<std::pair<std::string, SceneBuilder>>& SceneBuilders();
+
+struct SceneRegistration {
+  SceneRegistration(const std::string& name, SceneBuilder builder) { RegisterSceneBuilder(name, std::move(builder)); }
 };
 
 }  // namespace ludo::app

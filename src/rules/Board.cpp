@@ -97,9 +97,6 @@ constexpr Layout BuildLayout() {
         cell.isColored = true;
       } else if (index == 8) {
         cell.type = CellType::Star;
-      } else if (index == kLastRingIndex) {
-        cell.type = CellType::Arrow;
-        cell.arrow = TurnClockwise(Arrow::Right, turns);
       } else if (index == kTotalPosition) {
         cell.type = CellType::WinBox;
         cell.isColored = true;
@@ -107,6 +104,13 @@ constexpr Layout BuildLayout() {
         cell.isColored = true;
       }
     }
+  }
+  // The last ring cell of each path, described above from the area whose stretch it is in, carries
+  // the arrow that turns this colour into its home column.
+  for (int area = 0; area < kHomeCount; ++area) {
+    CellInfo& cell = layout.cells[layout.pathCells[area][kLastRingIndex]];
+    cell.type = CellType::Arrow;
+    cell.arrow = TurnClockwise(Arrow::Right, QuarterTurns(area));
   }
   return layout;
 }

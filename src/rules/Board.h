@@ -98,12 +98,18 @@ constexpr int IndexOnOtherPath(int index, int fromArea, int toArea) {
 BoardPoint YardPlace(int homeArea, int pawnId);
 BoardPoint CellCentre(int cellId);
 
+namespace detail {
+constexpr std::uint64_t SafeMask() {
+  std::uint64_t mask = 0;
+  for (int safe : SafePositions) mask |= std::uint64_t{1} << safe;
+  return mask;
+}
+}  // namespace detail
+
 // A path index counts as safe when it is listed in `SafePositions`; a pawn in the yard is safe too.
 constexpr bool IsSafePathIndex(int index) {
   if (index == kYard) return true;
-  for (int safe : SafePositions)
-    if (safe == index) return true;
-  return false;
+  return index >= 0 && index < 64 && (detail::SafeMask() >> index & 1) != 0;
 }
 
 constexpr bool IsOnPath(int position) { return position >= 0 && position <= kTotalPosition; }

@@ -110,8 +110,12 @@ std::optional<int> GetAIHighestIndexPawn(const PawnPositions& pawns, const PawnI
 }
 
 Decision DecideComputerMove(const PawnPositions& pawns, const OpponentSet& opponents, int dice) {
+  return DecideComputerMove(pawns, FindMovablePawns(pawns, dice), opponents, dice);
+}
+
+Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
+                            int dice) {
   Decision decision;
-  const MovablePawns movable = FindMovablePawns(pawns, dice);
   decision.candidates = movable.candidates;
   decision.forced = movable.forced;
   if (movable.empty()) return decision;

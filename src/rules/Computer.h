@@ -54,6 +54,12 @@ class OpponentSet {
     if (window == 0) return std::nullopt;
     return std::countr_zero(window) - 1;
   }
+  // Bit q + 1 stands for position q (bit 0 for -1), as kept by `Bits()`.
+  static OpponentSet FromBits(std::uint64_t bits) {
+    OpponentSet set;
+    set.bits_ = bits & Mask(kLastRingIndex);
+    return set;
+  }
   std::uint64_t Bits() const { return bits_; }
 
  private:
@@ -75,6 +81,9 @@ Decision DecideComputerMove(const PawnPositions& pawns, const OpponentSet& oppon
 inline Decision DecideComputerMove(const PawnPositions& pawns, std::span<const int> opponents, int dice) {
   return DecideComputerMove(pawns, OpponentSet(opponents), dice);
 }
+// The same when the movable pawns of the roll are already known.
+Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
+                            int dice);
 
 // The single heuristics, each over `candidates` in pawn-id order; nothing when it does not apply.
 //

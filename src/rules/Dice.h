@@ -3,6 +3,7 @@
 // a player with no pawn out gets a boosted list (A after three values without a six, else B); a
 // player with a pawn out gets a list chosen by the player's own six rate so far (B, C, D or E),
 // which evens out lucky and unlucky streaks.
+#include <array>
 #include <span>
 
 #include "rules/Random.h"
@@ -12,9 +13,21 @@ namespace ludo::rules {
 enum class DiceList { A = 0, B = 1, C = 2, D = 3, E = 4 };
 inline constexpr int kDiceListCount = 5;
 
+namespace detail {
+inline constexpr std::array<int, 12> kListA = {6, 6, 4, 6, 5, 6, 6, 1, 6, 2, 3, 6};
+inline constexpr std::array<int, 10> kListB = {6, 4, 6, 5, 6, 1, 6, 2, 3, 6};
+inline constexpr std::array<int, 8> kListC = {1, 6, 2, 4, 6, 5, 3, 6};
+inline constexpr std::array<int, 7> kListD = {2, 6, 5, 1, 4, 6, 3};
+inline constexpr std::array<int, 11> kListE = {1, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5};
+inline constexpr std::array<std::span<const int>, kDiceListCount> kLists = {kListA, kListB, kListC, kListD, kListE};
+}  // namespace detail
+
 // The values of a list, in order; every entry is drawn with equal chance.
-std::span<const int> DiceListValues(DiceList list);
-char DiceListName(DiceList list);  // 'A'..'E'
+inline std::span<const int> DiceListValues(DiceList list) {
+  const auto index = static_cast<std::size_t>(list);
+  return index < detail::kLists.size() ? detail::kLists[index] : detail::kLists[1];
+}
+inline char DiceListName(DiceList list) { return static_cast<char>('A' + static_cast<int>(list)); }  // 'A'..'E'
 
 // Per-player counters, kept for the whole game.
 struct DiceInfoData {
@@ -26,14 +39,37 @@ struct DiceInfoData {
 // The list for a player whose `TurnCount` already counts the value being drawn.
 // No pawn out: A when LastNon6Turn > 2, else B. A pawn out: six rate R = SixCount * 100 / TurnCount
 // (integer division); R = 0 -> B, R <= 5 -> C, R <= 15 -> D, else E.
-DiceList SelectDiceList(const DiceInfoData& info, bool hasPawnOut);
+inline DiceList SelectDiceList(const DiceInfoData& info, bool hasPawnOut) {
+  if (!hasPawnOut) return info.LastNon6Turn > 2 ? DiceList::A : DiceList::B;
+  // R <= k exactly when SixCount * 100 < (k + 1) * TurnCount, which spares the division.
+  const int sixes = info.SixCount * 100, turns = info.TurnCount;
+  if (turns <= 0 || sixes < turns) return DiceList::B;
+  if (sixes < 6 * turns) return DiceList::C;
+  if (sixes < 16 * turns) return DiceList::D;
+  return DiceList::E;
+}
 
 struct DiceDraw {
   int value = 0;
   DiceList list = DiceList::B;
 };
 
-// Draws the value of a player's turn and updates the counters (`GetDiceValue`).
-DiceDraw GetDiceValue(DiceInfoData& info, bool hasPawnOut, Rng& rng);
+// Draws the value of a player's turn and updates the counters (`GetDiceValue`): any entry of the
+// chosen list, each with equal chance; a six counts and ends the run without six, another value
+// lengthens that run only while the player has no pawn out.
+inline DiceDraw GetDiceValue(DiceInfoData& info, bool hasPawnOut, Rng& rng) {
+  info.TurnCount += 1;
+  DiceDraw draw;
+  draw.list = SelectDiceList(info, hasPawnOut);
+  const auto values = DiceListValues(draw.list);
+  draw.value = values[rng.Below(static_cast<std::uint32_t>(values.size()))];
+  if (draw.value == 6) {
+    info.SixCount += 1;
+    info.LastNon6Turn = 0;
+  } else if (!hasPawnOut) {
+    info.LastNon6Turn += 1;
+  }
+  return draw;
+}
 
 }  // namespace ludo::rules

@@ -9,6 +9,9 @@ GameSetup GameSetup::ForPlayers(int players) {
   if (players == 2) {
     setup.positions = {0, 2};
     setup.maxPlayer = 2;
+  } else if (players == 3) {
+    setup.positions = {0, 1, 2};
+    setup.maxPlayer = 3;
   } else {
     setup.positions = {0, 1, 2, 3};
     setup.maxPlayer = 4;
@@ -24,17 +27,11 @@ LocalGame::LocalGame(const GameSetup& setup) : setup_(setup), rotation_(std::spa
     seat.position = position;
     // Seats are turned so that the local user sits at home area 0, the others following in
     // position order.
-    seat.homeArea = (position - setup_.localPosition + kHomeCount) % kHomeCount;
+    seat.homeArea = HomeAreaFor(position, setup_.localPosition);
     // Every seated player starts the game active with all pawns in the yard.
     seat.state = PlayerState::ACTIVE;
+    active_ += 1;
   }
-}
-
-int LocalGame::ActiveCount() const {
-  int active = 0;
-  for (const SeatState& seat : seats_)
-    if (seat.seated && seat.state == PlayerState::ACTIVE) ++active;
-  return active;
 }
 
 std::optional<TurnStart> LocalGame::GetPlayerTurn(Rng& rng) {
@@ -76,6 +73,27 @@ RollResult LocalGame::OnDiceRolled(int value) {
   return result;
 }
 
+void LocalGame::PlacePawns(int position, const PawnPositions& pawns) {
+  if (position < 0 || position >= kHomeCount || !seats_[static_cast<std::size_t>(position)].seated) return;
+  SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  for (std::size_t i = 0; i < pawns.size(); ++i) seat.pawns[i] = IsOnPath(pawns[i]) ? pawns[i] : kYard;
+  RefreshOccupancy(position);
+}
+
+void LocalGame::RefreshOccupancy(int position) {
+  const SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  std::uint64_t cells = 0;
+  bool off = false;
+  for (int p : seat.pawns) {
+    const bool onRing = (p >= 0) & (p <= kLastRingIndex);
+    // Yard pawns look up the start cell and are masked out, keeping the loop free of branches.
+    cells |= static_cast<std::uint64_t>(onRing) << PathCellId(seat.homeArea, onRing ? p : 0);
+    off |= p > kLastRingIndex;
+  }
+  ringCells_[static_cast<std::size_t>(position)] = cells;
+  offRing_[static_cast<std::size_t>(position)] = off;
+}
+
 int LocalGame::PawnCellId(int position, int pawnId) const {
   const SeatState& seat = seats_[static_cast<std::size_t>(position)];
   const int p = seat.pawns[static_cast<std::size_t>(pawnId)];
@@ -95,6 +113,7 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
   move.toPosition = *target;
   seat.pawns[static_cast<std::size_t>(pawnId)] = *target;
   move.cellId = PathCellId(seat.homeArea, *target);
+  RefreshOccupancy(seat.position);
 
   if (IsWin(*target)) {
     move.reachedWinBox = true;
@@ -105,17 +124,25 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
       gameWinRank_ += 1;
       seat.rank = gameWinRank_;
       seat.state = PlayerState::WIN;
+      active_ -= 1;
       move.rank = seat.rank;
     }
   }
 
-  // Safe cells, home columns and win boxes never see a capture; skip looking.
-  if (Cell(move.cellId).isSafe || *target > kLastRingIndex) return move;
+  // Safe cells, home columns and win boxes never see a capture, and mostly nobody else is on the
+  // landing cell: one look at the other seats' ring cells settles it.
+  const bool onRing = *target <= kLastRingIndex;
+  const int ringCell = onRing ? move.cellId : 0;
+  std::uint64_t others = 0;
+  for (int p = 0; p < kHomeCount; ++p) others |= p != seat.position ? ringCells_[static_cast<std::size_t>(p)] : 0;
+  const bool contested = onRing & !Cell(ringCell).isSafe & ((others >> ringCell & 1) != 0);
+  if (!contested) return move;
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.
   for (SeatState& other : seats_) {
     if (!other.seated || other.position == seat.position) continue;
+    if ((ringCells_[static_cast<std::size_t>(other.position)] >> move.cellId & 1) == 0) continue;
     const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
     if (index < 0) continue;
     int count = 0;
@@ -128,6 +155,7 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
     }
     if (count != 1) continue;
     other.pawns[static_cast<std::size_t>(victim)] = kYard;
+    RefreshOccupancy(other.position);
     move.captured.push_back({other.position, victim, index});
     flags_.IsPlayerBite = true;
   }
@@ -146,20 +174,35 @@ StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
 }
 
 OpponentSet LocalGame::Opponents(int position) const {
-  OpponentSet set;
   const SeatState& me = seats_[static_cast<std::size_t>(position)];
-  for (const SeatState& other : seats_) {
-    if (!other.seated || other.position == position) continue;
-    for (int p : other.pawns)
-      if (p != kYard) set.Add(IndexOnOtherPath(p, other.homeArea, me.homeArea));
+  std::uint64_t others = 0;
+  bool off = false;
+  // Empty seats hold no pawns, so every seat but this one can be merged in.
+  for (int p = 0; p < kHomeCount; ++p) {
+    const bool other = p != position;
+    others |= other ? ringCells_[static_cast<std::size_t>(p)] : 0;
+    off |= other & offRing_[static_cast<std::size_t>(p)];
   }
-  return set;
+  // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
+  constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
+  const int shift = me.homeArea * kRingOffsetPerArea;
+  const std::uint64_t mine = shift == 0 ? others : ((others >> shift) | (others << (kRingLength - shift))) & kRing;
+  // Indices 0..50 are on the path; index 51 (behind the start) and other colours' home columns
+  // and win boxes are seen as -1.
+  constexpr std::uint64_t kOnPath = (std::uint64_t{1} << (kLastRingIndex + 1)) - 1;
+  const bool offPath = off || (mine >> (kLastRingIndex + 1) & 1) != 0;
+  return OpponentSet::FromBits(((mine & kOnPath) << 1) | (offPath ? 1 : 0));
 }
 
 Decision LocalGame::DecideComputerMove(int value) const {
   if (!current_) return {};
+  return DecideComputerMove(value, FindMovablePawns(seats_[static_cast<std::size_t>(*current_)].pawns, value));
+}
+
+Decision LocalGame::DecideComputerMove(int value, const MovablePawns& movable) const {
+  if (!current_) return {};
   const SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
-  return rules::DecideComputerMove(seat.pawns, Opponents(seat.position), value);
+  return rules::DecideComputerMove(seat.pawns, movable, Opponents(seat.position), value);
 }
 
 std::vector<RankEntry> LocalGame::Ranking() const {

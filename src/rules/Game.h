@@ -10,6 +10,7 @@
 //     auto move = game.MovePawn(pawn, value);      // captures, win box, ranks (nothing if illegal)
 //   }
 //   ... until GetPlayerTurn returns nothing; then game.Ranking().
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,13 +24,21 @@ namespace ludo::rules {
 // Stored and wire values; never renumber.
 enum class PlayerState { ACTIVE = 0, INACTIVE = 1, WIN = 2 };
 
+// The home area (screen corner) of the seat at table `position` when the local user sits at
+// `localPosition`: the local seat comes to area 0 and the others follow in position order
+// (local user at 2: positions 2, 3, 0, 1 sit at areas 0, 1, 2, 3).
+constexpr int HomeAreaFor(int position, int localPosition) {
+  return ((position - localPosition) % kHomeCount + kHomeCount) % kHomeCount;
+}
+
 struct GameSetup {
   StaticVector<int, 4> positions;  // seated table positions (0 and 2 for two players; 0..3 for four)
   int maxPlayer = 4;               // rank given to the player left over at the end
   int localPosition = 0;           // the local user's position: its seat sits at home area 0
   int player6MaxLimit = kDefaultPlayer6MaxLimit;
 
-  static GameSetup ForPlayers(int players);  // 2 -> positions 0, 2; 4 -> 0, 1, 2, 3
+  // 2 -> positions 0, 2; 3 -> 0, 1, 2; anything else -> 0, 1, 2, 3. maxPlayer = the count.
+  static GameSetup ForPlayers(int players);
 };
 
 struct SeatState {
@@ -93,13 +102,19 @@ class LocalGame {
   // does not have or a move the value does not allow.
   std::optional<MoveResult> MovePawn(int pawnId, int value);
 
-  // The computer's choice for the turn holder and `value`.
+  // The computer's choice for the turn holder and `value` (pass the roll's movable pawns when
+  // they are at hand).
   Decision DecideComputerMove(int value) const;
+  Decision DecideComputerMove(int value, const MovablePawns& movable) const;
 
   // Positions, on the path of the seat at `position`, of every opponent pawn on the board
   // (-1 for cells off that path). Pawns in the yard are not on the board.
   StaticVector<int, 12> OpponentPositions(int position) const;
   OpponentSet Opponents(int position) const;
+
+  // Puts a seat's pawns where a stored or reported game had them (`SetPawnPosition`). Positions
+  // outside -1..56 are taken as the yard.
+  void PlacePawns(int position, const PawnPositions& pawns);
 
   bool IsOver() const { return over_; }
   // Final ranks in seat order, sorted by rank (stable).
@@ -108,7 +123,7 @@ class LocalGame {
   const SeatState& Seat(int position) const { return seats_[position]; }
   std::optional<int> CurrentTurnPos() const { return current_; }
   const TurnFlags& Flags() const { return flags_; }
-  int ActiveCount() const;
+  int ActiveCount() const { return active_; }
   int GameWinRank() const { return gameWinRank_; }
   const GameSetup& Setup() const { return setup_; }
 
@@ -116,12 +131,20 @@ class LocalGame {
   int PawnCellId(int position, int pawnId) const;
 
  private:
+  void RefreshOccupancy(int position);
+
   GameSetup setup_;
   std::array<SeatState, 4> seats_{};
   TurnRotation rotation_;
   TurnFlags flags_;
   std::optional<int> current_;
   int gameWinRank_ = 0;
+  int active_ = 0;  // seated players still playing
+  // Per seat: the ring cells (bit = cell id 0..51) holding at least one of its pawns, and whether
+  // one of its pawns is in its home column or win box. Refreshed after every change of pawns, so the
+  // computer's view of its opponents costs a few bit operations instead of a walk over all pawns.
+  std::array<std::uint64_t, 4> ringCells_{};
+  std::array<bool, 4> offRing_{};
   bool over_ = false;
 };
 

@@ -90,9 +90,11 @@ class ArtFiles : public ::testing::Test {
     std::filesystem::create_directories(dir.path() / "secret");
     std::filesystem::copy_file(dir.path() / "Flags" / "in.png", dir.path() / "secret" / "key.png");
     std::ofstream(dir.path() / "Flags" / "broken.png") << "not a png";
-    SetAssetDirs({(dir.path() / "Flags").string() + "/../none", dir.path().string()});
+    saved = AssetDirs();
+    SetAssetDirs({(dir.path() / "none").string(), dir.path().string()});
   }
-  void TearDown() override { SetAssetDirs({}); }
+  void TearDown() override { SetAssetDirs(saved); }
+  std::vector<std::string> saved;
   ludo::testing::TempDir dir;
 };
 

@@ -44,6 +44,7 @@ void DrawRankBadge(cairo_t* cr, double w, double h, int rank);  // medal with th
 void DrawCrown(cairo_t* cr, double w, double h);
 void DrawVictoryBanner(cairo_t* cr, double w, double h);
 void DrawWinSparkle(cairo_t* cr, double w, double h);  // burst on the win box
+void DrawCountDigit(cairo_t* cr, double w, double h, int digit);  // start countdown 3, 2, 1
 
 void DrawSeatCard(cairo_t* cr, double w, double h);   // seat card background (avatar, name, die)
 void DrawDicePanel(cairo_t* cr, double w, double h);  // cradle the seat's die sits in

@@ -41,6 +41,10 @@ const std::map<std::string, Picture>& Pictures() {
       p["GamePlay/Rank/" + std::to_string(r)] = {
           [r](cairo_t* cr, double w, double h) { DrawRankBadge(cr, w, h, r); }, 130, 130};
     }
+    for (int d = 1; d <= 3; ++d) {
+      p["GamePlay/Count/" + std::to_string(d)] = {
+          [d](cairo_t* cr, double w, double h) { DrawCountDigit(cr, w, h, d); }, 320, 320};
+    }
     p["GamePlay/crown"] = {DrawCrown, 120, 120};
     p["GamePlay/victory"] = {DrawVictoryBanner, 800, 240};
     p["GamePlay/win_sparkle"] = {DrawWinSparkle, 140, 140};

@@ -1,0 +1,66 @@
+// Complete four-player games on the phone through the real table controllers, presentation and
+// engine loop in virtual time: every walk, hop, roll, blink and delayed call runs; the manual
+// clock jumps straight to the next due event whenever nothing needs a frame.
+#include <benchmark/benchmark.h>
+
+#include "engine/Clock.h"
+#include "engine/MainLoop.h"
+#include "ingame/GameScene.h"
+
+namespace {
+
+using namespace ludo;
+
+table::LocalGameInput FourComputers(uint64_t seed) {
+  table::LocalGameInput input;
+  input.userId = "U";
+  input.seed = seed;
+  input.table.gameType = records::GameType::COMPUTER;
+  input.table.MaxPlayer = 4;
+  for (int pos = 0; pos < 4; ++pos) {
+    records::LPlayerData p;
+    p.UserId = "U" + std::to_string(pos + 1);
+    p.Pos = pos;
+    p.Name = "Computer " + std::to_string(pos + 1);
+    p.PicUrl = "comp_" + std::to_string(pos % 3 + 1);
+    p.IsBot = true;
+    input.players.push_back(p);
+  }
+  return input;
+}
+
+// One game; returns the virtual seconds it lasted.
+double PlayOneGame(uint64_t seed, double frame) {
+  engine::ManualClock clock;
+  engine::MainLoop loop(clock);
+  engine::FrameStepper run(loop, clock, frame);
+  bool over = false;
+  ingame::GameSceneServices services;
+  services.readGame = [seed] { return std::optional<table::LocalGameInput>(FourComputers(seed)); };
+  ingame::RegisterGameScene(loop, services);
+  (void)loop.scenes().LoadScene("_Game");
+  loop.scenes().ProcessPending();
+  ingame::CurrentGameScene()->Controller().SetObserver([&](const table::TableEvent& e) {
+    if (e.kind == table::TableEvent::Kind::GameOver) over = true;
+  });
+  run.RunUntil([&] { return over; }, 20000, true);
+  return clock.Now();
+}
+
+void BM_FullTableGame(benchmark::State& state) {
+  const double frame = 1.0 / static_cast<double>(state.range(0));
+  uint64_t seed = 1;
+  double virtualSeconds = 0;
+  for (auto _ : state) {
+    virtualSeconds += PlayOneGame(seed++, frame);
+  }
+  state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["virtual_s_per_game"] = virtualSeconds / static_cast<double>(state.iterations());
+}
+// Frames per virtual second: 60 as on screen, and 20 (a coarser step; every duration of the
+// table is a whole number of 0.05 s frames).
+BENCHMARK(BM_FullTableGame)->Arg(60)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+#pragma once
+// The running `ludo` program: platform, main loop, scenes, and either the desktop loop or a
+// screenshot run.
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "base/Result.h"
+#include "engine/Clock.h"
+#include "engine/LayoutLoader.h"
+#include "engine/MainLoop.h"
+#include "platform/AppExtensions.h"
+#include "platform/Platform.h"
+
+namespace ludo::app {
+
+class Application {
+ public:
+  // `platform` must outlive the application. With a manual clock every frame is advanced by
+  // hand (screenshots, tests); else the loop follows the real clock.
+  Application(platform::Platform& platform, const AppOptions& options, std::unique_ptr<engine::Clock> clock);
+  ~Application();
+
+  // Registers the scenes, runs the option extensions and loads the first scene (and dialog).
+  Result<void> Start();
+  // The desktop loop until the window closes; returns the exit code.
+  int RunWindow();
+  // Advances `seconds` of virtual time in whole frames (manual clock only).
+  void Advance(double seconds);
+  // Renders the current frame into a PNG through the platform's window.
+  Result<void> Screenshot(const std::string& png_path);
+
+  engine::MainLoop& Loop() { return *loop_; }
+  AppContext& Context() { return context_; }
+
+ private:
+  platform::Platform& platform_;
+  AppOptions options_;
+  std::unique_ptr<engine::Clock> clock_;
+  std::unique_ptr<engine::MainLoop> loop_;
+  std::unique_ptr<engine::FrameStepper> stepper_;  // with a manual clock
+  engine::LayoutLoader layouts_;
+  AppContext context_;
+  engine::DrawList frame_;
+};
+
+// Finds assets/layouts among the asset folders.
+std::string LayoutsFolder();
+
+// main(): options, logging, platform, then the window or the screenshot.
+int RunLudo(int argc, const char* const* argv);
+
+}  // namespace ludo::app

@@ -1,0 +1,62 @@
+#include "ingame/GameScene.h"
+
+#include "base/Log.h"
+
+namespace ludo::ingame {
+namespace {
+
+GameScene* g_current = nullptr;
+
+engine::Node& FullCanvas(engine::Node& parent, const char* name) {
+  auto* node = parent.Add<engine::Node>(name);
+  node->SetAnchors({0, 0}, {1, 1});
+  node->SetSizeDelta({0, 0});
+  return *node;
+}
+
+}  // namespace
+
+GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalGameInput input,
+                     GameSceneServices services)
+    : context_{loop.scheduler(), loop.tweens(), services.play, services.secondsSinceMidnight},
+      viewRng_(input.seed ^ 0x5DEECE66Dull) {
+  engine::Node& board = FullCanvas(scene.Root(engine::Layer::Board), "Table");
+  engine::Node& screen = FullCanvas(scene.Root(engine::Layer::Screen), "GameScreen");
+  engine::Node& modal = FullCanvas(scene.Root(engine::Layer::Modal), "GameDialogs");
+  std::array<table::ActionTimer*, 4> timers{};
+  for (size_t i = 0; i < 4; ++i) {
+    timers_[i] = std::make_unique<ActionTimeController>();
+    timers[i] = timers_[i].get();
+  }
+  table::TableView view = table::BuildTableView(board, context_, viewRng_, timers);
+  presentation_ = std::make_unique<TablePresentation>(screen, modal, context_, input.userId, services.loadLobby);
+  controller_ = std::make_unique<table::LGameController>(std::move(view), context_, presentation_.get(), std::move(input));
+  fixedStep_ = loop.OnFixedUpdate.Subscribe([this](double dt) {
+    for (auto& timer : timers_) timer->FixedStep(dt);
+  });
+  g_current = this;
+  controller_->OnSceneShown();
+  controller_->StartGame();
+}
+
+GameScene::~GameScene() {
+  if (g_current == this) g_current = nullptr;
+}
+
+GameScene* CurrentGameScene() { return g_current; }
+
+void BuildGameScene(engine::MainLoop& loop, engine::Scene& scene, const GameSceneServices& services) {
+  std::optional<table::LocalGameInput> input = services.readGame ? services.readGame() : std::nullopt;
+  if (!input) {
+    log::Warn("{}::no table stored, back to the lobby", "LGameController");
+    if (services.loadLobby) services.loadLobby();
+    return;
+  }
+  scene.Keep(std::make_shared<GameScene>(loop, scene, std::move(*input), services));
+}
+
+void RegisterGameScene(engine::MainLoop& loop, GameSceneServices services) {
+  loop.scenes().Register("_Game", [&loop, services](engine::Scene& scene) { BuildGameScene(loop, scene, services); });
+}
+
+}  // namespace ludo::ingame

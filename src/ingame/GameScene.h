@@ -1,0 +1,49 @@
+#pragma once
+// The "_Game" scene of a game on the phone: the table, its controller and the presentation on top,
+// built from the table description and player list the settings screens stored.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/MainLoop.h"
+#include "ingame/ActionTimeController.h"
+#include "ingame/TablePresentation.h"
+#include "table/LGameController.h"
+
+namespace ludo::ingame {
+
+struct GameSceneServices {
+  std::function<void(table::AUDIO)> play;
+  std::function<double()> secondsSinceMidnight;
+  // The stored table and players, the logged-in user and the dice seed; nothing when no game was
+  // set up (the scene then goes back to the lobby).
+  std::function<std::optional<table::LocalGameInput>()> readGame;
+  std::function<void()> loadLobby;
+};
+
+class GameScene {
+ public:
+  GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalGameInput input, GameSceneServices services);
+  ~GameScene();
+
+  table::LGameController& Controller() { return *controller_; }
+  TablePresentation& Presentation() { return *presentation_; }
+  table::TableContext& Context() { return context_; }
+
+ private:
+  table::TableContext context_;
+  rules::Rng viewRng_;
+  std::array<std::unique_ptr<ActionTimeController>, 4> timers_;
+  std::unique_ptr<TablePresentation> presentation_;
+  std::unique_ptr<table::LGameController> controller_;
+  engine::Subscription fixedStep_;
+};
+
+// Builds a game scene into `scene` from what `services.readGame` answers (back to the lobby when
+// nothing is stored). `RegisterGameScene` registers that builder as "_Game" with the loop's scene
+// manager. The last built scene is reachable through `CurrentGameScene()`.
+void BuildGameScene(engine::MainLoop& loop, engine::Scene& scene, const GameSceneServices& services);
+void RegisterGameScene(engine::MainLoop& loop, GameSceneServices services);
+GameScene* CurrentGameScene();
+
+}  // namespace ludo::ingame

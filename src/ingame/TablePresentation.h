@@ -1,0 +1,42 @@
+#pragma once
+// The in-game presentation of a game on the phone, as the table flow drives it: the start
+// countdown, the your-turn marker, the result dialog, the win box sparkle, and the way back.
+#include <functional>
+#include <memory>
+
+#include "ingame/GameStartController.h"
+#include "ingame/GameWinDialogController.h"
+#include "ingame/YourTurnItem.h"
+#include "table/GamePresentation.h"
+
+namespace ludo::ingame {
+
+class TablePresentation : public table::GamePresentation {
+ public:
+  // `screen` and `modal` are full-canvas nodes above the table; `loadLobby` leaves the scene.
+  TablePresentation(engine::Node& screen, engine::Node& modal, table::TableContext& context, std::string userId,
+                    std::function<void()> loadLobby);
+
+  void ShowGameStart() override { gameStart_->SetActive(true); }
+  void SetYourTurnActive(bool active) override { yourTurn_->SetActive(active); }
+  void HideWaitingMessage() override {}
+  void ShowResult(const std::vector<records::LWinningDataModel>& ranked, std::function<void()> onBackToLobby,
+                  bool isLocalGame) override {
+    result_->InitDialog(ranked, std::move(onBackToLobby), isLocalGame);
+  }
+  void LoadLobby() override {
+    if (loadLobby_) loadLobby_();
+  }
+
+  GameStartController& GameStart() { return *gameStart_; }
+  YourTurnItem& YourTurn() { return *yourTurn_; }
+  GameWinDialogController& Result() { return *result_; }
+
+ private:
+  std::unique_ptr<GameStartController> gameStart_;
+  std::unique_ptr<YourTurnItem> yourTurn_;
+  std::unique_ptr<GameWinDialogController> result_;
+  std::function<void()> loadLobby_;
+};
+
+}  // namespace ludo::ingame

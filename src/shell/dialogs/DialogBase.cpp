@@ -1,0 +1,31 @@
+#include "shell/dialogs/DialogBase.h"
+
+#include "shell/audio/AudioManager.h"
+
+namespace ludo::shell {
+
+DialogBase::DialogBase(engine::NodePtr root, engine::Node& parent) : root_(std::move(root)) {
+  root_->SetActive(false);
+  parent.AddChild(root_);
+  on_enable_ = root_->OnEnable.Subscribe([this] {
+    handlers_.clear();
+    AttachHandlers(handlers_);
+  });
+  on_disable_ = root_->OnDisable.Subscribe([this] { handlers_.clear(); });
+}
+
+DialogBase::~DialogBase() {
+  handlers_.clear();
+  root_->Detach();
+}
+
+void DialogBase::PlayClick() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play(AUDIO::BUTTON_CLICK);
+}
+
+void DialogBase::Activate() {
+  root_->SetActive(true);
+  root_->SetAsLastSibling();
+}
+
+}  // namespace ludo::shell

@@ -1,0 +1,83 @@
+#include "table/Cell.h"
+
+#include <algorithm>
+#include <span>
+
+#include "rules/Moves.h"
+#include "table/Pawn.h"
+#include "table/StackLayout.h"
+
+namespace ludo::table {
+namespace {
+
+constexpr double kRelayout = 0.1;
+constexpr double kSplashHold = 0.15;
+constexpr double kSplashFade = 0.45;
+
+bool SamePawn(const Pawn* a, const Pawn& b) { return a->UserId() == b.UserId() && a->ID() == b.ID(); }
+
+}  // namespace
+
+Cell::Cell(const rules::CellInfo& info, engine::Vec2 position, TableContext& context, engine::Image* splashDot)
+    : info_(info), position_(position), context_(context), splashDot_(splashDot) {
+  if (splashDot_) splashDot_->SetActive(false);
+}
+
+void Cell::AddPinToTile(Pawn& pawn) {
+  auto it = std::find_if(pawns_.begin(), pawns_.end(), [&](const Pawn* p) { return SamePawn(p, pawn); });
+  if (it != pawns_.end()) RemovePinToTile(*it);
+  pawns_.push_back(&pawn);
+  pawn.SetSortIndexOnCell(static_cast<int>(pawns_.size()));
+  SetPinPositions();
+}
+
+void Cell::RemovePinToTile(Pawn* pawn) {
+  if (pawn) RemovePin(*pawn);
+  SetPinPositions();
+}
+
+void Cell::RemovePin(Pawn& pawn) {
+  pawns_.erase(std::remove(pawns_.begin(), pawns_.end(), &pawn), pawns_.end());
+}
+
+std::vector<Pawn*> Cell::FindInsecurePawns(const std::string& userId) const {
+  std::vector<std::string> owners;
+  owners.reserve(pawns_.size());
+  for (const Pawn* p : pawns_) owners.push_back(p->UserId());
+  // The rule book counts the mover among the pawns on the cell; here the mover has not yet been
+  // told apart, so every pawn on the cell is listed and the mover's user id excluded by value.
+  const auto captured = rules::FindInsecurePawns<std::string>(
+      info_.isSafe, std::span<const std::string>(owners.data(), owners.size()), userId);
+  std::vector<Pawn*> result;
+  for (int index : captured) result.push_back(pawns_[static_cast<size_t>(index)]);
+  return result;
+}
+
+void Cell::SetPinPositions() {
+  std::stable_sort(pawns_.begin(), pawns_.end(), [](const Pawn* a, const Pawn* b) {
+    if (a->UserId() != b->UserId()) return a->UserId() < b->UserId();
+    return a->SortIndexOnCell() < b->SortIndexOnCell();
+  });
+  const auto places = LayoutStack(position_, PawnCount(), info_.isVertical, info_.isSecondAdjusted);
+  for (size_t i = 0; i < pawns_.size(); ++i) {
+    Pawn& pawn = *pawns_[i];
+    pawn.MoveTo(places[i].position, kRelayout, nullptr);
+    pawn.SetDefaultScale(places[i].scale, kRelayout);
+    pawn.SetScale(places[i].scale);
+  }
+}
+
+void Cell::Blink(engine::Color color) {
+  if (!splashDot_) return;
+  context_.tweens.Kill(splashDot_);
+  splashDot_->SetTint(color);
+  splashDot_->SetOpacity(1);
+  splashDot_->SetActive(true);
+  engine::Image* dot = splashDot_;
+  context_.tweens.Fade(*dot, 0.0f, kSplashFade)
+      .SetDelay(kSplashHold)
+      .SetEase(engine::Ease::OutQuad)
+      .OnComplete([dot] { dot->SetActive(false); });
+}
+
+}  // namespace ludo::table

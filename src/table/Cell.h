@@ -1,0 +1,54 @@
+#pragma once
+// One square of the board: its fixed layout data (from the rule book) and the pawns standing on it,
+// which it lays out when several share it and of which it tells the capturable ones.
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+#include "rules/Board.h"
+#include "table/TableContext.h"
+
+namespace ludo::table {
+
+class Pawn;
+
+class Cell {
+ public:
+  // `position`: the cell's centre in board units. `splashDot` (may be null) lights up on Blink.
+  Cell(const rules::CellInfo& info, engine::Vec2 position, TableContext& context, engine::Image* splashDot);
+
+  int HomeId() const { return info_.homeId; }
+  int Id() const { return info_.id; }
+  int SortIndex() const { return info_.sortIndex; }
+  bool IsSafe() const { return info_.isSafe; }
+  bool IsColored() const { return info_.isColored; }
+  rules::CellType Type() const { return info_.type; }
+  bool IsVertical() const { return info_.isVertical; }
+  bool IsSecondAdjusted() const { return info_.isSecondAdjusted; }
+  engine::Vec2 Position() const { return position_; }
+
+  void AddPinToTile(Pawn& pawn);
+  void RemovePinToTile(Pawn* pawn = nullptr);
+  void RemovePin(Pawn& pawn);
+  void Reset() { pawns_.clear(); }
+  int PawnCount() const { return static_cast<int>(pawns_.size()); }
+  const std::vector<Pawn*>& PawnList() const { return pawns_; }
+
+  // The pawns here that a pawn of `userId` captures by landing: lone pawns of other players on an
+  // unsafe cell; blocks of two or more pawns of one player are never captured.
+  std::vector<Pawn*> FindInsecurePawns(const std::string& userId) const;
+
+  // Shows the splash dot in `color`; it fades out by itself.
+  void Blink(engine::Color color);
+
+ private:
+  void SetPinPositions();
+
+  rules::CellInfo info_;
+  engine::Vec2 position_;
+  TableContext& context_;
+  engine::Image* splashDot_;
+  std::vector<Pawn*> pawns_;
+};
+
+}  // namespace ludo::table

@@ -1,0 +1,58 @@
+#pragma once
+// A seat's die: a button showing the idle face or a value, and the roll animation (rolling frames
+// while the die grows and shrinks) that ends on the value decided before the roll began.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Routine.h"
+#include "rules/Random.h"
+#include "table/TableContext.h"
+
+namespace ludo::table {
+
+class DiceController {
+ public:
+  DiceController(engine::Button& node, TableContext& context, rules::Rng& rng);
+  ~DiceController();
+  DiceController(const DiceController&) = delete;
+  DiceController& operator=(const DiceController&) = delete;
+
+  // Index 0 the idle face, 1..6 the values.
+  std::array<std::string, 7> normalSprites;
+  std::vector<std::string> rollingSprites;
+  std::array<int, 6> Numbers{1, 2, 3, 4, 5, 6};
+
+  void SetDiceNumber(int value) { diceNumber_ = value; }
+  int DiceNumber() const { return diceNumber_; }
+  bool IsAllowToRoll() const { return isAllowToRoll_; }
+  void SetIsInteractable(bool on);
+  bool IsInteractable() const;
+
+  void Init(int diceNumber, std::function<void(int)> onClickDice, bool isBotPlayer, bool isAllowToRoll);
+  // The tap: rolls the preset value (or a uniform draw of `Numbers`), or reports the preset.
+  void OnClickDiceButton();
+  void Roll(int diceNumber, std::function<void(int)> onDiceRolled);
+  void SetDiceSprite(int value);
+  void Reset(bool isDefaultImage);
+  bool IsRolling() const { return rolling_; }
+
+  engine::Button& Node() const { return node_; }
+
+ private:
+  engine::Routine RollRoutine(int diceNumber, std::function<void(int)> onDiceRolled);
+
+  engine::Button& node_;
+  TableContext& context_;
+  rules::Rng& rng_;
+  engine::Subscription click_;
+  int diceNumber_ = 0;
+  bool isAllowToRoll_ = true;
+  bool rolling_ = false;
+  engine::RoutineId roll_ = 0;
+  std::function<void(int)> onClickDice_;
+};
+
+}  // namespace ludo::table

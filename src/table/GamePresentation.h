@@ -1,0 +1,24 @@
+#pragma once
+// The in-game presentation pieces the table flow drives (start countdown, your-turn marker,
+// waiting message, result dialog, the way back to the lobby). The game scene hands in the real
+// ones; every call is optional, so a table without presentation still plays.
+#include <functional>
+#include <vector>
+
+#include "records/GameEventRecords.h"
+
+namespace ludo::table {
+
+class GamePresentation {
+ public:
+  virtual ~GamePresentation() = default;
+  virtual void ShowGameStart() {}
+  virtual void SetYourTurnActive(bool /*active*/) {}
+  virtual void HideWaitingMessage() {}
+  virtual void ShowResult(const std::vector<records::LWinningDataModel>& /*ranked*/,
+                          std::function<void()> /*onBackToLobby*/, bool /*isLocalGame*/) {}
+  virtual void LoadLobby() {}
+  virtual void ShowWinBoxSparkle(int /*cellId*/) {}
+};
+
+}  // namespace ludo::table

@@ -1,0 +1,170 @@
+#include "table/Pawn.h"
+
+#include "table/Cell.h"
+
+namespace ludo::table {
+namespace {
+
+constexpr float kPulseScale = 1.08f;
+constexpr double kPulseHalf = 0.3;
+constexpr double kSettle = 0.1;
+constexpr float kHopScale = 1.5f;
+constexpr double kRingTurn = 2.0;  // seconds per full turn of the selectable ring
+
+}  // namespace
+
+Pawn::Pawn(int id, engine::Button& node, engine::Image& ring, engine::Text* label, TableContext& context,
+           BoardSpace space)
+    : id_(id), node_(node), ring_(ring), label_(label), context_(context), space_(space) {
+  click_ = node_.OnClick.Subscribe([this] { Tap(); });
+  ring_.SetActive(false);
+  node_.SetInteractable(false);
+  SetActivePositionText(false);
+}
+
+Pawn::~Pawn() { KillMotion(); }
+
+void Pawn::KillMotion() {
+  for (engine::TweenPtr* t : {&pulse_, &spin_, &walk_, &hop_}) {
+    if (*t) (*t)->Kill();
+    t->reset();
+  }
+}
+
+void Pawn::SetPosition(int position) {
+  position_ = position;
+  if (label_) label_->SetText(std::to_string(position));
+}
+
+void Pawn::SetIsInteractable(bool on) { node_.SetInteractable(on); }
+void Pawn::SetIsRaycastEnable(bool on) { node_.SetRaycastTarget(on); }
+
+void Pawn::SetIsEnableRotation(bool on) {
+  ring_.SetActive(on);
+  if (spin_) spin_->Kill();
+  spin_.reset();
+  if (!on) return;
+  ring_.SetRotation(0);
+  engine::Image* ring = &ring_;
+  spin_ = context_.tweens
+              .To([ring] { return ring->Rotation(); }, [ring](float v) { ring->SetRotation(v); }, 360.0f, kRingTurn)
+              .SetEase(engine::Ease::Linear)
+              .SetLoops(-1, engine::LoopType::Restart)
+              .SetTarget(&ring_)
+              .Ptr();
+}
+
+void Pawn::SetAsActive(bool shown) { node_.SetActive(shown); }
+
+void Pawn::SetIsScaling(bool on) {
+  if (position_ == -1) return;  // pawns in the yard never pulse
+  if (pulse_) pulse_->Kill();
+  pulse_.reset();
+  scaling_ = on;
+  if (on) {
+    pulse_ = context_.tweens.Scale(node_, kPulseScale, kPulseHalf)
+                 .SetEase(engine::Ease::InOutSine)
+                 .SetLoops(-1, engine::LoopType::Yoyo)
+                 .Ptr();
+  } else {
+    SetDefaultScale(scale_, kSettle);
+  }
+}
+
+void Pawn::SetPawnIcon(const std::string& picturePath) { node_.SetSprite(picturePath); }
+
+void Pawn::SetActivePositionText(bool shown) {
+  if (label_) label_->SetActive(shown);
+}
+
+void Pawn::SetAsEnable(std::function<void(Pawn&)> onClick) {
+  SetIsScaling(true);
+  isEnable_ = true;
+  SetIsInteractable(true);
+  SetIsRaycastEnable(true);
+  SetIsEnableRotation(true);
+  onClick_ = std::move(onClick);
+}
+
+void Pawn::Reset() {
+  SetIsScaling(false);
+  isEnable_ = false;
+  SetIsInteractable(false);
+  SetIsRaycastEnable(false);
+  SetIsEnableRotation(false);
+  onClick_ = nullptr;
+}
+
+void Pawn::SetAsDefault(bool /*isJump*/) {
+  SetAsActive(true);
+  ticksWhenClick_ = 0;
+  SetIsInteractable(false);
+  SetIsRaycastEnable(false);
+  isSafe_ = true;
+  isWin_ = false;
+  sortIndexOnCell_ = 0;
+  sortIndexOnBoard_ = 0;
+  SetPosition(-1);
+  cellId_ = -1;
+  if (pulse_) pulse_->Kill();
+  pulse_.reset();
+  node_.SetScale(1.0f);
+  scale_ = 1;
+}
+
+void Pawn::SetDefaultScale(float value, double time) {
+  if (hop_) hop_->Kill();
+  hop_ = context_.tweens.Scale(node_, value, time).SetEase(engine::Ease::Linear).Ptr();
+}
+
+float Pawn::DisplayedScale() const { return node_.Scale().x; }
+
+void Pawn::Move(const Cell& target, double time, bool isTweenJump, std::function<void()> onArrive) {
+  const int id = target.Id();
+  const int sortIndex = target.SortIndex();
+  MoveTo(target.Position(), time, [this, id, sortIndex, onArrive = std::move(onArrive)] {
+    cellId_ = id;
+    sortIndexOnBoard_ = sortIndex;
+    if (onArrive) onArrive();
+  });
+  if (isTweenJump) {
+    if (pulse_) pulse_->Kill();
+    pulse_.reset();
+    if (hop_) hop_->Kill();
+    auto hop = context_.tweens.NewSequence();
+    hop->Append(context_.tweens.Scale(node_, kHopScale, time / 2).SetEase(engine::Ease::OutQuad))
+        .Append(context_.tweens.Scale(node_, 1.0f, time / 2).SetEase(engine::Ease::InQuad));
+    hop_ = hop;
+  }
+}
+
+void Pawn::Move(const Cell& target, double time, std::function<void()> onMoveDone) {
+  MoveTo(target.Position(), time, std::move(onMoveDone));
+}
+
+void Pawn::MoveTo(engine::Vec2 board, double time, std::function<void()> done, double delay) {
+  if (walk_) walk_->Kill();
+  boardPosition_ = board;
+  walk_ = context_.tweens.Move(node_, space_.ToNode(board), time)
+              .SetEase(engine::Ease::Linear)
+              .SetDelay(delay)
+              .OnComplete([done = std::move(done)] {
+                if (done) done();
+              })
+              .Ptr();
+}
+
+void Pawn::PlaceAt(engine::Vec2 board) {
+  if (walk_) walk_->Kill();
+  walk_.reset();
+  boardPosition_ = board;
+  node_.SetAnchoredPosition(space_.ToNode(board));
+}
+
+void Pawn::Tap() {
+  if (!isEnable_ || !node_.EffectivelyInteractable() || !onClick_) return;
+  auto onClick = onClick_;
+  onClick(*this);
+}
+
+}  // namespace ludo::table

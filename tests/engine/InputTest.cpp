@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/Button.h"
+#include "engine/InputField.h"
+
+namespace ludo::engine {
+namespace {
+
+using testing::EngineTest;
+
+class InputTest : public EngineTest {
+ protected:
+  Button* MakeButton(Node& parent, const std::string& name, int* clicks) {
+    auto* button = parent.Add<Button>(name, "ui/button");
+    button->SetSizeDelta({400, 150});
+    button->OnClick.Add([clicks] { ++*clicks; });
+    return button;
+  }
+  InputEvent At(InputKind kind, Vec2 p) { return InputEvent{kind, p, {}, {}, 0}; }
+};
+
+TEST_F(InputTest, ModalGetsInputBeforeTheScreenBehindIt) {
+  int screen_clicks = 0, modal_clicks = 0;
+  Button* play = MakeButton(Screen(), "BtnPlay", &screen_clicks);
+  auto* dialog = Modal().Add<Node>("ExitGameDialog");
+  dialog->SetAnchors({0, 0}, {1, 1});
+  dialog->SetSizeDelta({0, 0});
+  Button* confirm = MakeButton(*dialog, "BtnConfirm", &modal_clicks);
+  confirm->SetAnchoredPosition({0, 400});
+
+  EXPECT_TRUE(loop.input().Tap(*confirm));
+  EXPECT_EQ(modal_clicks, 1);
+  // The screen's button is not covered by the dialog's button, but the open modal blocks it.
+  EXPECT_FALSE(loop.input().Tap(*play));
+  loop.input().TapAt(play->CanvasCenter());
+  EXPECT_EQ(screen_clicks, 0);
+
+  dialog->SetActive(false);
+  EXPECT_TRUE(loop.input().Tap(*play));
+  EXPECT_EQ(screen_clicks, 1);
+}
+
+TEST_F(InputTest, HiddenDialogsInTheModalLayerDoNotBlock) {
+  int clicks = 0;
+  Button* play = MakeButton(Screen(), "BtnPlay", &clicks);
+  Node* manager = loop.scenes().Persistent(Layer::Modal).Add<Node>("ApplicationDialogManager");
+  auto* info = manager->Add<Image>("InfoDialog", "ui/dim");
+  info->SetRaycastTarget(true);
+  info->SetActive(false);
+  EXPECT_TRUE(loop.input().Tap(*play));
+  info->SetActive(true);
+  EXPECT_FALSE(loop.input().Tap(*play));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, TapNeedsReleaseInsideTheSameButton) {
+  int clicks = 0;
+  Button* button = MakeButton(Screen(), "BtnRoll", &clicks);
+  Vec2 c = button->CanvasCenter();
+  loop.HandleInput(At(InputKind::PointerDown, c));
+  EXPECT_TRUE(button->IsPressed());
+  loop.HandleInput(At(InputKind::PointerUp, c + Vec2{0, 500}));  // slid off
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(button->IsPressed());
+
+  button->SetInteractable(false);
+  loop.input().TapAt(c);
+  EXPECT_EQ(clicks, 0);
+  button->SetInteractable(true);
+  loop.input().TapAt(c + Vec2{190, 70});  // near a corner, still inside
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, HiddenAndNonBlockingNodesLetPointersThrough) {
+  int back_clicks = 0, front_clicks = 0;
+  MakeButton(Screen(), "Back", &back_clicks);
+  Button* front = MakeButton(Screen(), "Front", &front_clicks);
+  Vec2 c = front->CanvasCenter();
+  loop.input().TapAt(c);
+  EXPECT_EQ(front_clicks, 1) << "the last sibling is on top";
+  front->SetBlocksRaycasts(false);
+  loop.input().TapAt(c);
+  front->SetBlocksRaycasts(true);
+  front->SetActive(false);
+  loop.input().TapAt(c);
+  EXPECT_EQ(back_clicks, 2);
+  EXPECT_EQ(front_clicks, 1);
+}
+
+TEST_F(InputTest, TextGoesToTheFocusedFieldThroughItsContentFilter) {
+  auto* pin = Screen().Add<InputField>("InputPin");
+  pin->SetSizeDelta({600, 100});
+  pin->SetContentType(ContentType::Pin);
+  pin->SetCharacterLimit(4);
+  std::vector<bool> text_input;
+  loop.input().SetTextInputHook([&](bool on) { text_input.push_back(on); });
+  std::string ended;
+  pin->OnEndEdit.Add([&](const std::string& v) { ended = v; });
+
+  loop.HandleInput(InputEvent{InputKind::TextInput, {}, {}, "12", 0});
+  EXPECT_EQ(pin->Value(), "") << "not focused yet";
+  ASSERT_TRUE(loop.input().Tap(*pin));
+  EXPECT_TRUE(pin->IsFocused());
+  loop.HandleInput(InputEvent{InputKind::TextInput, {}, {}, "12a3", 0});
+  loop.HandleInput(InputEvent{InputKind::TextInput, {}, {}, "456", 0});
+  EXPECT_EQ(pin->Value(), "1234") << "digits only, four at most";
+  EXPECT_EQ(pin->DisplayText(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2") << "masked";
+  loop.HandleInput(InputEvent{InputKind::Backspace, {}, {}, "", 0});
+  loop.HandleInput(InputEvent{InputKind::Enter, {}, {}, "", 0});
+  EXPECT_EQ(ended, "123");
+  EXPECT_FALSE(pin->IsFocused());
+  EXPECT_EQ(text_input, (std::vector<bool>{true, false}));
+}
+
+TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
+  struct Case {
+    ContentType type;
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {ContentType::Standard, "Hi there!", "Hi there!"},    {ContentType::Integer, "-12-3.5", "-1235"},
+      {ContentType::Decimal, "-1.2.5x", "-1.25"},           {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
+      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},    {ContentType::Name, "राम 2", "राम "},
+      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"}, {ContentType::Pin, "9a8b7", "987"},
+      {ContentType::Password, "p@ss word", "p@ss word"},
+  };
+  for (const Case& c : cases) {
+    InputField field;
+    field.SetContentType(c.type);
+    field.SetText(c.typed);
+    EXPECT_EQ(field.Value(), c.kept) << c.typed;
+  }
+  InputField limited;
+  limited.SetCharacterLimit(3);
+  limited.SetText("नमस्ते");  // six code points
+  EXPECT_EQ(limited.Value(), "नमस");
+}
+
+TEST_F(InputTest, BackKeyGoesToTheNewestHandlerThatTakesIt) {
+  std::vector<std::string> calls;
+  HandlerId exit = loop.input().PushBackHandler([&] {
+    calls.push_back("exit");
+    return true;
+  });
+  HandlerId dialog = loop.input().PushBackHandler([&] {
+    calls.push_back("dialog");
+    return false;  // not open: pass it on
+  });
+  EXPECT_TRUE(loop.HandleInput(InputEvent{InputKind::Back, {}, {}, "", 0}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "exit"}));
+  loop.input().RemoveBackHandler(exit);
+  loop.input().RemoveBackHandler(dialog);
+  EXPECT_FALSE(loop.HandleInput(InputEvent{InputKind::Back, {}, {}, "", 0}));
+}
+
+TEST_F(InputTest, DragOnAButtonInsideAListScrollsInsteadOfClicking) {
+  // Covered with a real list in ListViewTest; here the press is handed over.
+  int clicks = 0;
+  Button* button = MakeButton(Screen(), "BtnRow", &clicks);
+  struct Scroller : Node {
+    Scroller() : Node("Scroller") { SetRaycastTarget(true); }
+    bool IsDraggable() const override { return true; }
+    void Drag(Vec2 d) override { moved += d.y; }
+    float moved = 0;
+  };
+  auto scroller = std::make_shared<Scroller>();
+  Scroller* raw = scroller.get();
+  raw->SetSizeDelta({1000, 1000});
+  Screen().AddChild(scroller);
+  button->SetParent(raw);
+  Vec2 c = button->CanvasCenter();
+  loop.input().Drag(c, c + Vec2{0, 100}, 5);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_NEAR(raw->moved, 100, 1e-3);
+  EXPECT_FALSE(button->IsPressed());
+}
+
+}  // namespace
+}  // namespace ludo::engine

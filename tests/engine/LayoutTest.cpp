@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/Binder.h"
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/LayoutLoader.h"
+#include "engine/ListView.h"
+#include "engine/PagedView.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+
+namespace ludo::engine {
+namespace {
+
+LayoutLoader TestLayouts() { return LayoutLoader(std::string(LUDO_SOURCE_DIR) + "/assets/layouts"); }
+
+TEST(LayoutTest, LoadsEveryKindWithItsAttributes) {
+  auto loaded = TestLayouts().Load("test/InfoDialog");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  Node& root = **loaded;
+  EXPECT_EQ(root.Source(), "test/InfoDialog");
+  EXPECT_EQ(root.Name(), "InfoDialog");
+  EXPECT_EQ(root.RectSize(), (Vec2{1080, 1920})) << "stretched without a size spans the canvas";
+
+  Binder bind(root);
+  auto* title = bind.Bind<Text>("TxtTitle");
+  EXPECT_EQ(title->Value(), "Information");
+  EXPECT_TRUE(title->Style().bold);
+  EXPECT_EQ(title->Style().color, Color::FromHex("#FFD54F"));
+  // anchor="top" y="60": the top edge 60 below the panel's top (panel: 1100 high, centred).
+  Quad q = title->CanvasQuad();
+  EXPECT_NEAR(q.center.y - q.size.y / 2, 960 - 550 + 60, 1e-3);
+
+  auto* message = bind.Bind<Text>("MainPanel/TxtMessage");
+  EXPECT_TRUE(message->AutoSize());
+  EXPECT_EQ(message->RectSize(), (Vec2{800, 620})) << "insets inside the 900x1100 panel";
+
+  auto* pin = bind.Bind<InputField>("InputPin");
+  EXPECT_EQ(pin->Content(), ContentType::Pin);
+  EXPECT_EQ(pin->CharacterLimit(), 4u);
+  EXPECT_EQ(pin->Placeholder(), "PIN");
+
+  auto* sound = bind.Bind<Toggle>("TglSound");
+  auto* music = bind.Bind<Toggle>("TglMusic");
+  EXPECT_TRUE(sound->IsOn());
+  EXPECT_EQ(sound->Group(), music->Group()) << "same group name, same group";
+  EXPECT_FALSE(music->Find("Checkmark")->ActiveSelf());
+  music->Click();
+  EXPECT_FALSE(sound->IsOn());
+
+  EXPECT_FLOAT_EQ(bind.Bind<Button>("BtnAction")->PressScale(), 0.9f);
+  EXPECT_TRUE(bind.Bind<Node>("RowTemplate")->IsTemplate());
+  EXPECT_FLOAT_EQ(bind.Bind<ListView>("LstRows")->RowHeight(), 100);
+  EXPECT_FALSE(bind.Bind<PagedView>("Pages")->ActiveSelf());
+  EXPECT_EQ(bind.Bind<PagedView>("Pages")->PageCount(), 2);
+  EXPECT_EQ(bind.Bind<Image>("ImgIcon")->Sprite(), "oops_icon");
+}
+
+TEST(LayoutTest, BindingAMissingOrMistypedPartFailsNamingItAndTheLayout) {
+  auto loaded = TestLayouts().Load("test/InfoDialog");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  Binder bind(**loaded);
+  try {
+    bind.Bind<Button>("BtnClose");
+    FAIL() << "bound a node that does not exist";
+  } catch (const BindError& e) {
+    EXPECT_STREQ(e.what(), "test/InfoDialog: no node 'BtnClose' (Button expected)");
+  }
+  try {
+    bind.Bind<Button>("TxtTitle");
+    FAIL() << "bound a text as a button";
+  } catch (const BindError& e) {
+    EXPECT_STREQ(e.what(), "test/InfoDialog: node 'TxtTitle' is a Text, Button expected");
+  }
+  EXPECT_EQ(bind.TryBind<Button>("BtnClose"), nullptr);
+}
+
+TEST(LayoutTest, BadLayoutsAreRefusedWithTheFileAndNodeNamed) {
+  struct Case {
+    const char* xml;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<Layout><Node name='A'><Imgae name='B'/></Node></Layout>",
+       "bad: <Imgae name=\"B\">: unknown element"},
+      {"<Layout><Image name='B' srcc='x'/></Layout>", "bad: <Image name=\"B\">: unknown attribute 'srcc'"},
+      {"<Layout><Node name='A' w='wide'/></Layout>",
+       "bad: <Node name=\"A\">: attribute 'w' is not a number: \"wide\""},
+      {"<Layout><Image name='A' tint='red'/></Layout>",
+       "bad: <Image name=\"A\">: attribute 'tint' must be #RRGGBB or #RRGGBBAA: \"red\""},
+      {"<Layout><Node name='A' anchor='middle'/></Layout>",
+       "bad: <Node name=\"A\">: attribute 'anchor' must be "
+       "center|top|bottom|left|right|top-left|top-right|bottom-left|bottom-right: \"middle\""},
+      {"<Layout><Node name='A' active='yes'/></Layout>",
+       "bad: <Node name=\"A\">: attribute 'active' must be true or false: \"yes\""},
+      {"<Layout><Node/><Node/></Layout>", "bad: <Layout> must hold exactly one root node, found 2"},
+      {"<Layout><Node name='A'>\n</Layout>", "bad: line 2: Start-end tags mismatch"},
+  };
+  LayoutLoader loader;
+  for (const Case& c : cases) {
+    auto result = loader.Parse(c.xml, "bad");
+    ASSERT_FALSE(result.ok()) << c.xml;
+    EXPECT_EQ(result.error().message, c.message);
+  }
+  EXPECT_FALSE(TestLayouts().Load("../secrets").ok()) << "layout names stay inside the folder";
+  EXPECT_FALSE(TestLayouts().Load("test/NoSuchDialog").ok());
+}
+
+TEST(LayoutTest, RegisteredKindsAreBuiltByTheirFactory) {
+  LayoutLoader loader;
+  loader.RegisterKind(
+      "Pawn", [](const pugi::xml_node&) { return std::make_shared<Button>("", "GamePlay/pawn_red"); });
+  auto result =
+      loader.Parse("<Layout><Node name='Board'><Pawn name='Pawn1' w='80' h='80'/></Node></Layout>", "board");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  auto* pawn = Binder(**result).Bind<Button>("Pawn1");
+  EXPECT_EQ(pawn->Sprite(), "GamePlay/pawn_red");
+  EXPECT_EQ(pawn->SizeDelta(), (Vec2{80, 80}));
+}
+
+}  // namespace
+}  // namespace ludo::engine

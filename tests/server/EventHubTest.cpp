@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+#include "base/Log.h"
+#include "envelope/Envelope.h"
+#include "server/hub/EventHub.h"
+
+namespace ludo::server {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+const envelope::Key kKey = envelope::Key::FromText("k3y0fth3v3mbat4bl3sh4r3dw1thsrv9").value();
+
+struct Sent {
+  std::string connection;
+  std::string method;
+  json plain;
+};
+
+// Remembers every event it is handed, and relays like the default.
+class RecordingPlugin : public RelayPlugin {
+ public:
+  explicit RecordingPlugin(std::vector<std::string>& log) : log_(log) {}
+  void OnEvent(RoomContext& room, const std::string& sender, const RoomEvent& event) override {
+    log_.push_back(sender + ":" + event.Method);
+    RelayPlugin::OnEvent(room, sender, event);
+  }
+  void OnPlayerLeft(RoomContext&, const std::string& user) override { log_.push_back("left:" + user); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class EventHubTest : public ::testing::Test {
+ protected:
+  EventHubTest()
+      : rooms_([this](const std::string&) { return std::make_unique<RecordingPlugin>(plugin_log_); }),
+        hub_(kKey, rooms_,
+             [this](const std::string& connection, const std::string& method, const std::string& argument) {
+               auto plain = envelope::ToDecrypt(argument, kKey);
+               ASSERT_TRUE(plain.ok());
+               sent_.push_back({connection, method, json::parse(*plain)});
+             },
+             [this] { return now_; }) {}
+
+  HubCallResult Call(const std::string& connection, const std::string& method, const std::string& plain) {
+    return hub_.Invoke(connection, method, json::array({envelope::ToEncrypt(plain, kKey).value()}));
+  }
+  void ConnectUser(const std::string& connection, const std::string& user) {
+    Call(connection, "ConnectUser", json({{"UserId", user}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d"}}).dump());
+  }
+  json Join(const std::string& connection, const std::string& method, const std::string& lobby = "l") {
+    json options = {{"MaxPlayers", 2}, {"PlayerTtl", 30}, {"EmptyRoomTtl", 30}};
+    Call(connection, "JoinRoom",
+         json({{"lobby", lobby}, {"roomName", nullptr}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "True"},
+               {"roomOptions", options.dump()}, {"Method", method}})
+             .dump());
+    return Last(connection);
+  }
+  json Event(const json& room, const std::string& method) {
+    return {{"Type", "EVENT"}, {"RoomId", room["RoomId"]}, {"LobbyId", room["LobbyId"]}, {"Method", method},
+            {"Message", nullptr}, {"Data", {{"n", 1}}}, {"Status", false}, {"ActionCode", 0}};
+  }
+  json Last(const std::string& connection) {
+    for (auto it = sent_.rbegin(); it != sent_.rend(); ++it)
+      if (it->connection == connection) return json{{"method", it->method}, {"plain", it->plain}};
+    return json();
+  }
+  std::size_t SentTo(const std::string& connection, const std::string& method) const {
+    std::size_t count = 0;
+    for (const auto& s : sent_) count += s.connection == connection && s.method == method;
+    return count;
+  }
+
+  RoomClock::time_point now_{};
+  std::vector<std::string> plugin_log_;
+  std::vector<Sent> sent_;
+  Rooms rooms_;
+  EventHub hub_;
+};
+
+TEST_F(EventHubTest, AConnectionSpeaksForTheOneUserItConnected) {
+  ConnectUser("c1", "alice");
+  EXPECT_EQ(Last("c1")["method"], "OnConnectUser");
+  ConnectUser("c1", "mallory");
+  EXPECT_EQ(Last("c1")["method"], "OnConnectUserFailed");
+  EXPECT_EQ(hub_.UserOf("c1"), "alice");
+
+  for (const char* actor : {R"({"UserId":""})", R"({"UserId":null})", "[]", "nonsense"}) {
+    Call("c9", "ConnectUser", actor);
+    EXPECT_EQ(Last("c9")["method"], "OnConnectUserFailed") << actor;
+  }
+
+  // A room request before connecting a user is refused.
+  EXPECT_EQ(Join("c2", "1")["method"], "OnRoomJoinFailed");
+}
+
+TEST_F(EventHubTest, RoomTrafficIsAcceptedOnlyFromConnectedMembers) {
+  ConnectUser("c1", "alice");
+  ConnectUser("c2", "bob");
+  ConnectUser("c3", "eve");
+  json room = Join("c1", "1")["plain"];
+  Join("c2", "2");
+
+  // Eve names the room's ids but sits elsewhere: her event and broadcast are dropped.
+  Call("c3", "OnRequestEvent", Event(room, "9").dump());
+  json chat = {{"RoomId", room["RoomId"]}, {"LobbyId", room["LobbyId"]}, {"Method", "ChatMessage"}, {"Data", "spam"}};
+  Call("c3", "PublicBroadcast", chat.dump());
+  EXPECT_TRUE(plugin_log_.empty());
+  EXPECT_EQ(SentTo("c1", "OnPublicBroadcast"), 0u);
+
+  // A member's event reaches the plug-in under the bound user, whatever the payload claims.
+  json event = Event(room, "12");
+  event["Data"]["UserId"] = "eve";
+  Call("c2", "OnRequestEvent", event.dump());
+  EXPECT_EQ(plugin_log_, std::vector<std::string>{"bob:12"});
+  EXPECT_EQ(SentTo("c1", "EventResponse"), 1u);
+  EXPECT_EQ(SentTo("c2", "EventResponse"), 0u);
+
+  Call("c2", "PublicBroadcast", chat.dump());
+  EXPECT_EQ(SentTo("c1", "OnPublicBroadcast"), 1u);
+  EXPECT_EQ(SentTo("c2", "OnPublicBroadcast"), 1u);
+  EXPECT_EQ(SentTo("c3", "OnPublicBroadcast"), 0u);
+}
+
+TEST_F(EventHubTest, BadInputIsDroppedAndTheNextMessageStillWorks) {
+  ConnectUser("c1", "alice");
+  const auto other_key = envelope::Key::FromText("00000000000000000000000000000000").value();
+  struct Case {
+    const char* what;
+    std::string method;
+    json args;
+    bool found;
+  } cases[] = {
+      {"broken Base64", "OnRequestEvent", json::array({"@@@not base64@@@"}), true},
+      {"wrong key", "OnRequestEvent", json::array({envelope::ToEncrypt(R"({"Type":"RPC"})", other_key).value()}), true},
+      {"malformed JSON", "OnRequestEvent", json::array({envelope::ToEncrypt("{\"Type\":", kKey).value()}), true},
+      {"unknown type", "OnRequestEvent", json::array({envelope::ToEncrypt(R"({"Type":"SOMETHING"})", kKey).value()}), true},
+      {"not a text", "JoinRoom", json::array({42}), true},
+      {"room request with a nested value", "JoinRoom", json::array({envelope::ToEncrypt(R"({"Method":{"a":1}})", kKey).value()}), true},
+      {"unknown method", "DropTables", json::array({"x"}), false},
+      {"two arguments", "LeaveRoom", json::array({"a", "b"}), false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = sent_.size();
+    HubCallResult result = hub_.Invoke("c1", c.method, c.args);
+    EXPECT_EQ(result.found, c.found) << c.what;
+    EXPECT_EQ(sent_.size(), before) << c.what;  // nothing is answered, nobody else is touched
+  }
+  EXPECT_EQ(hub_.UserOf("c1"), "alice");
+  EXPECT_EQ(Join("c1", "1")["method"], "OnRoomJoined");
+}
+
+TEST_F(EventHubTest, RemoteProceduresAreAnsweredUnknownAndBothTypeSpellingsAreRead) {
+  ConnectUser("c1", "alice");
+  for (const char* type : {R"("RPC")", "0"}) {
+    Call("c1", "OnRequestEvent", std::string(R"({"Type":)") + type + R"(,"RoomId":null,"LobbyId":null,"Method":"getprofile"})");
+    json answer = Last("c1");
+    EXPECT_EQ(answer["method"], "EventResponse");
+    EXPECT_EQ(answer["plain"]["Type"], "RPC");
+    EXPECT_EQ(answer["plain"]["Method"], "getprofile");
+    EXPECT_EQ(answer["plain"]["Status"], false);
+    EXPECT_EQ(answer["plain"]["Message"], "Unknown method");
+    EXPECT_TRUE(answer["plain"]["RoomId"].is_null());
+  }
+}
+
+TEST_F(EventHubTest, ALostConnectionKeepsTheSeatUntilItsTtlAndANewConnectionTakesOver) {
+  ConnectUser("c1", "alice");
+  ConnectUser("c2", "bob");
+  json room = Join("c1", "1")["plain"];
+  Join("c2", "2");
+
+  hub_.OnDisconnected("c2", false);
+  EXPECT_FALSE(rooms_.IsConnectedMember("bob", room["LobbyId"], room["RoomId"]));
+  ConnectUser("c5", "bob");
+  Call("c5", "ReJoinRoom", json({{"LobbyId", room["LobbyId"]}, {"RoomId", room["RoomId"]}, {"Method", "4"}}).dump());
+  EXPECT_EQ(Last("c5")["method"], "OnRoomJoined");
+
+  // Events now reach bob on his new connection; the old one is no longer his.
+  Call("c1", "OnRequestEvent", Event(room, "3").dump());
+  EXPECT_EQ(SentTo("c5", "EventResponse"), 1u);
+  EXPECT_EQ(SentTo("c2", "EventResponse"), 0u);
+  EXPECT_EQ(hub_.UserOf("c2"), "");
+
+  // Bob goes again and stays away past the player TTL: his seat is given up.
+  hub_.OnDisconnected("c5", false);
+  now_ += 30s;
+  hub_.Tick();
+  EXPECT_EQ(plugin_log_.back(), "left:bob");
+  ConnectUser("c6", "bob");
+  Call("c6", "ReJoinRoom", json({{"LobbyId", room["LobbyId"]}, {"RoomId", room["RoomId"]}, {"Method", "4"}}).dump());
+  EXPECT_EQ(Last("c6")["method"], "OnRoomJoinFailed");
+}
+
+TEST_F(EventHubTest, SwitchLeavesTheOldRoomForTheNamedOne) {
+  ConnectUser("c1", "alice");
+  ConnectUser("c2", "bob");
+  json first = Join("c1", "1", "a")["plain"];
+  json second = Join("c2", "1", "b")["plain"];
+  Call("c1", "JoinRoom", json({{"LobbyId", second["LobbyId"]}, {"RoomId", second["RoomId"]}, {"Method", "5"}}).dump());
+  json reply = Last("c1");
+  EXPECT_EQ(reply["method"], "OnSwitchRoom");
+  EXPECT_EQ(reply["plain"]["RoomId"], second["RoomId"]);
+  EXPECT_FALSE(rooms_.IsConnectedMember("alice", first["LobbyId"], first["RoomId"]));
+  EXPECT_TRUE(rooms_.IsConnectedMember("alice", second["LobbyId"], second["RoomId"]));
+}
+
+// Seeded mutations of well-formed frames: whatever the decoders are fed, nothing crashes, nobody
+// but the sender is answered, and a well-behaved player still gets through afterwards.
+TEST_F(EventHubTest, MutatedEnvelopesNeverBreakTheHub) {
+  log::SetLevel(log::Level::Off);  // thousands of refusals are expected here
+  ConnectUser("good", "alice");
+  ConnectUser("fuzz", "mallory");
+  json room = Join("good", "1")["plain"];
+  const std::vector<std::pair<std::string, std::string>> seeds = {
+      {"OnRequestEvent", Event(room, "12").dump()},
+      {"PublicBroadcast", json({{"RoomId", room["RoomId"]}, {"LobbyId", room["LobbyId"]}, {"Method", "Chat"}, {"Data", {1, 2}}}).dump()},
+      {"JoinRoom", R"({"lobby":"l","roomName":null,"Plugin":"P","IsPublicRoom":"True","roomOptions":"{\"MaxPlayers\":2}","Method":"2"})"},
+      {"ReJoinRoom", json({{"LobbyId", room["LobbyId"]}, {"RoomId", room["RoomId"]}, {"Method", "4"}}).dump()},
+      {"LeaveRoom", R"({"LobbyId":"x","RoomId":"y"})"},
+      {"ConnectUser", R"({"UserId":"mallory","IpAddress":null,"Lat":0.5,"Long":1e308,"DeviceId":"d"})"},
+  };
+  std::mt19937 rng(20261223);
+  auto mutate = [&](std::string text) {
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < edits && !text.empty(); ++i) {
+      const std::size_t at = rng() % text.size();
+      switch (rng() % 4) {
+        case 0: text[at] = static_cast<char>(rng()); break;
+        case 1: text.erase(at, 1 + rng() % 8); break;
+        case 2: text.insert(at, std::string(1 + rng() % 3, "{}[]\",:\\0n"[rng() % 10])); break;
+        default: text = text.substr(0, at); break;
+      }
+    }
+    return text;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const auto& [method, plain] = seeds[rng() % seeds.size()];
+    json args;
+    if (round % 3 == 0) {
+      args = json::array({mutate(envelope::ToEncrypt(plain, kKey).value())});  // damage the envelope
+    } else {
+      args = json::array({envelope::ToEncrypt(mutate(plain), kKey).value()});  // damage what is inside
+    }
+    (void)hub_.Invoke("fuzz", method, args);
+  }
+  for (const auto& s : sent_) {
+    if (s.connection == "good") {
+      EXPECT_TRUE(s.method == "OnConnectUser" || s.method == "OnRoomJoined" || s.method == "OnPublicBroadcast" ||
+                  s.method == "EventResponse")
+          << s.method;
+    }
+  }
+  EXPECT_EQ(hub_.UserOf("good"), "alice");
+  EXPECT_EQ(Join("good", "1", "after")["method"], "OnRoomJoined");
+  log::SetLevel(log::Level::Info);
+}
+
+}  // namespace
+}  // namespace ludo::server

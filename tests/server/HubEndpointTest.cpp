@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+#include "FakeTransport.h"
+#include "base/Log.h"
+#include "server/signalr/HubEndpoint.h"
+
+namespace ludo::testing {
+namespace {
+
+using nlohmann::json;
+using server::EndpointReply;
+using server::HttpRequest;
+using server::TransportKind;
+using namespace std::chrono_literals;
+
+// Records the lifetime events and echoes calls of "Echo" back to the caller as "Echoed".
+class RecordingHub : public server::Hub {
+ public:
+  std::string_view Name() const override { return "Event"; }
+  server::HubCallResult Invoke(const std::string& id, std::string_view method, const json& args) override {
+    calls.push_back(std::string(method));
+    if (method == "Fail") return {true, "it failed"};
+    if (method != "Echo") return {false, {}};
+    if (endpoint) endpoint->SendToConnection(id, "Event", "Echoed", args.dump());
+    return {};
+  }
+  void OnConnected(const std::string& id) override { events.push_back("connected " + id); }
+  void OnReconnected(const std::string& id) override { events.push_back("reconnected " + id); }
+  void OnDisconnected(const std::string& id, bool stop_called) override {
+    events.push_back(std::string(stop_called ? "stopped " : "lost ") + id);
+  }
+  server::HubEndpoint* endpoint = nullptr;
+  std::vector<std::string> calls;
+  std::vector<std::string> events;
+};
+
+class HubEndpointTest : public ::testing::Test {
+ protected:
+  HubEndpointTest() : endpoint_("/signalr", {}, [this] { return now_; }) {
+    hub_.endpoint = &endpoint_;
+    endpoint_.AddHub(hub_);
+  }
+
+  HttpRequest Request(const std::string& kind, std::map<std::string, std::string> query = {}, std::string body = {}) {
+    HttpRequest request;
+    request.method = kind == "negotiate" || kind == "start" || kind == "ping" ? "GET" : "POST";
+    request.path = "/signalr/" + kind;
+    request.query = std::move(query);
+    request.body = std::move(body);
+    return request;
+  }
+  // Negotiates with the Event hub subscribed and returns the token.
+  std::string Negotiate(const std::string& data = R"([{"name":"event"}])") {
+    auto reply = endpoint_.Handle(Request("negotiate", {{"clientProtocol", "2.1"}, {"connectionData", data}}));
+    json body = json::parse(reply.response.body);
+    id_ = body["ConnectionId"];
+    return body["ConnectionToken"];
+  }
+  std::map<std::string, std::string> Query(const std::string& token, const std::string& transport) {
+    return {{"transport", transport}, {"connectionToken", token}};
+  }
+  // Opens a WebSocket connection through connect and start.
+  std::shared_ptr<FakeTransport> OpenWebSocket(const std::string& token) {
+    auto request = Request("connect", Query(token, "webSockets"));
+    request.websocket = true;
+    EndpointReply reply = endpoint_.Handle(request);
+    EXPECT_EQ(reply.stream, TransportKind::WebSockets);
+    auto transport = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+    reply.attach(transport);
+    endpoint_.Handle(Request("start", Query(token, "webSockets")));
+    return transport;
+  }
+
+  server::TimePoint now_{};
+  RecordingHub hub_;
+  server::HubEndpoint endpoint_;
+  std::string id_;
+};
+
+TEST_F(HubEndpointTest, NegotiateAnswersTheExactKeysAndTheProtocolRule) {
+  auto reply = endpoint_.Handle(Request("negotiate", {{"clientProtocol", "2.1"}, {"connectionData", "[]"}}));
+  json body = json::parse(reply.response.body);
+  for (const char* key : {"Url", "ConnectionToken", "ConnectionId", "KeepAliveTimeout", "DisconnectTimeout",
+                          "ConnectionTimeout", "TryWebSockets", "ProtocolVersion", "TransportConnectTimeout", "LongPollDelay"})
+    EXPECT_TRUE(body.contains(key)) << key;
+  EXPECT_EQ(body.size(), 10u);
+  EXPECT_EQ(body["Url"], "/signalr");
+  EXPECT_EQ(body["KeepAliveTimeout"], 20.0);
+  EXPECT_EQ(body["DisconnectTimeout"], 30.0);
+
+  struct Case {
+    std::string data;
+    int status;
+  } cases[] = {
+      {R"([{"Name":"EVENT"}])", 200},           {R"([{"name":"event"},{"name":"Event"}])", 500},
+      {R"([{"name":"other"}])", 500},           {"not json", 400},
+      {R"({"name":"event"})", 400},             {R"([{"name":1}])", 400},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(endpoint_.Handle(Request("negotiate", {{"connectionData", c.data}})).response.status, c.status) << c.data;
+}
+
+TEST_F(HubEndpointTest, RequestsNeedAKnownTransportAndToken) {
+  const std::string token = Negotiate();
+  struct Case {
+    std::map<std::string, std::string> query;
+    int status;
+    std::string text;
+  } cases[] = {
+      {{{"connectionToken", token}}, 400, "Protocol error: Unknown transport."},
+      {{{"transport", "foreverFrame"}, {"connectionToken", token}}, 400, "Protocol error: Unknown transport."},
+      {{{"transport", "webSockets"}}, 400, "Protocol error: Missing connection token."},
+      {{{"transport", "webSockets"}, {"connectionToken", "forged"}}, 400, "The ConnectionId is in the incorrect format."},
+  };
+  for (const auto& c : cases) {
+    auto reply = endpoint_.Handle(Request("start", c.query));
+    EXPECT_EQ(reply.response.status, c.status);
+    EXPECT_EQ(reply.response.body, c.text);
+  }
+  EXPECT_EQ(endpoint_.Handle(Request("ping")).response.body, R"({"Response":"pong"})");
+}
+
+TEST_F(HubEndpointTest, WebSocketGetsTheInitMessageThenStartRaisesConnected) {
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  ASSERT_EQ(ws->sent.size(), 1u);
+  EXPECT_EQ(json::parse(ws->sent[0]), json::parse(R"({"C":"d-0","S":1,"M":[]})"));
+  EXPECT_EQ(hub_.events, std::vector<std::string>{"connected " + id_});
+
+  ws->Receive(R"({"H":"eVeNt","M":"Echo","A":["x"],"I":4})");  // hub names match whatever their case
+  // The hub's own message goes out first, the call's result after it.
+  ASSERT_EQ(ws->sent.size(), 3u);
+  EXPECT_EQ(json::parse(ws->sent[1])["M"][0]["M"], "Echoed");
+  EXPECT_EQ(json::parse(ws->sent[2]), json::parse(R"({"I":"4"})"));
+  ASSERT_EQ(hub_.calls.size(), 1u);
+}
+
+TEST_F(HubEndpointTest, InvocationResultsAndBadFrames) {
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  ws->sent.clear();
+  struct Case {
+    std::string frame;
+    std::string result;  // empty: nothing is answered
+  } cases[] = {
+      {R"({"H":"Event","M":"Echo","A":[1],"I":"7"})", R"({"I":"7"})"},
+      {R"({"H":"Event","M":"Nope","A":[],"I":1})", R"({"E":"'Nope' method could not be resolved.","I":"1"})"},
+      {R"({"H":"Other","M":"Echo","A":[],"I":2})", R"({"E":"'Other' Hub could not be resolved.","I":"2"})"},
+      {R"({"H":"Event","M":"Fail","A":[],"I":3})", R"({"E":"it failed","I":"3"})"},
+      {"not json", ""},
+      {"[1,2,3]", ""},
+      {R"({"M":"Echo"})", ""},
+      {std::string(100, '[') + std::string(100, ']'), ""},
+  };
+  for (const auto& c : cases) {
+    ws->sent.clear();
+    ws->Receive(c.frame);
+    // Echo also pushes a hub message; only the result frame (with "I") is checked here.
+    std::string result;
+    for (const auto& frame : ws->sent)
+      if (json::parse(frame).contains("I")) result = frame;
+    if (c.result.empty()) EXPECT_TRUE(result.empty()) << c.frame;
+    else EXPECT_EQ(json::parse(result), json::parse(c.result)) << c.frame;
+  }
+  EXPECT_TRUE(ws->IsOpen());
+  EXPECT_TRUE(endpoint_.IsConnected(id_));
+}
+
+TEST_F(HubEndpointTest, HubMessagesCarryCursorsAndReconnectReplaysWhatWasMissed) {
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  endpoint_.SendToConnection(id_, "Event", "First", R"(["a"])");
+  ASSERT_EQ(ws->sent.size(), 2u);
+  EXPECT_EQ(json::parse(ws->sent[1]), json::parse(R"({"C":"d-1","M":[{"H":"Event","M":"First","A":["a"]}]})"));
+
+  ws->Drop();
+  endpoint_.SendToConnection(id_, "Event", "Second", R"(["b"])");
+  endpoint_.SendToConnection(id_, "Event", "Third", R"(["c"])");
+
+  auto request = Request("reconnect", Query(token, "webSockets"));
+  request.query["messageId"] = "d-1";
+  request.websocket = true;
+  auto reply = endpoint_.Handle(request);
+  auto again = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+  reply.attach(again);
+  ASSERT_EQ(again->sent.size(), 1u);  // no init message on a reconnect
+  json replay = json::parse(again->sent[0]);
+  EXPECT_EQ(replay["C"], "d-3");
+  ASSERT_EQ(replay["M"].size(), 2u);
+  EXPECT_EQ(replay["M"][0]["M"], "Second");
+  EXPECT_EQ(hub_.events.back(), "reconnected " + id_);
+}
+
+TEST_F(HubEndpointTest, MessagesGoOnlyToConnectionsThatSubscribedTheHub) {
+  Negotiate("[]");
+  EXPECT_FALSE(endpoint_.SendToConnection(id_, "Event", "X", "[]"));
+}
+
+TEST_F(HubEndpointTest, KeepAlivesAndTheDisconnectTimeoutRunOnTheClock) {
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  for (int second = 1; second <= 25; ++second) {
+    now_ += 1s;
+    endpoint_.Tick();
+  }
+  EXPECT_EQ(ws->keep_alives, 2);  // at 10 s and 20 s
+
+  ws->Drop();
+  now_ += 35s;  // the disconnect timeout of 30 s plus the 5 s threshold
+  endpoint_.Tick();
+  EXPECT_TRUE(endpoint_.IsConnected(id_));
+  now_ += 1s;
+  endpoint_.Tick();
+  EXPECT_FALSE(endpoint_.IsConnected(id_));
+  EXPECT_EQ(hub_.events.back(), "lost " + id_);
+}
+
+TEST_F(HubEndpointTest, NegotiatedButNeverConnectedExpires) {
+  Negotiate();
+  now_ += 36s;
+  endpoint_.Tick();
+  EXPECT_EQ(endpoint_.connection_count(), 0u);
+  EXPECT_TRUE(hub_.events.empty());  // never started, so never "disconnected" either
+}
+
+TEST_F(HubEndpointTest, LongPollingHoldsPollsUntilAMessageOrTheConnectionTimeout) {
+  const std::string token = Negotiate();
+  auto connect = endpoint_.Handle(Request("connect", Query(token, "longPolling")));
+  ASSERT_FALSE(connect.stream);
+  EXPECT_EQ(json::parse(connect.response.body)["S"], 1);
+  endpoint_.Handle(Request("start", Query(token, "longPolling")));
+
+  // The browser client sends the cursor in the form body.
+  auto poll = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-0"));
+  ASSERT_EQ(poll.stream, TransportKind::LongPolling);
+  auto held = std::make_shared<FakeTransport>(TransportKind::LongPolling);
+  poll.attach(held);
+  EXPECT_TRUE(held->sent.empty());
+  endpoint_.SendToConnection(id_, "Event", "Ping", "[]");
+  ASSERT_EQ(held->sent.size(), 1u);
+  EXPECT_EQ(json::parse(held->sent[0])["M"][0]["M"], "Ping");
+
+  // A message that arrives between polls is answered at once by the next poll.
+  endpoint_.SendToConnection(id_, "Event", "Pong", "[]");
+  auto next = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-1"));
+  ASSERT_FALSE(next.stream);
+  EXPECT_EQ(json::parse(next.response.body)["M"][0]["M"], "Pong");
+
+  auto idle = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-2"));
+  auto waiting = std::make_shared<FakeTransport>(TransportKind::LongPolling);
+  idle.attach(waiting);
+  now_ += 109s;
+  endpoint_.Tick();
+  EXPECT_TRUE(waiting->sent.empty());
+  now_ += 1s;
+  endpoint_.Tick();
+  ASSERT_EQ(waiting->sent.size(), 1u);
+  EXPECT_EQ(json::parse(waiting->sent[0]), json::parse(R"({"C":"d-2","M":[]})"));
+  EXPECT_TRUE(endpoint_.IsConnected(id_));
+}
+
+TEST_F(HubEndpointTest, SendDecodesTheFormAndAnswersInTheBody) {
+  const std::string token = Negotiate();
+  endpoint_.Handle(Request("connect", Query(token, "longPolling")));
+  endpoint_.Handle(Request("start", Query(token, "longPolling")));
+  // "+" is a space in a form body; the argument keeps its escaped "+".
+  auto reply = endpoint_.Handle(Request("send", Query(token, "longPolling"),
+                                        "data=%7B%22H%22%3A%22event%22%2C%22M%22%3A%22Echo%22%2C%22A%22%3A%5B%22a+b%2Bc%22%5D%2C%22I%22%3A0%7D"));
+  EXPECT_EQ(json::parse(reply.response.body), json::parse(R"({"I":"0"})"));
+  auto poll = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-0"));
+  EXPECT_EQ(json::parse(poll.response.body)["M"][0]["A"][0], "a b+c");
+}
+
+TEST_F(HubEndpointTest, AbortEndsTheLiveTransportAndTheConnection) {
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  auto reply = endpoint_.Handle(Request("abort", Query(token, "webSockets")));
+  EXPECT_EQ(reply.response.status, 200);
+  EXPECT_TRUE(reply.response.body.empty());
+  EXPECT_EQ(ws->closes, 1);
+  EXPECT_FALSE(endpoint_.IsConnected(id_));
+  EXPECT_EQ(hub_.events.back(), "stopped " + id_);
+  EXPECT_EQ(endpoint_.Handle(Request("start", Query(token, "webSockets"))).response.status, 400);
+}
+
+// Seeded mutations of invocation frames and of the HTTP side's inputs: nothing crashes, the
+// connection stays, and a good frame is still answered afterwards.
+TEST_F(HubEndpointTest, MutatedFramesAndRequestsNeverBreakTheConnection) {
+  log::SetLevel(log::Level::Off);
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  const std::vector<std::string> seeds = {
+      R"({"H":"event","M":"Echo","A":["abc",{"x":[1,2.5,null,true]}],"I":0,"S":{"k":"v"}})",
+      R"({"I":"12","H":"Event","M":"Fail","A":[]})",
+  };
+  std::mt19937 rng(7331);
+  for (int round = 0; round < 5000; ++round) {
+    std::string frame = seeds[rng() % seeds.size()];
+    for (int edit = 0, edits = 1 + static_cast<int>(rng() % 5); edit < edits && !frame.empty(); ++edit) {
+      const std::size_t at = rng() % frame.size();
+      switch (rng() % 3) {
+        case 0: frame[at] = static_cast<char>(rng()); break;
+        case 1: frame.erase(at, 1 + rng() % 6); break;
+        default: frame.insert(at, std::string(1 + rng() % 40, "[{\"\\,:"[rng() % 6])); break;
+      }
+    }
+    ws->Receive(frame);
+    HttpRequest send = Request("send", Query(token, "webSockets"), "data=" + frame);
+    (void)endpoint_.Handle(send);
+    HttpRequest poll = Request("poll", Query(token, "longPolling"), "messageId=" + frame.substr(0, 12));
+    (void)endpoint_.Handle(poll);
+  }
+  log::SetLevel(log::Level::Info);
+  ASSERT_TRUE(endpoint_.IsConnected(id_));
+  ws->sent.clear();
+  ws->Receive(R"({"H":"event","M":"Echo","A":[],"I":99})");
+  ASSERT_FALSE(ws->sent.empty());
+  EXPECT_EQ(json::parse(ws->sent.back()), json::parse(R"({"I":"99"})"));
+}
+
+TEST_F(HubEndpointTest, ANewTransportReplacesTheOldOne) {
+  const std::string token = Negotiate();
+  auto first = OpenWebSocket(token);
+  auto request = Request("reconnect", Query(token, "webSockets"));
+  request.websocket = true;
+  auto second = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+  endpoint_.Handle(request).attach(second);
+  EXPECT_EQ(first->closes, 1);
+  EXPECT_TRUE(endpoint_.IsConnected(id_));
+  endpoint_.SendToConnection(id_, "Event", "X", "[]");
+  EXPECT_EQ(second->sent.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ludo::testing

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "server/rooms/Rooms.h"
+
+namespace ludo::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RoomsTest : public ::testing::Test {
+ protected:
+  RoomsTest() : rooms_([](const std::string&) { return std::make_unique<RelayPlugin>(); }) {}
+
+  JoinRequest Request(const std::string& user, const std::string& lobby = "classic", const std::string& name = "",
+                      bool is_public = true, int seats = 2) {
+    JoinRequest request{user, lobby, name, "LudoPlugin", is_public, {}};
+    request.options.MaxPlayers = seats;
+    request.options.PlayerTtl = 60;
+    request.options.EmptyRoomTtl = 120;
+    return request;
+  }
+
+  RoomClock::time_point now_{};
+  Rooms rooms_;
+};
+
+TEST_F(RoomsTest, RandomJoinFindsAFreePublicSeatInTheSameLobbyOrFails) {
+  EXPECT_FALSE(rooms_.JoinRandom(Request("a"), now_).ok());
+  Room* room = rooms_.CreateAndJoin(Request("a"), now_)->room;
+  ASSERT_NE(room, nullptr);
+
+  EXPECT_FALSE(rooms_.JoinRandom(Request("b", "other-lobby"), now_).ok());
+  EXPECT_FALSE(rooms_.JoinRandom(Request("b", "classic", "", true, 4), now_).ok());  // different table size
+  auto joined = rooms_.JoinRandom(Request("b"), now_);
+  ASSERT_TRUE(joined.ok());
+  EXPECT_EQ(joined->room, room);
+  EXPECT_FALSE(rooms_.JoinRandom(Request("c"), now_).ok());  // full now
+
+  rooms_.CreateAndJoin(Request("host", "classic", "secret", false), now_).value();
+  EXPECT_FALSE(rooms_.JoinRandom(Request("d"), now_).ok());  // private rooms are not matched
+  auto by_name = rooms_.JoinByIds(Request("d", "classic", "secret"), "", "", now_);
+  ASSERT_TRUE(by_name.ok());
+  EXPECT_EQ(by_name->room->name, "secret");
+}
+
+TEST_F(RoomsTest, ClientNumbersAreClamped) {
+  auto request = Request("a");
+  request.options.MaxPlayers = 1000;
+  request.options.PlayerTtl = -5;
+  request.options.EmptyRoomTtl = 1 << 30;
+  Room* room = rooms_.CreateAndJoin(request, now_)->room;
+  EXPECT_EQ(room->options.MaxPlayers, 8);
+  EXPECT_EQ(room->options.PlayerTtl, 0);
+  EXPECT_EQ(room->options.EmptyRoomTtl, 24 * 3600);
+}
+
+TEST_F(RoomsTest, ASeatIsKeptForThePlayerTtlThenGivenUp) {
+  Room* room = rooms_.CreateAndJoin(Request("a"), now_)->room;
+  rooms_.JoinRandom(Request("b"), now_).value();
+  const std::string lobby = room->lobby_id;
+  const std::string id = room->id;
+
+  rooms_.Disconnected("b", now_);
+  EXPECT_FALSE(rooms_.IsConnectedMember("b", lobby, id));
+  EXPECT_FALSE(rooms_.JoinRandom(Request("c"), now_).ok());  // the kept seat is not free
+
+  now_ += 59s;
+  EXPECT_TRUE(rooms_.Expire(now_).empty());
+  auto back = rooms_.Rejoin("b", lobby, id, now_);
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(rooms_.IsConnectedMember("b", lobby, id));
+
+  rooms_.Disconnected("b", now_);
+  now_ += 60s;
+  auto expired = rooms_.Expire(now_);
+  ASSERT_EQ(expired.size(), 1u);
+  EXPECT_EQ(expired[0].removed_players, std::vector<std::string>{"b"});
+  EXPECT_FALSE(expired[0].room_removed);
+  EXPECT_FALSE(rooms_.Rejoin("b", lobby, id, now_).ok());
+  EXPECT_FALSE(rooms_.Rejoin("stranger", lobby, id, now_).ok());
+}
+
+TEST_F(RoomsTest, AnEmptyRoomIsRemovedAfterItsTtl) {
+  Room* room = rooms_.CreateAndJoin(Request("a"), now_)->room;
+  const std::string lobby = room->lobby_id;
+  const std::string id = room->id;
+  rooms_.Leave("a", lobby, id, now_).value();
+  now_ += 119s;
+  EXPECT_TRUE(rooms_.Expire(now_).empty());
+  // Someone may still come back to the empty room before it goes.
+  EXPECT_TRUE(rooms_.JoinByIds(Request("b"), lobby, id, now_).ok());
+  rooms_.Leave("b", lobby, id, now_).value();
+  now_ += 120s;
+  auto expired = rooms_.Expire(now_);
+  ASSERT_EQ(expired.size(), 1u);
+  EXPECT_TRUE(expired[0].room_removed);
+  EXPECT_EQ(rooms_.Find(lobby, id), nullptr);
+  EXPECT_EQ(rooms_.room_count(), 0u);
+}
+
+TEST_F(RoomsTest, CreateAndJoinWithANameJoinsTheExistingRoom) {
+  Room* first = rooms_.CreateAndJoin(Request("a", "private", "R1", false), now_)->room;
+  EXPECT_EQ(rooms_.CreateAndJoin(Request("b", "private", "R1", false), now_)->room, first);
+  EXPECT_FALSE(rooms_.CreateAndJoin(Request("c", "private", "R1", false), now_).ok());  // full
+  EXPECT_NE(rooms_.CreateAndJoin(Request("c", "private", "R2", false), now_)->room, first);
+  EXPECT_FALSE(rooms_.Leave("stranger", first->lobby_id, first->id, now_).ok());
+}
+
+}  // namespace
+}  // namespace ludo::server

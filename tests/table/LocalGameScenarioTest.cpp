@@ -1,0 +1,181 @@
+// Whole games on the phone through the real table controllers on the manual clock, from the
+// start-up sequence to the result dialog, checking the hand-offs between the steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "TableHarness.h"
+
+namespace ludo::table::testing {
+namespace {
+
+constexpr double kTolerance = 1e-4;
+using Kind = TableEvent::Kind;
+
+std::vector<double> TimesOf(const std::vector<Stamped>& sounds, AUDIO cue) {
+  std::vector<double> times;
+  for (const auto& s : sounds)
+    if (s.cue == cue) times.push_back(s.time);
+  return times;
+}
+
+// The first sound of `cue` at or after `from`.
+std::optional<double> NextSound(const std::vector<Stamped>& sounds, AUDIO cue, double from) {
+  for (const auto& s : sounds)
+    if (s.cue == cue && s.time >= from - kTolerance) return s.time;
+  return std::nullopt;
+}
+
+class FourPlayerGameAgainstTheComputer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    harness_ = std::make_unique<TableHarness>(ComputerGame(4, 20261223));
+    finished_ = harness_->PlayToResult();
+  }
+  static void TearDownTestSuite() { harness_.reset(); }
+
+  static std::unique_ptr<TableHarness> harness_;
+  static bool finished_;
+};
+std::unique_ptr<TableHarness> FourPlayerGameAgainstTheComputer::harness_;
+bool FourPlayerGameAgainstTheComputer::finished_ = false;
+
+TEST_F(FourPlayerGameAgainstTheComputer, ReachesTheResultDialogWithEveryRank) {
+  ASSERT_TRUE(finished_);
+  const auto& items = harness_->Presentation().Result().Items();
+  ASSERT_EQ(items.size(), 4u);
+  std::vector<std::string> ranks;
+  for (const auto& row : items) ranks.push_back(row.txtRank->Value());
+  EXPECT_EQ(ranks, (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(harness_->Presentation().Result().TextResultMsg().Value(), "Better luck next time!");
+  EXPECT_FALSE(harness_->Presentation().Result().BtnShare().ActiveSelf());
+  EXPECT_EQ(harness_->Presentation().Result().AutoCloseLimit(), 40);
+  // Three players finished; every pawn of theirs stands in the win box.
+  int finishedSeats = 0;
+  for (LPlayerController* seat : harness_->Controller().GetPlayers()) {
+    if (seat->State() != records::PlayerState::WIN) continue;
+    ++finishedSeats;
+    for (Pawn* pawn : seat->Pawns()) EXPECT_EQ(pawn->Position(), 56);
+  }
+  EXPECT_EQ(finishedSeats, 3);
+}
+
+TEST_F(FourPlayerGameAgainstTheComputer, StartsAfterTheStartUpSequence) {
+  const auto& sounds = harness_->sounds;
+  const auto beep = TimesOf(sounds, AUDIO::GAME_START_BEEP);
+  ASSERT_EQ(beep.size(), 1u);
+  EXPECT_NEAR(beep[0], 0.2, kTolerance);
+  const auto& events = harness_->events;
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().event.kind, Kind::TurnShown);
+  EXPECT_EQ(events.front().event.Pos, 0) << "the local user starts";
+  EXPECT_NEAR(events.front().time, 0.2 + 3.5, kTolerance);
+}
+
+TEST_F(FourPlayerGameAgainstTheComputer, ComputerSeatsRollHalfASecondAfterTheirTurn) {
+  const auto& events = harness_->events;
+  int checked = 0;
+  for (const auto& e : events) {
+    if (e.event.kind != Kind::TurnShown || e.event.Pos == 0) continue;
+    auto roll = NextSound(harness_->sounds, AUDIO::DICE_ROLL, e.time);
+    ASSERT_TRUE(roll);
+    EXPECT_NEAR(*roll - e.time, 0.5, kTolerance);
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST_F(FourPlayerGameAgainstTheComputer, WalksTakeAStepTimeForEveryCell) {
+  const auto& events = harness_->events;
+  const auto& sounds = harness_->sounds;
+  const double frame = 1.0 / 60.0;
+  int walks = 0;
+  for (size_t i = 0; i + 1 < events.size(); ++i) {
+    if (events[i].event.kind != Kind::MoveStarted) continue;
+    const auto& done = events[i + 1];
+    ASSERT_EQ(done.event.kind, Kind::MoveDone);
+    std::vector<double> hops;  // arrival of every step on the ring or home column
+    bool opened = false;
+    for (const auto& sound : sounds) {
+      if (sound.time < events[i].time - kTolerance || sound.time > done.time + kTolerance) continue;
+      if (sound.cue == AUDIO::MOVE_PAWN) hops.push_back(sound.time);
+      if (sound.cue == AUDIO::OPEN_PAWN) opened = true;
+    }
+    // A pawn leaving the yard steps once onto its start cell, whatever the value.
+    const int steps = opened ? 1 : events[i].event.value;
+    if (!opened) {
+      ASSERT_EQ(static_cast<int>(hops.size()), steps) << "walk " << walks;
+      for (size_t h = 1; h < hops.size(); ++h) EXPECT_NEAR(hops[h] - hops[h - 1], 0.35, kTolerance) << "walk " << walks;
+      EXPECT_NEAR(done.time, hops.back(), kTolerance) << "arrival with the last step";
+    }
+    // The first step starts on the frame of the choice, so the whole walk is exact to that frame.
+    EXPECT_NEAR(done.time - events[i].time, 0.35 * steps, frame + kTolerance) << "walk " << walks;
+    ++walks;
+  }
+  EXPECT_GT(walks, 50);
+}
+
+TEST_F(FourPlayerGameAgainstTheComputer, NextTurnWaitsForTheMoveTheCaptureOrTheRoll) {
+  const auto& events = harness_->events;
+  std::map<std::string, int> seen;
+  for (size_t i = 0; i + 1 < events.size(); ++i) {
+    const auto& e = events[i];
+    if (e.event.kind != Kind::MoveDone && e.event.kind != Kind::NoMove) continue;
+    const auto& next = events[i + 1];
+    if (next.event.kind == Kind::GameOver) continue;
+    ASSERT_EQ(next.event.kind, Kind::TurnShown);
+    double want = 0.1;
+    std::string what = "move";
+    if (e.event.kind == Kind::NoMove) {
+      want = 0.5, what = "no move";
+    } else if (e.event.captured > 0) {
+      want = 0.3, what = "capture";
+    }
+    EXPECT_NEAR(next.time - e.time, want, kTolerance) << what << " at " << e.time;
+    ++seen[what];
+  }
+  EXPECT_GT(seen["move"], 0);
+  EXPECT_GT(seen["capture"], 0) << "the seed should give at least one capture";
+  EXPECT_GT(seen["no move"], 0);
+}
+
+struct GameCase {
+  const char* name;
+  LocalGameInput input;
+  int seats;
+};
+
+class GamesOnThePhone : public ::testing::TestWithParam<GameCase> {};
+
+TEST_P(GamesOnThePhone, PlayToTheResultAndBackToTheLobby) {
+  const GameCase& c = GetParam();
+  TableHarness harness(c.input);
+  ASSERT_TRUE(harness.PlayToResult());
+  const auto& items = harness.Presentation().Result().Items();
+  ASSERT_EQ(static_cast<int>(items.size()), c.seats);
+  EXPECT_EQ(items.front().txtRank->Value(), "1");
+  EXPECT_EQ(items.back().txtRank->Value(), std::to_string(c.seats)) << "the player left over ranks last";
+  for (const auto& row : items) EXPECT_EQ(row.txtWinAmount->Value(), "") << "no amounts on the phone";
+  harness.Presentation().Result().BtnBackToLobby().Press();
+  EXPECT_EQ(harness.lobbyLoads, 1);
+}
+
+TEST_P(GamesOnThePhone, ReturnsToTheLobbyByItselfAfterFortySeconds) {
+  const GameCase& c = GetParam();
+  TableHarness harness(c.input);
+  ASSERT_TRUE(harness.PlayToResult());
+  harness.Run().RunFor(39.5, true);
+  EXPECT_EQ(harness.lobbyLoads, 0);
+  harness.Run().RunFor(0.6, true);
+  EXPECT_EQ(harness.lobbyLoads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GamesOnThePhone,
+                         ::testing::Values(GameCase{"TwoAgainstComputer", ComputerGame(2, 7), 2},
+                                           GameCase{"PassAndPlayTwo", PassAndPlay(2, 11), 2},
+                                           GameCase{"PassAndPlayFour", PassAndPlay(4, 13), 4}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+}  // namespace ludo::table::testing

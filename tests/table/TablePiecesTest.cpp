@@ -1,0 +1,265 @@
+// The table's pieces on the manual clock: stacked pawns on a cell, captures, the walk home of a
+// captured pawn, seats turned to the local player, the board's colours and turn.
+#include <gtest/gtest.h>
+
+#include "engine/Clock.h"
+#include "engine/MainLoop.h"
+#include "table/LGameController.h"
+#include "table/StackLayout.h"
+
+namespace ludo::table {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+struct StackCase {
+  const char* name;
+  engine::Vec2 cell;
+  int count;
+  bool vertical, secondAdjusted;
+  std::vector<engine::Vec2> want;
+  float scale;
+};
+
+class StackLayoutCases : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(StackLayoutCases, SpreadsPawnsOverTheCell) {
+  const StackCase& c = GetParam();
+  const auto places = LayoutStack(c.cell, c.count, c.vertical, c.secondAdjusted);
+  ASSERT_EQ(places.size(), c.want.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    EXPECT_NEAR(places[i].position.x, c.want[i].x, kEps) << i;
+    EXPECT_NEAR(places[i].position.y, c.want[i].y, kEps) << i;
+    EXPECT_NEAR(places[i].scale, c.scale, kEps) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StackLayoutCases,
+    ::testing::Values(
+        StackCase{"Alone", {2, 3}, 1, false, false, {{2, 3}}, 1.0f},
+        StackCase{"ThreeAcrossAtX2", {2, 0.5f}, 3, false, false, {{2.1075f, 0.5f}, {2.0f, 0.5f}, {1.8925f, 0.5f}}, 0.5f},
+        StackCase{"TwoAcrossLeftHalf", {-3, 1}, 2, false, false, {{-3.0717f, 1}, {-2.9283f, 1}}, 0.75f},
+        StackCase{"TwoDownUpperArm", {-1, -5}, 2, true, false, {{-1, -5.0717f}, {-1, -4.9283f}}, 0.75f},
+        StackCase{"FourDownLowerArm", {1, 4}, 4, true, false,
+                  {{1, 4.129f}, {1, 4.043f}, {1, 3.957f}, {1, 3.871f}}, 0.375f},
+        StackCase{"TwoSecondAdjusted", {0, 4}, 2, true, true, {{0, 0.3583f}, {0, 0.5017f}}, 0.75f}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A table built on a manual clock, with the controller of a computer game.
+class TableFixture : public ::testing::Test {
+ protected:
+  TableFixture() : loop_(clock_), run_(loop_, clock_), context_{loop_.scheduler(), loop_.tweens(), {}, {}} {
+    root_ = loop_.stage().LayerRoot(engine::Layer::Board).Add<engine::Node>("Table");
+    root_->SetAnchors({0, 0}, {1, 1});
+    root_->SetSizeDelta({0, 0});
+  }
+
+  LGameController& MakeController(records::GameType type = records::GameType::COMPUTER,
+                                  records::PinColor color = records::PinColor::yellow) {
+    LocalGameInput input;
+    input.userId = "U";
+    input.table.gameType = type;
+    input.table.pinColor = color;
+    controller_ = std::make_unique<LGameController>(BuildTableView(*root_, context_, rng_), context_, nullptr, input);
+    controller_->OnSceneShown();
+    controller_->SetDefaultPlayer();
+    controller_->SetGameMaxPlayers(4);
+    controller_->SetPlayerPosition({{0}, {1}, {2}, {3}});
+    controller_->SetBoardUI(color, type);
+    return *controller_;
+  }
+
+  static records::LPlayerData Seat(const std::string& id, int pos, std::vector<int> pawns = {-1, -1, -1, -1}) {
+    records::LPlayerData p;
+    p.UserId = id;
+    p.Pos = pos;
+    p.Name = id;
+    p.state = records::PlayerState::ACTIVE;
+    std::vector<records::LPawnDataModel> data;
+    for (int i = 0; i < 4; ++i) data.push_back({i, pawns[static_cast<size_t>(i)]});
+    p.PawnData = data;
+    return p;
+  }
+
+  engine::ManualClock clock_;
+  engine::MainLoop loop_;
+  engine::FrameStepper run_;
+  TableContext context_;
+  rules::Rng rng_{1};
+  engine::Node* root_ = nullptr;
+  std::unique_ptr<LGameController> controller_;
+};
+
+TEST_F(TableFixture, ReAddingAPawnKeepsOneEntryNumberedByTheCount) {
+  auto& game = MakeController();
+  game.SetPlayersData({Seat("U", 0, {5, 5, -1, -1})});
+  Cell& cell = *game.GetPath(0)[5];
+  ASSERT_EQ(cell.PawnCount(), 2);
+  Pawn& first = *game.GetMePlayer()->Pawns()[0];
+  cell.AddPinToTile(first);
+  EXPECT_EQ(cell.PawnCount(), 2);
+  EXPECT_EQ(first.SortIndexOnCell(), 2);
+  run_.Advance(0.2);
+  EXPECT_NEAR(first.Scale(), 0.75f, kEps);
+}
+
+struct CaptureCase {
+  const char* name;
+  std::vector<int> opponentA;  // path indices on the opponents' own paths
+  std::vector<int> opponentB;
+  int moverIndex;              // where the mover stands, on its own path
+  int wantCaptured;
+};
+
+class CaptureCases : public TableFixture, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureCases, FindsTheLonePawnsOfOtherPlayers) {
+  const CaptureCase& c = GetParam();
+  auto& game = MakeController();
+  // Seat 1's index i and seat 2's index j meet seat 0's index k when the cell ids agree.
+  auto pawnsAt = [](std::vector<int> indices) {
+    indices.resize(4, -1);
+    return indices;
+  };
+  game.SetPlayersData({Seat("U", 0, pawnsAt({c.moverIndex})), Seat("A", 1, pawnsAt(c.opponentA)),
+                       Seat("B", 2, pawnsAt(c.opponentB))});
+  Cell& cell = *game.GetPath(0)[static_cast<size_t>(c.moverIndex)];
+  EXPECT_EQ(static_cast<int>(cell.FindInsecurePawns("U").size()), c.wantCaptured);
+}
+
+// Seat 0's index 20 is seat 1's index 7 and seat 2's index 46 (13 ring cells per area); index 21 is
+// a star (safe) cell, seat 1's 8.
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptureCases,
+    ::testing::Values(CaptureCase{"LoneOpponent", {7}, {}, 20, 1},
+                      CaptureCase{"BlockOfTwo", {7, 7}, {}, 20, 0},
+                      CaptureCase{"OneEachOfTwoOpponents", {7}, {46}, 20, 2},
+                      CaptureCase{"SafeStarCell", {8}, {47}, 21, 0},
+                      CaptureCase{"AloneOnTheCell", {}, {}, 20, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(TableFixture, CapturedPawnWalksBackInABiteDelayThenHome) {
+  auto& game = MakeController();
+  game.SetPlayersData({Seat("U", 0), Seat("A", 1, {20, -1, -1, -1})});
+  LPlayerController& owner = *game.GetPlayer("A");
+  Pawn& pawn = *owner.Pawns()[0];
+  HomePanel& area = *game.GetHomePanel(owner.HomePosition());
+  const auto path = area.GetPath();
+  run_.Advance(1.0);
+  owner.BitePawn(pawn, path, *area.GetPawnPosition(0), game.biteDelay);
+  EXPECT_EQ(path[20]->PawnCount(), 0);
+  run_.Advance(0.15);  // half way back: index 10 at 0.015 s per step
+  const engine::Vec2 half = game.View().space.ToNode(path[10]->Position());
+  EXPECT_NEAR(pawn.Node().AnchoredPosition().x, half.x, 1.0f);
+  EXPECT_NEAR(pawn.Node().AnchoredPosition().y, half.y, 1.0f);
+  run_.Advance(0.15);  // 0.3 s: on the start cell
+  EXPECT_NEAR(pawn.Node().AnchoredPosition().x, path[0]->Position().x * game.View().space.unit, 1.0f);
+  EXPECT_NE(pawn.Position(), -1) << "not yet reset";
+  run_.Advance(0.5);  // a 0.1 s pause and 0.35 s to the yard place
+  EXPECT_EQ(pawn.Position(), -1);
+  const engine::Vec2 yard = game.View().space.ToNode(*area.GetPawnPosition(0));
+  EXPECT_NEAR(pawn.Node().AnchoredPosition().x, yard.x, 0.5f);
+  EXPECT_NEAR(pawn.Node().AnchoredPosition().y, yard.y, 0.5f);
+}
+
+TEST_F(TableFixture, PawnInTheYardNeverPulses) {
+  auto& game = MakeController();
+  game.SetPlayersData({Seat("U", 0, {-1, 3, -1, -1})});
+  Pawn& yard = *game.GetMePlayer()->Pawns()[0];
+  Pawn& out = *game.GetMePlayer()->Pawns()[1];
+  run_.Advance(0.2);
+  yard.SetAsEnable([](Pawn&) {});
+  out.SetAsEnable([](Pawn&) {});
+  run_.Advance(0.15);
+  EXPECT_FLOAT_EQ(yard.Node().Scale().x, 1.0f);
+  EXPECT_GT(out.Node().Scale().x, 1.0f);
+  out.Reset();
+  run_.Advance(0.2);
+  EXPECT_NEAR(out.Node().Scale().x, 1.0f, kEps);
+}
+
+TEST_F(TableFixture, SeatsTurnSoTheLocalPlayerSitsAtPlaceZero) {
+  auto& game = MakeController();
+  game.SetPlayersData({Seat("A", 0), Seat("B", 1), Seat("U", 2), Seat("C", 3)});
+  // Places 0..3 show positions 2, 3, 0, 1.
+  EXPECT_EQ(game.GetPlayer("U")->HomePosition(), 0);
+  EXPECT_EQ(game.GetPlayer("C")->HomePosition(), 1);
+  EXPECT_EQ(game.GetPlayer("A")->HomePosition(), 2);
+  EXPECT_EQ(game.GetPlayer("B")->HomePosition(), 3);
+  run_.Advance(0.2);
+  const auto& place0 = game.View().places[0];
+  EXPECT_NEAR(game.GetPlayer("U")->Parts().profilePanel->AnchoredPosition().x, place0.ProfilePosition.x, 0.5f);
+  // The seat's colour follows its home area: yellow's order is yellow, blue, red, green.
+  EXPECT_EQ(game.GetPlayer("U")->PlayerColor(), records::PinColor::yellow);
+  EXPECT_EQ(game.GetPlayer("A")->PlayerColor(), records::PinColor::red);
+}
+
+TEST_F(TableFixture, ListWithoutTheLocalUserFillsSeatsInOrderWithoutTurning) {
+  auto& game = MakeController();
+  game.SetPlayersData({Seat("A", 1), Seat("B", 3)});
+  EXPECT_EQ(game.GetPlayer("A")->HomePosition(), 1);
+  EXPECT_EQ(game.GetPlayer("B")->HomePosition(), 3);
+  EXPECT_EQ(game.GetPlayers().size(), 2u);
+}
+
+TEST_F(TableFixture, RecordWithAPositionOffTheTableChangesNoSeat) {
+  auto& game = MakeController();
+  records::LPlayerData stray = Seat("X", 4);
+  game.SetPlayerData(&stray);
+  EXPECT_TRUE(game.GetPlayers().empty());
+  EXPECT_EQ(game.GetPlayer("X"), nullptr);
+}
+
+TEST_F(TableFixture, SkipTurnPipsAreAtMostFour) {
+  auto& game = MakeController();
+  LPlayerController& seat = *game.GetAllPlayers()[0];
+  seat.SetMaxSkipTurn(6);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(seat.IsShownSkipPip(i)) << i;
+  seat.SetMaxSkipTurn(2);
+  EXPECT_TRUE(seat.IsShownSkipPip(1));
+  EXPECT_FALSE(seat.IsShownSkipPip(2));
+}
+
+TEST(SeatNames, AreShortenedFromThirteenCharacters) {
+  EXPECT_EQ(ToShortner("Thirteen char", 13), "Thirteen char...");
+  EXPECT_EQ(ToShortner("  Twelve chars ", 13), "Twelve chars");
+  EXPECT_EQ(ToShortner("A much longer player name", 13), "A much longer...");
+}
+
+struct BoardCase {
+  records::PinColor chosen;
+  std::array<records::PinColor, 4> order;
+  float screenRotation;  // clockwise on screen
+};
+
+class BoardCases : public TableFixture, public ::testing::WithParamInterface<BoardCase> {};
+
+TEST_P(BoardCases, ColoursAndTurnFollowTheChosenColour) {
+  const BoardCase& c = GetParam();
+  auto& game = MakeController(records::GameType::COMPUTER, c.chosen);
+  EXPECT_EQ(game.BoardColorIndexList(), c.order);
+  EXPECT_FLOAT_EQ(game.View().GameBoard->Rotation(), c.screenRotation);
+  for (int area = 0; area < 4; ++area) EXPECT_EQ(game.GetHomePanel(area)->HomeColor(), c.order[static_cast<size_t>(area)]);
+}
+
+using PC = records::PinColor;
+INSTANTIATE_TEST_SUITE_P(Table, BoardCases,
+                         ::testing::Values(BoardCase{PC::blue, {PC::blue, PC::red, PC::green, PC::yellow}, 0},
+                                           BoardCase{PC::red, {PC::red, PC::green, PC::yellow, PC::blue}, -90},
+                                           BoardCase{PC::yellow, {PC::yellow, PC::blue, PC::red, PC::green}, 90},
+                                           BoardCase{PC::green, {PC::green, PC::yellow, PC::blue, PC::red}, -180}));
+
+TEST_F(TableFixture, PassAndPlayTurnsTheFarSideNames) {
+  auto& game = MakeController(records::GameType::LOCAL, records::PinColor::red);
+  run_.Advance(0.25);
+  for (int pos : {0, 1, 2, 3}) {
+    const float want = (pos == 1 || pos == 2) ? 180.0f : 0.0f;
+    EXPECT_NEAR(game.GetPlayer("", pos)->Parts().profilePanel->Rotation(), want, 0.01f) << pos;
+  }
+  EXPECT_NEAR(game.GetHomePanel(1)->Parts().name->Rotation(), 180.0f, 0.01f);
+  EXPECT_NEAR(game.GetHomePanel(3)->Parts().name->Rotation(), 0.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace ludo::table

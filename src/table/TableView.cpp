@@ -170,12 +170,14 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
     parts.nameFrame->SetActive(false);
   }
 
-  // Cells with their splash dots.
+  // Cells, lit by a few shared splash dots.
+  std::vector<engine::Image*> dots;
+  for (int i = 0; i < 8; ++i) {
+    dots.push_back(AddImage(layer, "SplashDot" + std::to_string(i), "GamePlay/splash_dot", {unit * 0.9f, unit * 0.9f}));
+  }
+  view.splash = std::make_unique<SplashDots>(dots, context, view.space);
   for (const rules::CellInfo& info : rules::Cells()) {
-    Vec2 at = FromGrid(rules::CellCentre(info.id));
-    auto* dot = AddImage(layer, "Splash" + std::to_string(info.id), "GamePlay/splash_dot", {unit * 0.9f, unit * 0.9f},
-                         view.space.ToNode(at));
-    view.cells.push_back(std::make_unique<Cell>(info, at, context, dot));
+    view.cells.push_back(std::make_unique<Cell>(info, FromGrid(rules::CellCentre(info.id)), view.splash.get()));
   }
 
   // Pawns, seat by seat.

@@ -15,7 +15,11 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kReplayBuffer = 256;     // hub messages kept per connection for reconnects
+// Hub messages kept per connection for a reconnect to replay: enough for a short network gap;
+// longer gaps are the room's rejoin and resynchronisation. Bounded in count and in bytes so a
+// busy room does not grow every connection.
+constexpr std::size_t kReplayMessages = 64;
+constexpr std::size_t kReplayBytes = 16 * 1024;
 constexpr std::size_t kBatchLimit = 100;       // messages per persistent response
 constexpr std::size_t kMaxConnections = 50000; // negotiated connections; more are refused
 constexpr std::size_t kMaxJsonDepth = 32;
@@ -294,7 +298,7 @@ std::string HubEndpoint::Batch(const Connection& connection, std::uint64_t after
     if (count++ == kBatchLimit) break;
     if (!first) out += ',';
     first = false;
-    out += message;
+    out += *message;
   }
   out += "]}";
   return out;
@@ -310,9 +314,15 @@ bool HubEndpoint::SendToConnection(const std::string& connection_id, std::string
   if (!subscribed) return false;  // the browser client cannot take messages for hubs it lacks
 
   std::string message = "{\"H\":" + wire::Quote(hub) + ",\"M\":" + wire::Quote(method) + ",\"A\":" + args_json + "}";
+  if (!last_message_ || *last_message_ != message) last_message_ = std::make_shared<const std::string>(std::move(message));
   const std::uint64_t seq = ++connection->last_seq;
-  connection->buffer.emplace_back(seq, std::move(message));
-  if (connection->buffer.size() > kReplayBuffer) connection->buffer.pop_front();
+  connection->buffer_bytes += last_message_->size();
+  connection->buffer.emplace_back(seq, last_message_);
+  while (connection->buffer.size() > 1 &&
+         (connection->buffer.size() > kReplayMessages || connection->buffer_bytes > kReplayBytes)) {
+    connection->buffer_bytes -= connection->buffer.front().second->size();
+    connection->buffer.pop_front();
+  }
 
   auto& transport = connection->transport;
   if (transport && transport->IsOpen()) {
@@ -322,7 +332,7 @@ bool HubEndpoint::SendToConnection(const std::string& connection_id, std::string
       connection->last_alive = now_();
       held->Send(Batch(*connection, connection->poll_after, false));
     } else {
-      std::string out = "{\"C\":\"" + CursorText(seq) + "\",\"M\":[" + connection->buffer.back().second + "]}";
+      std::string out = "{\"C\":\"" + CursorText(seq) + "\",\"M\":[" + *connection->buffer.back().second + "]}";
       transport->Send(std::move(out));
     }
   }

@@ -74,7 +74,9 @@ class HubEndpoint {
     bool started = false;
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
-    std::deque<std::pair<std::uint64_t, std::string>> buffer;  // recent hub messages for replay
+    // Recent hub messages for replay; a room's fan-out shares one text among its members.
+    std::deque<std::pair<std::uint64_t, std::shared_ptr<const std::string>>> buffer;
+    std::size_t buffer_bytes = 0;
     TimePoint last_alive;      // last moment a transport was live
     TimePoint last_keep_alive;
     TimePoint poll_started;
@@ -106,6 +108,7 @@ class HubEndpoint {
   std::vector<Hub*> hubs_;
   std::map<std::string, Connection> connections_;  // by connection id
   std::map<std::string, std::string> tokens_;      // token -> connection id
+  std::shared_ptr<const std::string> last_message_;  // reused while the same call fans out
 };
 
 // The cursor text written as "C" for a sequence number, and back.

@@ -17,6 +17,7 @@
 // registered with RegisterKind). Attributes (all optional):
 //   every node   name, active, template, x, y (anchored position), w, h (size delta),
 //                anchor="center|top|bottom|left|right|top-left|top-right|bottom-left|bottom-right"
+//                  (also moves the pivot to that point: anchor="top" y="60" puts the top edge 60 down)
 //                anchors="stretch|stretch-x|stretch-y|stretch-top|stretch-bottom|stretch-left|stretch-right"
 //                anchor-min="x,y" anchor-max="x,y", insets="left,top,right,bottom" (stretched),
 //                pivot="x,y", scale="s" or "sx,sy", rotation, opacity, interactable,
@@ -29,7 +30,7 @@
 //   Toggle       (Image attributes), on, group (name shared by exclusive toggles of one file),
 //                allow-switch-off, graphic (child shown while on, default "Checkmark")
 //   InputField   (Image attributes), content="standard|integer|decimal|alphanumeric|name|email|pin|password",
-//                limit, text, placeholder, and the Text style attributes for its text
+//                limit, text, placeholder, placeholder-color, padding, and the Text style attributes
 //   ListView     (Image attributes), row-height, spacing, padding-top, row-template (child name)
 //   PagedView    (Image attributes), page, snap
 // Numbers are reference units (1080x1920 canvas, y down). Booleans are true/false.

@@ -1,7 +1,8 @@
 #pragma once
 // One frame of the game, on the main thread:
 //   1. fixed steps of 0.02 game seconds for the time accumulated (OnFixedUpdate),
-//   2. the frame update (OnUpdate with the game delta, then every active node's Update),
+//   2. the frame update (OnUpdate with the game delta, then every active node's Update with the
+//      real delta: scrolling and carets keep their pace when the game is slowed),
 //   3. due delayed calls and timers, then routines whose wait is over,
 //   4. tweens,
 //   5. work posted from other threads (MainThreadQueue),

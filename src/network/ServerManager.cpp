@@ -38,8 +38,8 @@ void ServerManager::Awake() {
   SignalRConnection::Awake();
   if (!first) return;
   internet_subscription_ = InternetStateChange.Subscribe([this](InternetState s) { OnInternetState(s); });
-  event_subscription_ = EventResponse.Subscribe([this](const records::BaseDataModel& m) { Route(m); });
-  broadcast_subscription_ = BrodcastResponse.Subscribe([this](const records::BroadcastDataModel& m) {
+  event_subscription_ = Received.Subscribe([this](const records::BaseDataModel& m) { Route(m); });
+  broadcast_subscription_ = BroadcastReceived.Subscribe([this](const records::BroadcastDataModel& m) {
     RunKept(_BrodcastResponse, m);
   });
 }

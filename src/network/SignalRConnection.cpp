@@ -287,9 +287,14 @@ void SignalRConnection::OnServerCall(std::string_view method, std::function<void
 
 void SignalRConnection::RegisterServerMethods() {
   using records::BaseDataModel, records::BroadcastDataModel, records::LobbyInfo, records::RoomInfo;
-  OnServerCall<BaseDataModel>(ServerMethods::EventResponse, [](const BaseDataModel& m) { EventResponse.Invoke(m); });
-  OnServerCall<BroadcastDataModel>(ServerMethods::OnPublicBroadcast,
-                                   [](const BroadcastDataModel& m) { BrodcastResponse.Invoke(m); });
+  OnServerCall<BaseDataModel>(ServerMethods::EventResponse, [this](const BaseDataModel& m) {
+    Received.Invoke(m);
+    EventResponse.Invoke(m);
+  });
+  OnServerCall<BroadcastDataModel>(ServerMethods::OnPublicBroadcast, [this](const BroadcastDataModel& m) {
+    BroadcastReceived.Invoke(m);
+    BrodcastResponse.Invoke(m);
+  });
   OnServerCall<LobbyInfo>(ServerMethods::OnConnectUser, [this](const LobbyInfo& m) { OnUserConnected(m); });
   OnServerCall<LobbyInfo>(ServerMethods::OnConnectUserFailed, [this](const LobbyInfo& m) { OnConnectUserFailed(m); });
   OnServerCall<RoomInfo>(ServerMethods::OnRoomJoined, [this](const RoomInfo& m) { OnRoomJoined(m); });

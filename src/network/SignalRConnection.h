@@ -45,6 +45,11 @@ class SignalRConnection {
   inline static engine::Event<> ReconnectedToServer;
   inline static engine::Event<SignalRConnection&, hub::ConnectionState, hub::ConnectionState> ConnectionStateChanged;
 
+  // The same server messages for this connection alone, for programs that hold several
+  // connections (bots, tests); the connection manager listens here.
+  engine::Event<const records::BaseDataModel&> Received;
+  engine::Event<const records::BroadcastDataModel&> BroadcastReceived;
+
   // Configuration, set before activation.
   std::string ServerAddress() const;  // trimmed
   void SetServerAddress(std::string address);

@@ -9,6 +9,9 @@ GameSetup GameSetup::ForPlayers(int players) {
   if (players == 2) {
     setup.positions = {0, 2};
     setup.maxPlayer = 2;
+  } else if (players == 3) {
+    setup.positions = {0, 1, 2};
+    setup.maxPlayer = 3;
   } else {
     setup.positions = {0, 1, 2, 3};
     setup.maxPlayer = 4;
@@ -126,8 +129,14 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
     }
   }
 
-  // Safe cells, home columns and win boxes never see a capture; skip looking.
-  if (Cell(move.cellId).isSafe || *target > kLastRingIndex) return move;
+  // Safe cells, home columns and win boxes never see a capture, and mostly nobody else is on the
+  // landing cell: one look at the other seats' ring cells settles it.
+  const bool onRing = *target <= kLastRingIndex;
+  const int ringCell = onRing ? move.cellId : 0;
+  std::uint64_t others = 0;
+  for (int p = 0; p < kHomeCount; ++p) others |= p != seat.position ? ringCells_[static_cast<std::size_t>(p)] : 0;
+  const bool contested = onRing & !Cell(ringCell).isSafe & ((others >> ringCell & 1) != 0);
+  if (!contested) return move;
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.

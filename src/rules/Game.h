@@ -37,7 +37,8 @@ struct GameSetup {
   int localPosition = 0;           // the local user's position: its seat sits at home area 0
   int player6MaxLimit = kDefaultPlayer6MaxLimit;
 
-  static GameSetup ForPlayers(int players);  // 2 -> positions 0, 2; 4 -> 0, 1, 2, 3
+  // 2 -> positions 0, 2; 3 -> 0, 1, 2; anything else -> 0, 1, 2, 3. maxPlayer = the count.
+  static GameSetup ForPlayers(int players);
 };
 
 struct SeatState {

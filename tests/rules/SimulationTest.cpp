@@ -48,6 +48,17 @@ TEST(SimulationTest, TwoPlayerSeriesUsesPositionsZeroAndTwo) {
   EXPECT_GT(s.TurnsPerGame(), 50.0);
 }
 
+TEST(SimulationTest, ThreeSeatTableRanksEveryone) {
+  const SimulationSummary s = SimulateGames(50, 3, {}, 2);
+  ASSERT_EQ(s.seats.size(), 3u);
+  std::vector<std::int64_t> perRank(3, 0);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.seats[i].seat, static_cast<int>(i));
+    for (std::size_t r = 0; r < 3; ++r) perRank[r] += s.seats[i].ranks[r];
+  }
+  EXPECT_EQ(perRank, (std::vector<std::int64_t>{50, 50, 50}));
+}
+
 TEST(SimulationTest, TheComputerBeatsRandomMovers) {
   const std::vector<SeatPolicy> policies{SeatPolicy::Heuristic, SeatPolicy::Random, SeatPolicy::Random, SeatPolicy::Random};
   const SimulationSummary s = SimulateGames(2000, 4, policies, 1);

@@ -122,7 +122,7 @@ void DrawClose(cairo_t* cr, double w, double h, const std::string&) {
 // "Dialogs/Dim": the veil behind a dialog, darker at the edges so the panel stands out.
 void DrawDim(cairo_t* cr, double w, double h, const std::string&) {
   paint::Radial(cr, w / 2, h * 0.45, 0, std::hypot(w, h) * 0.6,
-                {{0, Rgba{0.02, 0.02, 0.08, 0.55}}, {1, Rgba{0.0, 0.0, 0.03, 0.85}}});
+                {{0, Rgba{0.02, 0.02, 0.08, 0.66}}, {1, Rgba{0.0, 0.0, 0.03, 0.9}}});
   cairo_paint(cr);
 }
 

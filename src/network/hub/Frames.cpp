@@ -12,15 +12,33 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
+// Nesting deeper than any frame of ours is refused before parsing: a hostile frame then costs one
+// linear scan and nothing more.
+bool TooDeep(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 Result<json> ParseObject(std::string_view text) {
-  bool too_deep = false;
-  // Refusing deep input keeps a hostile frame from costing more than a frame should.
-  json::parser_callback_t guard = [&](int level, json::parse_event_t, json&) {
-    if (level > kMaxDepth) too_deep = true;
-    return !too_deep;
-  };
-  json value = json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/false);
-  if (too_deep) return Fail("frame nested too deeply");
+  if (TooDeep(text)) return Fail("frame nested too deeply");
+  json value = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return Fail("frame is not JSON");
   if (!value.is_object()) return Fail("frame is not a JSON object");
   return value;
@@ -79,7 +97,7 @@ Result<ServerFrame> ParseServerFrame(std::string_view text) {
   if (strings::Trim(text).empty()) return frame;  // long polling's keep-alive space
   auto parsed = ParseObject(text);
   if (!parsed) return parsed.error();
-  const json& object = *parsed;
+  json& object = *parsed;
   if (object.empty()) return frame;
 
   if (object.contains("P")) {
@@ -104,18 +122,18 @@ Result<ServerFrame> ParseServerFrame(std::string_view text) {
   p.groups_token = OptionalText(object, "G");
   p.should_reconnect = IsOne(object, "T");
   p.long_poll_delay_ms = OptionalNumber(object, "L");
-  const auto messages = object.find("M");
+  auto messages = object.find("M");
   if (messages != object.end() && messages->is_array()) {
     // The cursor only counts together with messages, as both official clients read it.
     p.message_id = OptionalText(object, "C");
     p.initialized = IsOne(object, "S");
-    for (const json& m : *messages) {
+    for (json& m : *messages) {
       if (!m.is_object()) continue;
-      const auto hub = OptionalText(m, "H");
-      const auto method = OptionalText(m, "M");
+      auto hub = OptionalText(m, "H");
+      auto method = OptionalText(m, "M");
       if (!hub || !method) continue;
-      HubInvocation call{*hub, *method, json::array()};
-      if (const auto args = m.find("A"); args != m.end() && args->is_array()) call.args = *args;
+      HubInvocation call{std::move(*hub), std::move(*method), json::array()};
+      if (auto args = m.find("A"); args != m.end() && args->is_array()) call.args = std::move(*args);
       p.messages.push_back(std::move(call));
     }
   }

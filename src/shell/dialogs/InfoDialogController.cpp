@@ -27,12 +27,13 @@ void InfoDialogController::Show(const std::string& title, const std::string& mes
 
   ImgIcon->SetActive(!icon.empty());
   if (!icon.empty()) ImgIcon->SetSprite(icon);
-  // Without an icon the message takes the icon's place as well.
+  // Without an icon the message takes the icon's place as well (both hang from the panel's top).
   if (icon.empty()) {
-    const float top = ImgIcon->AnchoredPosition().y - ImgIcon->SizeDelta().y / 2;
-    const float bottom = message_position_.y + message_size_.y / 2;
-    TxtMessage->SetAnchoredPosition({message_position_.x, (top + bottom) / 2});
+    const float pivot = TxtMessage->Pivot().y;
+    const float top = ImgIcon->AnchoredPosition().y - ImgIcon->Pivot().y * ImgIcon->SizeDelta().y;
+    const float bottom = message_position_.y + (1 - pivot) * message_size_.y;
     TxtMessage->SetSizeDelta({message_size_.x, bottom - top});
+    TxtMessage->SetAnchoredPosition({message_position_.x, top + pivot * (bottom - top)});
   } else {
     TxtMessage->SetAnchoredPosition(message_position_);
     TxtMessage->SetSizeDelta(message_size_);

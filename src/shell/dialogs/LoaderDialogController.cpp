@@ -16,15 +16,20 @@ LoaderDialogController::LoaderDialogController(engine::NodePtr root, engine::Nod
       TxtLoadingDot(Bind().Bind<engine::Text>("TxtLoadingDot")),
       ImgAppLogo(Bind().Bind<engine::Image>("ImgAppLogo")),
       Spinner(Bind().Bind<engine::Node>("Spinner")),
+      StatusPill(Bind().TryBind<engine::Node>("StatusPill")),
+      SplashBackdrop(Bind().TryBind<engine::Node>("SplashBackdrop")),
       invoker_(scheduler, this),
       current_scene_(std::move(current_scene)) {}
 
 void LoaderDialogController::Show(const std::string& message) {
   Activate();
   IsStartLoadar = true;
-  ImgAppLogo->SetActive(current_scene_ && current_scene_() == "_Splash");
+  const bool on_splash = current_scene_ && current_scene_() == "_Splash";
+  ImgAppLogo->SetActive(on_splash);
+  if (SplashBackdrop != nullptr) SplashBackdrop->SetActive(on_splash);
   TxtLoading->SetText(message);
   TxtLoading->SetActive(!message.empty());
+  if (StatusPill != nullptr) StatusPill->SetActive(!message.empty());
   TxtLoadingDot->SetActive(false);
 
   invoker_.CancelInvoke(kDotStepName);

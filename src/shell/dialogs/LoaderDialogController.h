@@ -31,6 +31,8 @@ class LoaderDialogController : public DialogBase {
   engine::Text* TxtLoadingDot;
   engine::Image* ImgAppLogo;
   engine::Node* Spinner;
+  engine::Node* StatusPill;      // optional: the card behind the message
+  engine::Node* SplashBackdrop;  // optional: covers the splash behind the logo
 
  protected:
   void AttachHandlers(std::vector<engine::Subscription>&) override {}

@@ -1,0 +1,66 @@
+// `ludo --screenshot FILE --dialog NAME`: each common dialog opened with sample texts, its opening
+// animation finished, so the picture shows it as the player sees it.
+#include <functional>
+#include <string>
+
+#include "app/dialogs/ShellSetup.h"
+#include "platform/AppExtensions.h"
+#include "shell/dialogs/AnimationController.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
+
+namespace ludo::app {
+namespace {
+
+using shell::ApplicationDialogManager;
+
+ScreenshotHook Dialog(std::function<void(ApplicationDialogManager&)> open, double settle = 0.6) {
+  return [open = std::move(open), settle](AppContext& app) {
+    EnsureShellServices(app);
+    open(*ApplicationDialogManager::Instance);
+    if (app.advance) app.advance(settle);
+  };
+}
+
+const ScreenshotHookRegistration kLoader{"Loader", Dialog([](ApplicationDialogManager& d) { d.ShowLoader("Connecting"); })};
+
+const ScreenshotHookRegistration kDataLoader{"DataLoader", Dialog([](ApplicationDialogManager& d) { d.ShowDataLoader(); })};
+
+const ScreenshotHookRegistration kInfo{
+    "Info", Dialog([](ApplicationDialogManager& d) {
+      d.ShowInfoDialog("No Internet", "Please check your internet connection and try again.", "Retry", nullptr,
+                       "network_icon");
+    })};
+
+const ScreenshotHookRegistration kInfoOops{
+    "InfoOops", Dialog([](ApplicationDialogManager& d) {
+      d.ShowInfoDialog("Oops!", "Something went wrong. Please try again in a moment.", "OK", nullptr, "oops_icon");
+    })};
+
+const ScreenshotHookRegistration kInfoDisconnect{
+    "InfoDisconnect", Dialog([](ApplicationDialogManager& d) {
+      d.ShowInfoDialog("Server Disconnected", "We lost the connection to the game server.", "Reconnect", nullptr,
+                       "disconnect_icon");
+    })};
+
+const ScreenshotHookRegistration kConfirmation{
+    "Confirmation", Dialog([](ApplicationDialogManager& d) {
+      d.ShowConfirmationDialog("Logout", "Are you sure you want to logout from Ludo Vemba?", "Yes", "No", nullptr,
+                               nullptr);
+    })};
+
+const ScreenshotHookRegistration kExit{"ExitGame", Dialog([](ApplicationDialogManager& d) { d.ShowExitGameDialog(); })};
+
+const ScreenshotHookRegistration kUpdate{
+    "Update", Dialog([](ApplicationDialogManager& d) {
+      shell::UpdateOffer offer;
+      offer.AndroidAppLink = "https://example.invalid/ludo-vemba.apk";
+      offer.UpdatedAndroidAppVersion = "1.4.0";
+      d.ShowUpdateDialog(offer, nullptr);
+    })};
+
+const ScreenshotHookRegistration kToast{
+    "Toast", Dialog([](ApplicationDialogManager& d) { d.ShowToast("Insufficient balance. Please add coins to play."); },
+                    1.0)};
+
+}  // namespace
+}  // namespace ludo::app

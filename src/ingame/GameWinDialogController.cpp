@@ -78,9 +78,9 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
   panel->SetSprite("GamePlay/result_panel");
   AddLabel(*panel, "TxtTitle", {800, 80}, {0, -440}, 52, engine::TextAlign::Center, "#FFD23F")->SetText("Results");
   list_ = Add<engine::Node>(*panel, "List", {800, 640}, {0, -60});
-  textResultMsg_ = AddLabel(*panel, "TextResultMsg", {800, 70}, {0, 330}, 40);
-  btnBackToLobby_ = AddButton(*panel, "BtnBackToLobby", "Back to Lobby", {520, 120}, {0, 440});
-  btnShare_ = AddButton(*panel, "BtnShare", "Share", {260, 100}, {300, 440});
+  textResultMsg_ = AddLabel(*panel, "TextResultMsg", {800, 70}, {0, 300}, 40);
+  btnBackToLobby_ = AddButton(*panel, "BtnBackToLobby", "Back to Lobby", {500, 112}, {0, 410});
+  btnShare_ = AddButton(*panel, "BtnShare", "Share", {240, 96}, {320, 410});
   btnClose_ = AddButton(*panel, "BtnClose", "X", {96, 96}, {400, -470});
   victory_ = Add<engine::Image>(*root_, "VictoryPanel", {760, 228}, destination_);
   victory_->SetSprite("GamePlay/victory");

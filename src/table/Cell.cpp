@@ -5,23 +5,20 @@
 
 #include "rules/Moves.h"
 #include "table/Pawn.h"
+#include "table/SplashDots.h"
 #include "table/StackLayout.h"
 
 namespace ludo::table {
 namespace {
 
 constexpr double kRelayout = 0.1;
-constexpr double kSplashHold = 0.15;
-constexpr double kSplashFade = 0.45;
 
 bool SamePawn(const Pawn* a, const Pawn& b) { return a->UserId() == b.UserId() && a->ID() == b.ID(); }
 
 }  // namespace
 
-Cell::Cell(const rules::CellInfo& info, engine::Vec2 position, TableContext& context, engine::Image* splashDot)
-    : info_(info), position_(position), context_(context), splashDot_(splashDot) {
-  if (splashDot_) splashDot_->SetActive(false);
-}
+Cell::Cell(const rules::CellInfo& info, engine::Vec2 position, SplashDots* splash)
+    : info_(info), position_(position), splash_(splash) {}
 
 void Cell::AddPinToTile(Pawn& pawn) {
   auto it = std::find_if(pawns_.begin(), pawns_.end(), [&](const Pawn* p) { return SamePawn(p, pawn); });
@@ -44,8 +41,7 @@ std::vector<Pawn*> Cell::FindInsecurePawns(const std::string& userId) const {
   std::vector<std::string> owners;
   owners.reserve(pawns_.size());
   for (const Pawn* p : pawns_) owners.push_back(p->UserId());
-  // The rule book counts the mover among the pawns on the cell; here the mover has not yet been
-  // told apart, so every pawn on the cell is listed and the mover's user id excluded by value.
+  // The mover already stands on the cell, so it counts among the pawns there, as the rule book expects.
   const auto captured = rules::FindInsecurePawns<std::string>(
       info_.isSafe, std::span<const std::string>(owners.data(), owners.size()), userId);
   std::vector<Pawn*> result;
@@ -68,16 +64,7 @@ void Cell::SetPinPositions() {
 }
 
 void Cell::Blink(engine::Color color) {
-  if (!splashDot_) return;
-  context_.tweens.Kill(splashDot_);
-  splashDot_->SetTint(color);
-  splashDot_->SetOpacity(1);
-  splashDot_->SetActive(true);
-  engine::Image* dot = splashDot_;
-  context_.tweens.Fade(*dot, 0.0f, kSplashFade)
-      .SetDelay(kSplashHold)
-      .SetEase(engine::Ease::OutQuad)
-      .OnComplete([dot] { dot->SetActive(false); });
+  if (splash_) splash_->Blink(position_, color);
 }
 
 }  // namespace ludo::table

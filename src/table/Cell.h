@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
 #include "rules/Board.h"
-#include "table/TableContext.h"
+#include "engine/DrawList.h"
 
 namespace ludo::table {
 
 class Pawn;
+class SplashDots;
 
 class Cell {
  public:
-  // `position`: the cell's centre in board units. `splashDot` (may be null) lights up on Blink.
-  Cell(const rules::CellInfo& info, engine::Vec2 position, TableContext& context, engine::Image* splashDot);
+  // `position`: the cell's centre in board units. `splash` (may be null) lights the cell on Blink.
+  Cell(const rules::CellInfo& info, engine::Vec2 position, SplashDots* splash);
 
   int HomeId() const { return info_.homeId; }
   int Id() const { return info_.id; }
@@ -46,8 +46,7 @@ class Cell {
 
   rules::CellInfo info_;
   engine::Vec2 position_;
-  TableContext& context_;
-  engine::Image* splashDot_;
+  SplashDots* splash_;
   std::vector<Pawn*> pawns_;
 };
 

@@ -10,13 +10,13 @@ constexpr float kMaxScale = 1.5f;
 
 }  // namespace
 
-DiceController::DiceController(engine::Button& node, TableContext& context, rules::Rng& rng)
-    : node_(node), context_(context), rng_(rng) {
+DiceController::DiceController(engine::Button& node, engine::Image& face, TableContext& context, rules::Rng& rng)
+    : node_(node), face_(face), context_(context), rng_(rng) {
   for (int v = 0; v <= 6; ++v) normalSprites[static_cast<size_t>(v)] = "GamePlay/Dice/" + std::to_string(v);
   // Fourteen frames: seven growing steps of 1/13 past 1.5, seven shrinking back to 1.
   for (int f = 0; f < 14; ++f) rollingSprites.push_back("GamePlay/DiceRoll/" + std::to_string(f % 8));
   click_ = node_.OnClick.Subscribe([this] { OnClickDiceButton(); });
-  node_.SetSprite(normalSprites[0]);
+  face_.SetSprite(normalSprites[0]);
 }
 
 DiceController::~DiceController() { context_.scheduler.CancelAll(this); }
@@ -55,7 +55,7 @@ engine::Routine DiceController::RollRoutine(int diceNumber, std::function<void(i
   float scale = 1;
   bool shrinking = false;
   for (const std::string& frame : rollingSprites) {
-    node_.SetSprite(frame);
+    face_.SetSprite(frame);
     if (scale <= kMaxScale && !shrinking) {
       scale += kScaleStep;
     } else {
@@ -67,19 +67,19 @@ engine::Routine DiceController::RollRoutine(int diceNumber, std::function<void(i
   }
   node_.SetScale(1.0f);
   rolling_ = false;
-  if (diceNumber >= 0 && diceNumber <= 6) node_.SetSprite(normalSprites[static_cast<size_t>(diceNumber)]);
+  if (diceNumber >= 0 && diceNumber <= 6) face_.SetSprite(normalSprites[static_cast<size_t>(diceNumber)]);
   if (onDiceRolled) onDiceRolled(diceNumber);
 }
 
 void DiceController::SetDiceSprite(int value) {
   Reset(true);
-  if (value >= 0 && value <= 6) node_.SetSprite(normalSprites[static_cast<size_t>(value)]);
+  if (value >= 0 && value <= 6) face_.SetSprite(normalSprites[static_cast<size_t>(value)]);
 }
 
 void DiceController::Reset(bool isDefaultImage) {
   diceNumber_ = 0;
   SetIsInteractable(false);
-  if (isDefaultImage) node_.SetSprite(normalSprites[0]);
+  if (isDefaultImage) face_.SetSprite(normalSprites[0]);
 }
 
 }  // namespace ludo::table

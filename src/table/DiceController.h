@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/Image.h"
 #include "engine/Routine.h"
 #include "rules/Random.h"
 #include "table/TableContext.h"
@@ -15,7 +16,8 @@ namespace ludo::table {
 
 class DiceController {
  public:
-  DiceController(engine::Button& node, TableContext& context, rules::Rng& rng);
+  // `node` is the tap area, `face` the picture of the face or rolling frame shown (a child of it).
+  DiceController(engine::Button& node, engine::Image& face, TableContext& context, rules::Rng& rng);
   ~DiceController();
   DiceController(const DiceController&) = delete;
   DiceController& operator=(const DiceController&) = delete;
@@ -40,11 +42,13 @@ class DiceController {
   bool IsRolling() const { return rolling_; }
 
   engine::Button& Node() const { return node_; }
+  const std::string& Face() const { return face_.Sprite(); }
 
  private:
   engine::Routine RollRoutine(int diceNumber, std::function<void(int)> onDiceRolled);
 
   engine::Button& node_;
+  engine::Image& face_;
   TableContext& context_;
   rules::Rng& rng_;
   engine::Subscription click_;

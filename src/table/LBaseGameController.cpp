@@ -170,7 +170,12 @@ void LBaseGameController::SetPlayerData(const records::LPlayerData* data) {
 
 void LBaseGameController::SetTableStructure(const records::TableInfoModel& table) {
   table_ = table;
-  if (view_.TxtWinning) view_.TxtWinning->SetText("Winnings: " + table.WinAmt.value_or(""));
+  if (view_.TxtWinning) {
+    // Games on the phone win nothing: the label only shows a prize that exists.
+    const std::string amount = table.WinAmt.value_or("");
+    view_.TxtWinning->SetText("Winnings: " + amount);
+    view_.TxtWinning->SetActive(!amount.empty());
+  }
   if (view_.TxtGameMode) {
     const char* mode = table.gameMode == records::GameMode::QUICK     ? "Game Mode: 1 Goti"
                        : table.gameMode == records::GameMode::TWOGOTI ? "Game Mode: 2 Goti"

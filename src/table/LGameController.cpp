@@ -34,7 +34,14 @@ LGameController::LGameController(TableView view, TableContext& context, GamePres
 LGameController::~LGameController() { context_.scheduler.CancelAll(this); }
 
 void LGameController::OnSceneShown() {
-  if (view_.BtnMenu) view_.BtnMenu->SetActive(false);
+  if (view_.BtnMenu) {
+    view_.BtnMenu->SetActive(false);
+    // The game menu of a game on the phone has nothing to confirm: it leaves the table.
+    menuClick_ = view_.BtnMenu->OnClick.Subscribe([this] {
+      context_.Play(AUDIO::BUTTON_CLICK);
+      if (IsLocalGame()) LeavePlayerResponse();
+    });
+  }
   SetBoardAngle(table_.pinColor);
 }
 

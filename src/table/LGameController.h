@@ -84,6 +84,7 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   engine::RoutineId startUp_ = 0;
   bool gameOver_ = false;
   std::function<void(const TableEvent&)> observer_;
+  engine::Subscription menuClick_;
 };
 
 }  // namespace ludo::table

@@ -40,7 +40,7 @@ std::string ToShortner(const std::string& name, size_t length) {
 LPlayerBaseController::LPlayerBaseController(SeatParts parts, TableContext& context, rules::Rng& rng,
                                              ActionTimer* timer)
     : parts_(parts), context_(context), timer_(timer) {
-  dice_ = std::make_unique<DiceController>(*parts_.dice, context_, rng);
+  dice_ = std::make_unique<DiceController>(*parts_.dice, *parts_.diceFace, context_, rng);
   hand_ = std::make_unique<HandIcon>(*parts_.hand, context_);
   Show(parts_.localTurnBanner, false);
 }

@@ -34,6 +34,7 @@ struct SeatParts {
   engine::Node* takeSeatPanel = nullptr;
   engine::Node* dicePanel = nullptr;
   engine::Button* dice = nullptr;
+  engine::Image* diceFace = nullptr;
   engine::Node* diceNumberPanel = nullptr;
   engine::Node* skipTurnPanel = nullptr;
   std::array<engine::Image*, 4> skipTurnToggles{};

@@ -13,9 +13,9 @@ constexpr double kRingTurn = 2.0;  // seconds per full turn of the selectable ri
 
 }  // namespace
 
-Pawn::Pawn(int id, engine::Button& node, engine::Image& ring, engine::Text* label, TableContext& context,
-           BoardSpace space)
-    : id_(id), node_(node), ring_(ring), label_(label), context_(context), space_(space) {
+Pawn::Pawn(int id, engine::Button& node, engine::Image& icon, engine::Image& ring, engine::Text* label,
+           TableContext& context, BoardSpace space)
+    : id_(id), node_(node), icon_(icon), ring_(ring), label_(label), context_(context), space_(space) {
   click_ = node_.OnClick.Subscribe([this] { Tap(); });
   ring_.SetActive(false);
   node_.SetInteractable(false);
@@ -71,7 +71,7 @@ void Pawn::SetIsScaling(bool on) {
   }
 }
 
-void Pawn::SetPawnIcon(const std::string& picturePath) { node_.SetSprite(picturePath); }
+void Pawn::SetPawnIcon(const std::string& picturePath) { icon_.SetSprite(picturePath); }
 
 void Pawn::SetActivePositionText(bool shown) {
   if (label_) label_->SetActive(shown);

@@ -15,10 +15,10 @@ class Cell;
 
 class Pawn {
  public:
-  // `node` is the pawn's picture and tap area; `ring` the selectable ring (a child of it);
-  // `label` the optional path-index text (may be null).
-  Pawn(int id, engine::Button& node, engine::Image& ring, engine::Text* label, TableContext& context,
-       BoardSpace space);
+  // `node` is the pawn's tap area, `icon` its picture, `ring` the selectable ring (both children
+  // of it); `label` the optional path-index text (may be null).
+  Pawn(int id, engine::Button& node, engine::Image& icon, engine::Image& ring, engine::Text* label,
+       TableContext& context, BoardSpace space);
   ~Pawn();
   Pawn(const Pawn&) = delete;
   Pawn& operator=(const Pawn&) = delete;
@@ -74,6 +74,7 @@ class Pawn {
   void Tap();
 
   engine::Button& Node() const { return node_; }
+  const std::string& Icon() const { return icon_.Sprite(); }
   const BoardSpace& Space() const { return space_; }
   TableContext& Context() const { return context_; }
 
@@ -82,6 +83,7 @@ class Pawn {
 
   int id_;
   engine::Button& node_;
+  engine::Image& icon_;
   engine::Image& ring_;
   engine::Text* label_;
   TableContext& context_;

@@ -86,7 +86,8 @@ SeatParts BuildSeat(engine::Node& layer, int index) {
   s.dicePanel = AddImage(root, "DicePanel", "GamePlay/dice_panel", {160, 160});
   s.diceNumberPanel = s.dicePanel;
   s.dice = AddNode<engine::Button>(root, "BtnDice", {112, 112});
-  s.dice->SetSprite("GamePlay/Dice/0");
+  s.dice->SetPressScale(1);
+  s.diceFace = AddImage(*s.dice, "ImgDice", "GamePlay/Dice/0", {112, 112});
 
   auto* card = AddNode<engine::Button>(root, "ProfilePanel", {330, 150});
   card->SetSprite("GamePlay/seat_card");
@@ -96,7 +97,8 @@ SeatParts BuildSeat(engine::Node& layer, int index) {
   s.namePanel = card;
   auto* frame = AddImage(*card, "AvatarFrame", "GamePlay/dice_panel", {118, 118}, {-90, 0});
   s.profilePic = AddImage(*frame, "ImgProfilePic", "Default/User/1", {100, 100});
-  s.name = AddText(*card, "TxtName", {190, 60}, {62, -8}, 34);
+  s.name = AddText(*card, "TxtName", {186, 60}, {62, -4}, 32);
+  s.name->SetAutoSize(true, 20, 32);
   s.positionLabel = AddText(*card, "TxtPosition", {40, 30}, {140, -52}, 20);
   s.positionLabel->SetActive(false);
 
@@ -135,6 +137,7 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   view.BtnMenu = AddNode<engine::Button>(root, "BtnMenu", {96, 96}, {462, -890});
   view.BtnMenu->SetSprite("GamePlay/dice_panel");
   view.BtnMenu->SetActive(false);
+  AddText(*view.BtnMenu, "Label", {96, 96}, {}, 54)->SetText("\u2261");
 
   // Shadow and frame under the board, then the drawing itself.
   auto* shadow = AddImage(root, "BoardShadow", "GamePlay/seat_card", {kBoardSide + 60, kBoardSide + 60});
@@ -170,12 +173,14 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
     parts.nameFrame->SetActive(false);
   }
 
-  // Cells with their splash dots.
+  // Cells, lit by a few shared splash dots.
+  std::vector<engine::Image*> dots;
+  for (int i = 0; i < 8; ++i) {
+    dots.push_back(AddImage(layer, "SplashDot" + std::to_string(i), "GamePlay/splash_dot", {unit * 0.9f, unit * 0.9f}));
+  }
+  view.splash = std::make_unique<SplashDots>(dots, context, view.space);
   for (const rules::CellInfo& info : rules::Cells()) {
-    Vec2 at = FromGrid(rules::CellCentre(info.id));
-    auto* dot = AddImage(layer, "Splash" + std::to_string(info.id), "GamePlay/splash_dot", {unit * 0.9f, unit * 0.9f},
-                         view.space.ToNode(at));
-    view.cells.push_back(std::make_unique<Cell>(info, at, context, dot));
+    view.cells.push_back(std::make_unique<Cell>(info, FromGrid(rules::CellCentre(info.id)), view.splash.get()));
   }
 
   // Pawns, seat by seat.
@@ -186,9 +191,10 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
       node->SetPressScale(1);
       node->SetPivot({0.5f, 0.62f});
       auto* ring = AddImage(*node, "ImgActiveRing", "GamePlay/active_ring", {unit * 1.35f, unit * 1.35f}, {0, 0.1f * unit});
+      auto* icon = AddImage(*node, "ImgPawnIcon", "GamePlay/pawn_red", {unit * 1.05f, unit * 1.05f});
       auto* label = AddText(*node, "TxtPosition", {unit, unit * 0.5f}, {0, -0.7f * unit}, 20);
       node->SetActive(false);
-      auto pawn = std::make_unique<Pawn>(id, *node, *ring, label, context, view.space);
+      auto pawn = std::make_unique<Pawn>(id, *node, *icon, *ring, label, context, view.space);
       view.pawns.push_back(pawn.get());
       seatPawns[static_cast<size_t>(seat)].push_back(std::move(pawn));
     }

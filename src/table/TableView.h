@@ -14,6 +14,7 @@
 #include "table/HomePanel.h"
 #include "table/LPlayerController.h"
 #include "table/LPlayerPositionController.h"
+#include "table/SplashDots.h"
 #include "table/TableContext.h"
 
 namespace ludo::table {
@@ -25,6 +26,7 @@ struct TableView {
   engine::Image* GameBoard = nullptr;  // the drawing that is turned to the chosen colour
   engine::Node* pawnLayer = nullptr;
   BoardSpace space;
+  std::unique_ptr<SplashDots> splash;
   std::vector<std::unique_ptr<Cell>> cells;  // by cell id
   std::array<std::unique_ptr<HomePanel>, 4> homePanels;
   std::array<std::unique_ptr<LPlayerController>, 4> players;

@@ -63,6 +63,7 @@ class TableHarness {
   LGameController& Controller() { return scene_->Controller(); }
   ingame::TablePresentation& Presentation() { return scene_->Presentation(); }
   engine::FrameStepper& Run() { return run_; }
+  engine::MainLoop& Loop() { return loop_; }
   double Now() const { return clock_.Now(); }
 
   // One frame, after tapping for the human seats what they are offered.

@@ -1,0 +1,149 @@
+// `ludo --play computer|local --players 2|4 [--color C] [--names A,B,...] [--seed N] [--autoplay]`:
+// stores the table description and the player list exactly as the computer and pass-and-play
+// settings screens do, and opens "_Game" on them. Also provides the "_Game" scene of games on
+// the phone, built from what is stored.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "base/Log.h"
+#include "base/Strings.h"
+#include "ingame/GameScene.h"
+#include "table/LocalGameSetup.h"
+#include "platform/AppExtensions.h"
+#include "records/Codec.h"
+#include "rules/Board.h"
+#include "shell/PreferenceManager.h"
+#include "shell/audio/AudioManager.h"
+
+#include "art/table/TableArt.h"
+
+namespace ludo::app {
+namespace {
+
+struct PlayRequest {
+  std::string mode;  // "computer" or "local"; empty: not asked for
+  int players = 2;
+  std::string color;
+  std::vector<std::string> names;
+  uint64_t seed = 0;
+  bool seeded = false;
+  bool autoplay = false;
+};
+
+PlayRequest& Request() {
+  static PlayRequest request;
+  return request;
+}
+
+// What was stored last, for a run whose preferences cannot be written.
+std::optional<table::LocalGameInput>& Fallback() {
+  static std::optional<table::LocalGameInput> input;
+  return input;
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<records::PinColor> ParseColor(const std::string& name) {
+  for (auto c : {records::PinColor::red, records::PinColor::green, records::PinColor::yellow, records::PinColor::blue}) {
+    if (strings::EqualsIgnoreCase(name, rules::ColorName(static_cast<rules::PinColor>(c)))) return c;
+  }
+  return std::nullopt;
+}
+
+std::string StoredUserId() {
+  auto profile = shell::PreferenceManager::GetUserProfile();
+  if (profile && *profile && (**profile).UserId) return *(**profile).UserId;
+  return records::UserProfileModel{}.UserId.value_or("1");
+}
+
+void DeclarePlay(CLI::App& cli) {
+  PlayRequest& r = Request();
+  cli.add_option("--play", r.mode, "Start a game on this phone: against the computer, or pass-and-play")
+      ->check(CLI::IsMember({"computer", "local"}));
+  cli.add_option("--players", r.players, "Players at the table")->check(CLI::IsMember({2, 4}));
+  cli.add_option("--color", r.color, "Your colour")->check(CLI::IsMember({"red", "green", "yellow", "blue"}));
+  cli.add_option("--names", r.names, "Player names in seat order (pass-and-play)")->delimiter(',');
+  cli.add_option_function<uint64_t>("--seed", [&r](uint64_t seed) { r.seed = seed, r.seeded = true; },
+                                    "Seed of the dice, to replay a game");
+  cli.add_flag("--autoplay", r.autoplay, "The computer also plays your seat (demonstrations, screenshots)");
+}
+
+void StartPlay(AppContext& app) {
+  PlayRequest& r = Request();
+  if (r.mode.empty()) return;
+  const bool computer = r.mode == "computer";
+  records::TableInfoModel table =
+      computer ? table::ComputerGameTable(r.players, ParseColor(r.color)) : table::OfflineGameTable(r.players);
+  // Pass-and-play has no colour choice on its settings screen; here a chosen colour still applies.
+  if (!computer && ParseColor(r.color)) table.pinColor = *ParseColor(r.color);
+  const std::string userId = StoredUserId();
+  std::vector<records::LPlayerData> seats =
+      computer ? table::ComputerGameSeats(r.players, userId) : table::OfflineGameSeats(r.players, userId, r.names);
+
+  if (auto stored = shell::PreferenceManager::SetTableInfo(records::WriteMessage(table)); !stored) {
+    log::Warn("play: the table could not be stored: {}", stored.error().message);
+  }
+  if (auto stored = shell::PreferenceManager::SetPlayersGameData(records::WriteMessage(seats)); !stored) {
+    log::Warn("play: the players could not be stored: {}", stored.error().message);
+  }
+  table::LocalGameInput input;
+  input.table = table;
+  input.players = seats;
+  input.userId = userId;
+  Fallback() = input;
+  app.load_scene("_Game");
+}
+
+std::optional<table::LocalGameInput> ReadStoredGame() {
+  table::LocalGameInput input;
+  auto table = shell::PreferenceManager::GetTableInfo();
+  auto players = shell::PreferenceManager::GetPlayersGameData();
+  if (table && *table && players && *players) {
+    input.table = **table;
+    input.players = **players;
+    input.userId = StoredUserId();
+  } else if (Fallback()) {
+    input = *Fallback();
+  } else {
+    return std::nullopt;
+  }
+  PlayRequest& r = Request();
+  input.seed = r.seeded ? r.seed : std::random_device{}();
+  if (r.autoplay) {
+    for (auto& p : input.players) p.IsBot = true;
+  }
+  return input;
+}
+
+double SecondsSinceMidnight() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+void BuildGame(engine::Scene& scene, AppContext& app) {
+  art::table::RegisterTableArt();
+  ingame::GameSceneServices services;
+  services.play = [](table::AUDIO cue) {
+    if (auto* audio = shell::AudioManager::Instance()) audio->Play(cue);
+  };
+  services.secondsSinceMidnight = SecondsSinceMidnight;
+  services.readGame = ReadStoredGame;
+  AppContext* context = &app;
+  services.loadLobby = [context] {
+    if (!context->load_scene("_Lobby")) context->load_scene("_Splash");
+  };
+  if (app.main_loop) ingame::BuildGameScene(*app.main_loop, scene, services);
+}
+
+const OptionRegistration kPlayOption{"play", DeclarePlay, StartPlay};
+const SceneRegistration kGameScene{"_Game", BuildGame};
+
+}  // namespace
+}  // namespace ludo::app

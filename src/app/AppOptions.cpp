@@ -32,6 +32,8 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv, std::ostream& 
       ->check(CLI::Range(0.0, 3600.0))
       ->capture_default_str();
   cli.add_option("--dialog", o.dialog, "Open this dialog at start (for screenshots)");
+  cli.add_option("--server", o.server, "Game server address (http:// or https://); none: start one inside the game");
+  cli.add_option("--server-key-file", o.server_key_file, "Key file shared with the --server game server");
   cli.add_option("--handheld", o.handheld, "Report the computer as a handheld device")->capture_default_str();
   cli.add_option("--rooted", o.rooted, "Report the device as rooted")->capture_default_str();
   cli.add_option("--sandboxed", o.sandboxed, "Report the device as sandboxed")->capture_default_str();

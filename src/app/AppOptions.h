@@ -22,6 +22,9 @@ struct AppOptions {
   bool rooted = false;
   bool sandboxed = false;
   std::string internet = "auto";  // auto | on | off
+  // Game server: empty starts the embedded one; else its address and the key file shared with it.
+  std::string server;
+  std::string server_key_file;
 };
 
 struct ParsedOptions {

@@ -8,7 +8,9 @@
 #include "art/Art.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "platform/storage/OpenStorage.h"
 #include "platform_sdl/SdlPlatform.h"
+#include "shell/PreferenceManager.h"
 
 namespace ludo::app {
 
@@ -40,9 +42,21 @@ Application::Application(platform::Platform& platform, const AppOptions& options
   context_.advance = [this](double seconds) { Advance(seconds); };
 }
 
-Application::~Application() = default;
+Application::~Application() { online_.reset(); }
 
 Result<void> Application::Start() {
+  // Screenshots stay hermetic: no sockets, no server. Any other run gets its game server; when it
+  // cannot be had, games on the phone still work and online play reports the connection trouble.
+  if (options_.screenshot.empty()) {
+    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_);
+    if (online) {
+      online_ = std::move(*online);
+    } else if (!options_.server.empty()) {
+      return online.error();  // an explicit server that cannot be used is a configuration error
+    } else {
+      log::Warn("online play unavailable: {}", online.error().message);
+    }
+  }
   RegisterSplashScene();
   for (const auto& [name, builder] : SceneBuilders()) {
     loop_->scenes().Register(name, [this, build = builder](engine::Scene& scene) { build(scene, context_); });
@@ -153,6 +167,28 @@ int RunLudo(int argc, const char* const* argv) {
     return 1;
   }
   platform::sdl::SdlPlatform& sdl = made.value();
+
+  // The player's settings and credentials live in the data folder. Screenshot runs keep theirs in
+  // memory so a picture never changes what the player has stored.
+  if (!screenshot) {
+    if (!sdl.platform.preferences) {
+      if (auto prefs = platform::OpenPreferences(paths::DataDir())) sdl.platform.preferences = std::move(*prefs);
+      else ludo::log::Warn("settings are kept for this run only: {}", prefs.error().message);
+    }
+    if (!sdl.platform.protected_storage) {
+      if (auto secrets = platform::OpenProtectedStorage(paths::DataDir())) {
+        sdl.platform.protected_storage = std::move(*secrets);
+      } else {
+        ludo::log::Warn("credentials are kept for this run only: {}", secrets.error().message);
+      }
+    }
+    if (sdl.platform.preferences && sdl.platform.protected_storage) {
+      shell::PreferenceManager::Attach(*sdl.platform.preferences, *sdl.platform.protected_storage);
+    }
+  }
+  struct DetachPreferences {
+    ~DetachPreferences() { shell::PreferenceManager::Detach(); }
+  } detach_preferences;
 
   std::unique_ptr<engine::Clock> clock;
   if (screenshot) clock = std::make_unique<engine::ManualClock>();

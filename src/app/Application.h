@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/OnlineServices.h"
 #include "base/Result.h"
 #include "engine/Clock.h"
 #include "engine/LayoutLoader.h"
@@ -32,6 +33,7 @@ class Application {
 
   engine::MainLoop& Loop() { return *loop_; }
   AppContext& Context() { return context_; }
+  OnlineServices* Online() { return online_.get(); }
 
  private:
   platform::Platform& platform_;
@@ -42,6 +44,7 @@ class Application {
   engine::LayoutLoader layouts_;
   AppContext context_;
   engine::DrawList frame_;
+  std::unique_ptr<OnlineServices> online_;  // declared last: gone before the loop it posts to
 };
 
 // Finds assets/layouts among the asset folders.

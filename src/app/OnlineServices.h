@@ -1,0 +1,81 @@
+#pragma once
+// Where the game's online features connect. With no server configured the game starts its own
+// ludo-server on 127.0.0.1 (a free port, its own data folder, a key generated on first start and
+// kept with mode 0600), so online tables work out of the box; `--server URL` (or `server` in the
+// config file) points it at another server instead, and then nothing is embedded.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/Result.h"
+#include "engine/Event.h"
+#include "envelope/Key.h"
+#include "server/Server.h"
+
+namespace ludo::engine {
+class MainLoop;
+}
+namespace ludo::platform {
+class Device;
+struct Platform;
+}
+namespace ludo::network {
+class LoopTimers;
+class NetworkStack;
+class ServerManager;
+}  // namespace ludo::network
+
+namespace ludo::app {
+
+struct ServerEndpoint {
+  std::string hub_address;  // e.g. "http://127.0.0.1:4321"; the hub is at <address>//signalr
+  envelope::Key key;
+  bool embedded = false;
+};
+
+// Reads the key file, or creates it with 32 random lower-case letters and digits (mode 0600,
+// never overwriting a file that appeared meanwhile).
+Result<envelope::Key> LoadOrCreateKey(const std::filesystem::path& file);
+
+// A ludo-server running inside the game, on a thread of its own.
+class EmbeddedServer {
+ public:
+  // `data_dir` holds the server's database and uploads and the shared key file "envelope.key".
+  Result<ServerEndpoint> Start(const std::filesystem::path& data_dir);
+  void Stop() { server_.Stop(); }
+
+ private:
+  server::Server server_;
+};
+
+// An external server: its address and the key file shared with it.
+Result<ServerEndpoint> ConfiguredEndpoint(const std::string& url, const std::string& key_file);
+
+// The connection objects of the running game, pointed at the endpoint. Owned by the application
+// and destroyed before its main loop, so no worker posts into a queue that is gone.
+class OnlineServices {
+ public:
+  OnlineServices(ServerEndpoint endpoint, std::unique_ptr<EmbeddedServer> embedded, engine::MainLoop& loop,
+                 platform::Device& device);
+  ~OnlineServices();
+  OnlineServices(const OnlineServices&) = delete;
+  OnlineServices& operator=(const OnlineServices&) = delete;
+
+  const ServerEndpoint& Endpoint() const { return endpoint_; }
+  network::ServerManager& Manager() { return *manager_; }
+
+ private:
+  ServerEndpoint endpoint_;
+  std::unique_ptr<EmbeddedServer> embedded_;
+  std::unique_ptr<network::LoopTimers> timers_;
+  std::unique_ptr<network::NetworkStack> stack_;
+  std::unique_ptr<network::ServerManager> manager_;
+  engine::Subscription update_;  // per-frame timers and connection upkeep
+};
+
+// Resolves the endpoint from the options (`server`, `server_key_file`) and builds the services.
+Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& server_url,
+                                                            const std::string& server_key_file,
+                                                            engine::MainLoop& loop, platform::Platform& platform);
+
+}  // namespace ludo::app

@@ -298,6 +298,21 @@ TEST(UpdateLink, FollowsTheDevice) {
 
 // ---- construction ----
 
+TEST(DialogLayouts, AMissingPartStopsTheDialogNamingThePart) {
+  engine::LayoutLoader layouts;
+  auto root = layouts.Parse(R"(<Layout><Node name="InfoDialog">
+      <Image name="MainPanel"><Text name="TxtTitle"/><Text name="TxtMessage"/><Image name="ImgIcon"/></Image>
+    </Node></Layout>)", "broken");
+  ASSERT_TRUE(root.ok());
+  engine::Node parent;
+  try {
+    InfoDialogController dialog(root.value(), parent);
+    FAIL() << "bound without its action button";
+  } catch (const engine::BindError& error) {
+    EXPECT_NE(std::string(error.what()).find("BtnAction"), std::string::npos) << error.what();
+  }
+}
+
 TEST_F(DialogFixture, IsTheInstanceAndLivesAcrossSceneLoads) {
   EXPECT_EQ(ApplicationDialogManager::Instance, manager.get());
   manager->ShowLoader("Loading");

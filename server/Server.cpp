@@ -68,7 +68,9 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
 
   auto now = [] { return Clock::now(); };
   s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now);
-  s.rooms = std::make_unique<Rooms>([](const std::string&) { return std::make_unique<RelayPlugin>(); });
+  RoomPluginFactory plugins = s.options.room_plugins;
+  if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
+  s.rooms = std::make_unique<Rooms>(std::move(plugins));
   s.hub = std::make_unique<EventHub>(
       *s.options.key, *s.rooms,
       [&s](const std::string& connection, const std::string& method, const std::string& argument) {

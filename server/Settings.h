@@ -8,6 +8,7 @@
 #include <string>
 
 #include "envelope/Key.h"
+#include "server/rooms/RoomPlugin.h"
 #include "server/signalr/HubEndpoint.h"
 
 namespace ludo::server {
@@ -49,6 +50,8 @@ struct ServerOptions {
   std::optional<envelope::Key> key;  // for embedding: a key already loaded
   ServerSettings settings;
   HubTimings timings;
+  // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
+  RoomPluginFactory room_plugins;
 };
 
 }  // namespace ludo::server

@@ -40,9 +40,10 @@ bool Boolean(const json& object, const char* key) {
   return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
-json Data(const json& object, const char* key) {
+// Takes the payload out of the parsed object instead of copying it.
+json Data(json& object, const char* key) {
   auto it = object.find(key);
-  return it == object.end() ? json() : *it;
+  return it == object.end() ? json() : std::move(*it);
 }
 
 json NullableString(const std::string& text) { return text.empty() ? json() : json(text); }
@@ -63,7 +64,7 @@ std::string Dump(const json& value) { return value.dump(-1, ' ', false, json::er
 Result<BaseDataModel> ReadBaseData(std::string_view text) {
   auto object = ParseObject(text);
   if (!object) return object.error();
-  const json& o = *object;
+  json& o = *object;
   BaseDataModel out;
   if (auto it = o.find("Type"); it != o.end()) {
     if (it->is_string()) {

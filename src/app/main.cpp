@@ -1,6 +1,4 @@
-// ludo: placeholder until the application lands.
-#include <iostream>
-int main() {
-  std::cerr << "ludo: not built yet\n";
-  return 1;
-}
+// ludo: the game window, or a screenshot of it (--screenshot FILE).
+#include "app/Application.h"
+
+int main(int argc, char** argv) { return ludo::app::RunLudo(argc, argv); }

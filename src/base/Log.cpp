@@ -20,7 +20,7 @@ spdlog::level::level_enum ToSpd(Level level) {
   return spdlog::level::info;
 }
 
-#ifdef NDEBUG
+#ifdef LUDO_RELEASE_BUILD
 constexpr bool kReleaseBuild = true;
 #else
 constexpr bool kReleaseBuild = false;

@@ -193,7 +193,14 @@ void InputRouter::Focus(InputField* field) {
   if (old && old != field) old->SetFocused(false);
   if (field) field->SetFocused(true);
   bool now_active = field != nullptr;
-  if (text_input_hook_ && now_active != was_active) text_input_hook_(now_active);
+  if (now_active != text_input_on_) {
+    text_input_on_ = now_active;
+    if (text_input_hook_) text_input_hook_(now_active);
+  }
+}
+
+void InputRouter::SyncFocus() {
+  if (text_input_on_ && !Focused()) Focus(nullptr);
 }
 
 bool InputRouter::TapAt(Vec2 canvas) {

@@ -41,6 +41,9 @@ class InputRouter {
   void Focus(InputField* field);
   InputField* Focused() const;
   void SetTextInputHook(std::function<void(bool active)> hook) { text_input_hook_ = std::move(hook); }
+  // Stops text input when the focused field went away by itself (hidden, destroyed, submitted);
+  // the main loop calls it every frame.
+  void SyncFocus();
 
   // Any file dropped on the window.
   Event<const std::string&> OnFileDrop;
@@ -69,6 +72,7 @@ class InputRouter {
   std::vector<std::pair<HandlerId, std::function<bool()>>> back_handlers_;
   HandlerId next_back_id_ = 0;
   std::function<void(bool)> text_input_hook_;
+  bool text_input_on_ = false;
 };
 
 }  // namespace ludo::engine

@@ -33,6 +33,7 @@ void MainLoop::Tick(double real_dt) {
 
   Node::FlushDestroyed();
   scenes_.ProcessPending();
+  input_.SyncFocus();
 }
 
 bool MainLoop::NeedsFrame() const {

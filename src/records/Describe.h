@@ -1,7 +1,18 @@
 #pragma once
 // The single declaration of a record or enumeration. A record lists its fields once, in wire
 // order, with LUDO_RECORD; an enumeration lists its members and wire values once with LUDO_ENUM.
-// Both JSON encodings, the log form and the registry are driven from these lists.
+// Both JSON encodings, the log form and the registry are driven from these lists:
+//
+//   LUDO_ENUM(Fruit, (Apple, 0), (Pear, 2))
+//   struct BasketModel {
+//     Text Owner;              // missing string: null on the wire
+//     int Count = 0;
+//     Fruit Kind = Fruit::Apple;
+//     List<int> Sizes;         // missing list: null on the wire
+//     LUDO_RECORD(BasketModel, Owner, Count, Kind, Sizes)
+//   };
+//   std::string text = WriteMessage(basket);               // records/Codec.h
+//   Result<BasketModel> back = ReadMessage<BasketModel>(text);
 #include <array>
 #include <cstddef>
 #include <string_view>

@@ -68,4 +68,7 @@ class StringMap {
   std::vector<Entry> entries_;
 };
 
+// Booleans inside string dictionaries travel as these texts.
+inline const char* BoolText(bool value) { return value ? "True" : "False"; }
+
 }  // namespace ludo::records

@@ -13,7 +13,7 @@ TEST(Strings, CaseInsensitiveCompareAndSplit) {
 }
 
 TEST(Log, ColoredTagMatchesTheConventionalForm) {
-#ifdef NDEBUG
+#ifdef LUDO_RELEASE_BUILD
   EXPECT_EQ(log::Colored("RPC", "yellow"), "RPC");
 #else
   EXPECT_EQ(log::Colored("RPC", "yellow"), "<color=yellow>RPC</color>");

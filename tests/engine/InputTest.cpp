@@ -111,6 +111,12 @@ TEST_F(InputTest, TextGoesToTheFocusedFieldThroughItsContentFilter) {
   EXPECT_EQ(ended, "123");
   EXPECT_FALSE(pin->IsFocused());
   EXPECT_EQ(text_input, (std::vector<bool>{true, false}));
+
+  ASSERT_TRUE(loop.input().Tap(*pin));
+  pin->SetActive(false);  // the screen closed while typing
+  run.Frame();
+  EXPECT_EQ(text_input, (std::vector<bool>{true, false, true, false})) << "text input stops with it";
+  EXPECT_EQ(ended, "123");
 }
 
 TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {

@@ -92,6 +92,38 @@ TEST_F(TweenTest, SequencePlaysStepsInOrderWithJoinsIntervalsAndCallbacks) {
   EXPECT_EQ(events, (std::vector<std::string>{"shrunk", "closed", "done"}));
 }
 
+TEST_F(TweenTest, LoopedSequencesRestartOrPlayBackwards) {
+  struct Case {
+    LoopType type;
+    double at;
+    float x;
+  };
+  // Two steps of 0.5 s: 0 -> 100 -> 200, linear.
+  const Case cases[] = {
+      {LoopType::Restart, 0.25, 50}, {LoopType::Restart, 0.75, 150}, {LoopType::Restart, 1.25, 50},
+      {LoopType::Restart, 2.0, 200}, {LoopType::Yoyo, 0.75, 150},    {LoopType::Yoyo, 1.25, 150},
+      {LoopType::Yoyo, 1.75, 50},    {LoopType::Yoyo, 2.0, 0},
+  };
+  for (const Case& c : cases) {
+    ManualClock case_clock;
+    MainLoop case_loop(case_clock);
+    FrameStepper case_run(case_loop, case_clock);
+    Node* n = case_loop.stage().LayerRoot(Layer::Screen).Add<Node>("N");
+    int starts = 0;
+    auto seq = case_loop.tweens().NewSequence();
+    seq->AppendCallback([&] { ++starts; })
+        .Append(case_loop.tweens().MoveX(*n, 100, 0.5).SetEase(Ease::Linear))
+        .Append(case_loop.tweens().MoveX(*n, 200, 0.5).SetEase(Ease::Linear));
+    seq->SetLoops(2, c.type);
+    case_run.Advance(c.at);
+    EXPECT_NEAR(n->AnchoredPosition().x, c.x, 1e-3)
+        << (c.type == LoopType::Yoyo ? "yoyo" : "restart") << " at " << c.at;
+    if (c.type == LoopType::Restart && c.at > 1) {
+      EXPECT_EQ(starts, 2) << "the start callback runs every loop";
+    }
+  }
+}
+
 TEST_F(TweenTest, KillByTargetStopsOrCompletesItsTweensOnly) {
   Node* other = Screen().Add<Image>("Other", "ui/dot");
   bool node_done = false, other_done = false;

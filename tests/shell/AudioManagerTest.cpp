@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform_headless/RecordingAudio.h"
+#include "shell/PreferenceManager.h"
 #include "shell/audio/Vibration.h"
 
 namespace ludo::shell {
@@ -97,6 +99,37 @@ TEST(VibrationTest, BuzzesOnceOnlyWhenTheSettingIsOn) {
 
   Vibration without_device(nullptr, [] { return true; });
   without_device.Vibrate();  // a machine without a motor stays still
+}
+
+// The game's own managers read the player's settings from the preferences at each call.
+class StoredSettingsTest : public ::testing::Test {
+ protected:
+  ~StoredSettingsTest() override { PreferenceManager::Detach(); }
+  std::shared_ptr<HeadlessScript> script = std::make_shared<HeadlessScript>();
+};
+
+TEST_F(StoredSettingsTest, SoundFollowsTheStoredAudioSetting) {
+  platform::headless::RecordingAudio out{script};
+  AudioManager audio(out);
+  PreferenceManager::SetAudioStatus(records::EnableStatus::DISABLE);
+  audio.Play(AUDIO::BUTTON_CLICK);
+  PreferenceManager::SetAudioStatus(records::EnableStatus::ENABLE);
+  audio.Play(AUDIO::TURN);
+  ASSERT_FALSE(script->AudioCalls().empty());
+  EXPECT_EQ(script->AudioCalls().back(), (AudioCall{Kind::Play, "Turn", false}));
+  EXPECT_EQ(std::count_if(script->AudioCalls().begin(), script->AudioCalls().end(),
+                          [](const AudioCall& c) { return c.kind == Kind::Play; }),
+            1);
+}
+
+TEST_F(StoredSettingsTest, VibrationFollowsTheStoredVibrationSetting) {
+  platform::headless::ScriptedHaptics haptics{script};
+  Vibration vibration(&haptics);
+  PreferenceManager::SetVibrationStatus(records::EnableStatus::DISABLE);
+  vibration.Vibrate();
+  PreferenceManager::SetVibrationStatus(records::EnableStatus::ENABLE);
+  vibration.Vibrate();
+  EXPECT_EQ(script->Vibrations().size(), 1u);
 }
 
 }  // namespace

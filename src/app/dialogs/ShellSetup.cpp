@@ -29,7 +29,7 @@ void EnsureShellServices(AppContext& app) {
   // Both live as long as the process, like the main loop they serve: they are never destroyed,
   // so nothing of theirs runs after the loop and the platform have gone at exit.
   if (shell::AudioManager::Instance() == nullptr && app.platform.audio) {
-    new shell::AudioManager(*app.platform.audio, [] { return true; });
+    new shell::AudioManager(*app.platform.audio);
   }
   if (shell::ApplicationDialogManager::Instance == nullptr) {
     shell::DialogServices services;

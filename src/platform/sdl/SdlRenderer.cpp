@@ -124,6 +124,10 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
   if (image.flip_x && (src.x != 0 || src.w != tex.width)) src.x = tex.width - src.x - src.w;
   pivot.x -= part.x - dst.x;
   pivot.y -= part.y - dst.y;
+  if (image.quad.rotation_deg == 0 && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, tex.texture, &src, &part);
+    return;
+  }
   SDL_RenderCopyExF(renderer_, tex.texture, &src, &part, image.quad.rotation_deg, &pivot, flip);
 }
 

@@ -85,7 +85,7 @@ Result<std::unique_ptr<SqlitePreferences>> SqlitePreferences::Open(const std::fi
 }
 
 SqlitePreferences::~SqlitePreferences() {
-  for (sqlite3_stmt* s : {select_, upsert_, delete_, delete_all_}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {select_, exists_, upsert_, delete_, delete_all_}) sqlite3_finalize(s);
   sqlite3_close(db_);
 }
 
@@ -96,6 +96,7 @@ Result<void> SqlitePreferences::Prepare() {
   };
   for (const auto& [target, sql] : {
            Statement{&select_, "SELECT value FROM preferences WHERE key = ?1 AND kind = ?2"},
+           Statement{&exists_, "SELECT 1 FROM preferences WHERE key = ?1"},
            Statement{&upsert_,
                      "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"
                      " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
@@ -161,7 +162,9 @@ Result<void> SqlitePreferences::SetFloat(const std::string& key, double value) {
 }
 
 bool SqlitePreferences::HasKey(const std::string& key) {
-  return GetString(key).has_value() || GetInt(key).has_value() || GetFloat(key).has_value();
+  StatementReset reset{exists_};
+  sqlite3_bind_text(exists_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  return sqlite3_step(exists_) == SQLITE_ROW;
 }
 
 Result<void> SqlitePreferences::DeleteKey(const std::string& key) {

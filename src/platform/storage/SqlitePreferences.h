@@ -41,6 +41,7 @@ class SqlitePreferences final : public PreferencesBackend {
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* exists_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* delete_all_ = nullptr;

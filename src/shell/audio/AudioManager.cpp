@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "shell/PreferenceManager.h"
 #include "shell/audio/CueRecipes.h"
 
 namespace ludo::shell {
 namespace {
 AudioManager* g_instance = nullptr;
 }
+
+AudioManager::AudioManager(platform::AudioOut& out) : AudioManager(out, PreferenceManager::GetAudioStatus) {}
 
 AudioManager::AudioManager(platform::AudioOut& out, std::function<bool()> audio_enabled)
     : out_(out), audio_enabled_(std::move(audio_enabled)) {

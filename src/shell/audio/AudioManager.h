@@ -10,7 +10,9 @@ namespace ludo::shell {
 
 class AudioManager {
  public:
-  // `audio_enabled` reads the player's sound setting at the moment a cue is asked for.
+  // Follows the player's sound setting in the preferences.
+  explicit AudioManager(platform::AudioOut& out);
+  // `audio_enabled` reads the sound setting at the moment a cue is asked for.
   AudioManager(platform::AudioOut& out, std::function<bool()> audio_enabled);
   ~AudioManager();
   AudioManager(const AudioManager&) = delete;

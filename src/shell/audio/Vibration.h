@@ -11,13 +11,12 @@ class Vibration {
  public:
   static constexpr int kPulseMilliseconds = 400;
 
-  // `haptics` may be null (no device); `vibration_enabled` is read at each call.
-  Vibration(platform::Haptics* haptics, std::function<bool()> vibration_enabled)
-      : haptics_(haptics), enabled_(std::move(vibration_enabled)) {}
+  // Follows the player's vibration setting in the preferences. `haptics` may be null (no device).
+  explicit Vibration(platform::Haptics* haptics);
+  // `vibration_enabled` is read at each call.
+  Vibration(platform::Haptics* haptics, std::function<bool()> vibration_enabled);
 
-  void Vibrate() {
-    if (haptics_ != nullptr && (!enabled_ || enabled_())) haptics_->Vibrate(kPulseMilliseconds);
-  }
+  void Vibrate();
 
  private:
   platform::Haptics* haptics_;

@@ -1,0 +1,183 @@
+#include "app/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/SplashScreen.h"
+#include "art/Art.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "platform_sdl/SdlPlatform.h"
+
+namespace ludo::app {
+
+namespace fs = std::filesystem;
+
+std::string LayoutsFolder() {
+  for (const auto& dir : art::AssetDirs()) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(dir) / "layouts", ec)) return (fs::path(dir) / "layouts").string();
+  }
+  return "assets/layouts";
+}
+
+Application::Application(platform::Platform& platform, const AppOptions& options, std::unique_ptr<engine::Clock> clock)
+    : platform_(platform),
+      options_(options),
+      clock_(std::move(clock)),
+      loop_(std::make_unique<engine::MainLoop>(*clock_)),
+      layouts_(LayoutsFolder()),
+      context_{platform} {
+  if (auto* manual = dynamic_cast<engine::ManualClock*>(clock_.get())) {
+    stepper_ = std::make_unique<engine::FrameStepper>(*loop_, *manual);
+  }
+  if (platform_.window) loop_->drawing().SetTextMeasurer(&platform_.window->Text());
+  context_.scene_manager = &loop_->scenes();
+  context_.main_loop = loop_.get();
+  context_.layouts = &layouts_;
+  context_.load_scene = [this](const std::string& scene) { return loop_->scenes().LoadScene(scene).ok(); };
+  context_.advance = [this](double seconds) { Advance(seconds); };
+}
+
+Application::~Application() = default;
+
+Result<void> Application::Start() {
+  RegisterSplashScene();
+  for (const auto& [name, builder] : SceneBuilders()) {
+    loop_->scenes().Register(name, [this, build = builder](engine::Scene& scene) { build(scene, context_); });
+  }
+  for (const auto& extension : OptionExtensions()) {
+    if (extension.start) extension.start(context_);
+  }
+  // An extension may already have asked for its own scene (a local game): keep that choice.
+  if (!loop_->scenes().HasPending()) {
+    if (auto loaded = loop_->scenes().LoadScene(options_.scene); !loaded) {
+      return Fail("unknown scene '" + options_.scene + "'");
+    }
+  }
+  loop_->scenes().ProcessPending();
+  if (!options_.dialog.empty()) {
+    const ScreenshotHook* hook = FindScreenshotHook(options_.dialog);
+    if (hook == nullptr) {
+      std::string known;
+      for (const auto& name : ScreenshotHookNames()) known += (known.empty() ? "" : ", ") + name;
+      return Fail("unknown dialog '" + options_.dialog + "'" + (known.empty() ? "" : " (known: " + known + ")"));
+    }
+    (*hook)(context_);
+  }
+  return Ok();
+}
+
+void Application::Advance(double seconds) {
+  if (stepper_) {
+    stepper_->Advance(seconds);
+  } else {
+    loop_->Tick(seconds);
+  }
+}
+
+Result<void> Application::Screenshot(const std::string& png_path) {
+  if (!platform_.window) return Fail("no window to take a screenshot with");
+  // One more frame so that everything started or loaded has been laid out.
+  loop_->Tick(0);
+  loop_->BuildDrawList(frame_);
+  return platform_.window->Screenshot(frame_, png_path);
+}
+
+int Application::RunWindow() {
+  platform::Window& window = *platform_.window;
+  std::vector<engine::InputEvent> events;
+  for (;;) {
+    events.clear();
+    if (!window.PollEvents(events)) return 0;
+    for (const auto& e : events) loop_->HandleInput(e);
+    loop_->Tick();
+    if (loop_->NeedsRedraw()) {
+      loop_->BuildDrawList(frame_);
+      window.Present(frame_);
+    }
+    if (loop_->NeedsFrame() || loop_->NeedsRedraw()) continue;  // vsync paces animated frames
+    // Idle: sleep until input or the next timed event (at most half a second, for posted work).
+    double wait = 0.5;
+    if (auto due = loop_->NextDueTime()) wait = std::clamp(*due - clock_->Now(), 0.0, wait);
+    window.WaitForEvents(wait);
+  }
+}
+
+namespace {
+
+platform::sdl::RendererKind ParseRenderer(const std::string& name) {
+  if (name == "accelerated") return platform::sdl::RendererKind::Accelerated;
+  if (name == "software") return platform::sdl::RendererKind::Software;
+  return platform::sdl::RendererKind::Auto;
+}
+
+}  // namespace
+
+int RunLudo(int argc, const char* const* argv) {
+  ParsedOptions parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (parsed.exit_code) return *parsed.exit_code;
+  const AppOptions& o = parsed.options;
+  const bool screenshot = !o.screenshot.empty();
+
+  ludo::log::Options log;
+  log.level = ludo::log::ParseLevel(o.log_level, ludo::log::Level::Info);
+  if (ludo::paths::EnsurePrivateDir(ludo::paths::DataDir())) log.file = (ludo::paths::DataDir() / "ludo.log").string();
+  ludo::log::Init(log);
+
+  // Screenshots need no display and make no sound.
+  if (screenshot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+
+  platform::sdl::SdlPlatformOptions popts;
+  popts.window.window.width = o.width;
+  popts.window.window.height = o.height;
+  popts.window.window.hidden = screenshot;
+  popts.window.renderer = ParseRenderer(o.renderer);
+  popts.window.vsync = !screenshot;
+  popts.desktop.handheld = o.handheld;
+  popts.desktop.rooted = o.rooted;
+  popts.desktop.sandboxed = o.sandboxed;
+  if (o.internet != "auto") popts.desktop.internet = o.internet == "on";
+  // The file chooser answers through the main-thread queue, which the app sets up next.
+  engine::MainThreadQueue* queue = nullptr;
+  popts.post = [&queue](std::function<void()> task) {
+    if (queue != nullptr) queue->Post(std::move(task));
+  };
+  auto made = platform::sdl::MakeSdlPlatform(std::move(popts));
+  if (!made) {
+    std::cerr << "ludo: " << made.error().message << "\n";
+    return 1;
+  }
+  platform::sdl::SdlPlatform& sdl = made.value();
+
+  std::unique_ptr<engine::Clock> clock;
+  if (screenshot) clock = std::make_unique<engine::ManualClock>();
+  else clock = std::make_unique<engine::RealClock>();
+  Application app(sdl.platform, o, std::move(clock));
+  queue = &app.Loop().queue();
+  try {
+    if (auto started = app.Start(); !started) {
+      std::cerr << "ludo: " << started.error().message << "\n";
+      return 2;
+    }
+    if (!screenshot) return app.RunWindow();
+    app.Advance(o.after);
+    if (auto shot = app.Screenshot(o.screenshot); !shot) {
+      std::cerr << "ludo: " << shot.error().message << "\n";
+      return 1;
+    }
+    std::cout << "wrote " << o.screenshot << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    // A layout that fails to bind stops the program with the name of the missing part.
+    std::cerr << "ludo: " << e.what() << "\n";
+    ludo::log::Error("stopped: {}", e.what());
+    return 1;
+  }
+}
+
+}  // namespace ludo::app

@@ -1,0 +1,43 @@
+#include "app/SplashScreen.h"
+
+#include <stdexcept>
+
+#include "base/Version.h"
+#include "engine/Binder.h"
+#include "engine/LayoutLoader.h"
+
+namespace ludo::app {
+
+SplashScreen::SplashScreen(engine::Scene& scene, AppContext& app) {
+  if (app.layouts == nullptr || app.main_loop == nullptr) throw std::logic_error("the splash needs layouts and a main loop");
+  auto root = app.layouts->Load("splash");
+  if (!root) throw std::runtime_error("cannot load the splash layout: " + root.error().message);
+  engine::Node& node = *scene.Root(engine::Layer::Screen).AddChild(std::move(root.value()));
+
+  engine::Binder bind(node, "splash");
+  logo_ = bind.Bind<engine::Image>("Logo");
+  loading_fill_ = bind.Bind<engine::Image>("LoadingFill");
+  txt_version_ = bind.Bind<engine::Text>("TxtVersion");
+  txt_status_ = bind.Bind<engine::Text>("TxtStatus");
+
+  txt_version_->SetText(std::string("Version ") + kVersion);
+
+  engine::Tweens& tweens = app.main_loop->tweens();
+  // The logo drops in with a bounce, then breathes gently.
+  logo_->SetScale(0.6f);
+  engine::Image* logo = logo_;
+  tweens.Scale(*logo_, 1.0f, 0.6).SetEase(engine::Ease::OutBack).SetTarget(logo_).OnComplete([&tweens, logo] {
+    tweens.Scale(*logo, 1.03f, 1.2).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo).SetTarget(logo);
+  });
+  loading_fill_->SetFillAmount(0);
+  tweens.FillAmount(*loading_fill_, 1.0f, kLoadingSeconds)
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Restart)
+      .SetTarget(loading_fill_);
+}
+
+void RegisterSplashScene() {
+  RegisterSceneBuilder(kSplashScene, [](engine::Scene& scene, AppContext& app) { scene.Make<SplashScreen>(scene, app); });
+}
+
+}  // namespace ludo::app

@@ -2,6 +2,7 @@
 // engine loop in virtual time: every walk, hop, roll, blink and delayed call runs; the manual
 // clock jumps straight to the next due event whenever nothing needs a frame.
 #include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
 
 #include "engine/Clock.h"
 #include "engine/MainLoop.h"
@@ -48,6 +49,7 @@ double PlayOneGame(uint64_t seed, double frame) {
 }
 
 void BM_FullTableGame(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::warn);  // one scene load per game is not news
   const double frame = 1.0 / static_cast<double>(state.range(0));
   uint64_t seed = 1;
   double virtualSeconds = 0;

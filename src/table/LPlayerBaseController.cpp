@@ -146,6 +146,7 @@ void LPlayerBaseController::SetAsDefault() {
   Show(parts_.takeSeatPanel, false);
   Show(parts_.dicePanel, false);
   Show(parts_.diceNumberPanel, false);
+  Show(parts_.dice, false);  // an empty seat shows no die
   Show(parts_.skipTurnPanel, false);
   dice_->Reset(true);
   ResetData();
@@ -156,6 +157,7 @@ void LPlayerBaseController::SetAsActive() {
   Show(parts_.takeSeatPanel, false);
   Show(parts_.dicePanel, true);
   Show(parts_.diceNumberPanel, true);
+  Show(parts_.dice, true);
   SetActiveSkipTurnOption(true);
   ResetComponent();
 }

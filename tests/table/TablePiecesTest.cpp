@@ -201,6 +201,12 @@ TEST_F(TableFixture, ListWithoutTheLocalUserFillsSeatsInOrderWithoutTurning) {
   EXPECT_EQ(game.GetPlayer("A")->HomePosition(), 1);
   EXPECT_EQ(game.GetPlayer("B")->HomePosition(), 3);
   EXPECT_EQ(game.GetPlayers().size(), 2u);
+  for (int empty : {0, 2}) {
+    const SeatParts& parts = game.GetPlayer("", empty)->Parts();
+    EXPECT_FALSE(parts.dice->ActiveSelf()) << "an empty seat shows no die";
+    EXPECT_FALSE(parts.profilePanel->ActiveSelf());
+  }
+  EXPECT_TRUE(game.GetPlayer("A")->Parts().dice->ActiveSelf());
 }
 
 TEST_F(TableFixture, RecordWithAPositionOffTheTableChangesNoSeat) {

@@ -78,7 +78,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
       },
       now);
   s.hub->on_user_connected = [&s](const records::Actor& actor) {
-    if (auto stored = s.database->RecordUser(actor.UserId, actor.IpAddress, actor.DeviceId); !stored)
+    if (auto stored = s.database->RecordUser(actor.UserId.value_or(""), actor.IpAddress.value_or(""), actor.DeviceId.value_or("")); !stored)
       log::Error("server: {}", stored.error().message);
   };
   s.endpoint->AddHub(*s.hub);

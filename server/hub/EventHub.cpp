@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Strings.h"
 #include "envelope/Envelope.h"
+#include "server/hub/HubMessages.h"
 
 namespace ludo::server {
 namespace {
@@ -32,10 +33,10 @@ class EventHub::Context : public RoomContext {
     out.RoomId = room_.id;
     out.LobbyId = room_.lobby_id;
     out.Method = method;
-    out.Message = message;
-    out.Data = data;
+    out.Message = OrNull(message);
+    out.Data = FromPluginData(data);
     out.Status = status;
-    hub_.SendToUser(user_id, "EventResponse", records::Write(out));
+    hub_.SendToUser(user_id, "EventResponse", records::WriteMessage(out));
   }
 
  private:
@@ -100,30 +101,36 @@ void EventHub::SendToUser(const std::string& user, const std::string& method, co
 
 void EventHub::RoomReply(const std::string& connection_id, const std::string& method, const std::string& message,
                          const Room* room) {
-  records::RoomInfo info{message, room ? room->lobby_id : std::string(), room ? room->id : std::string()};
-  Reply(connection_id, method, records::Write(info));
+  records::RoomInfo info;
+  info.Msg = OrNull(message);
+  if (room) {
+    info.LobbyId = OrNull(room->lobby_id);
+    info.RoomId = OrNull(room->id);
+  }
+  Reply(connection_id, method, records::WriteMessage(info));
 }
 
 void EventHub::ConnectUser(const std::string& connection_id, const std::string& plain) {
-  auto actor = records::ReadActor(plain);
-  if (!actor || !ValidUserId(actor->UserId)) {
+  auto actor = ReadObject<records::Actor>(plain);
+  if (!actor || !actor->UserId || !ValidUserId(*actor->UserId)) {
     Reply(connection_id, "OnConnectUserFailed", "{}");
     return;
   }
+  const std::string& user = *actor->UserId;
   const std::string bound = UserOf(connection_id);
-  if (!bound.empty() && bound != actor->UserId) {
+  if (!bound.empty() && bound != user) {
     // A connection speaks for one user for its whole life.
     log::Warn("hub: a connection bound to one user tried to connect another; refused");
     Reply(connection_id, "OnConnectUserFailed", "{}");
     return;
   }
-  auto previous = connection_of_user_.find(actor->UserId);
+  auto previous = connection_of_user_.find(user);
   if (previous != connection_of_user_.end() && previous->second != connection_id) {
     // The newest connection of a user takes over; the older one no longer speaks for it.
     user_of_connection_.erase(previous->second);
   }
-  user_of_connection_[connection_id] = actor->UserId;
-  connection_of_user_[actor->UserId] = connection_id;
+  user_of_connection_[connection_id] = user;
+  connection_of_user_[user] = connection_id;
   if (on_user_connected) on_user_connected(*actor);
   Reply(connection_id, "OnConnectUser", "{}");
 }
@@ -135,34 +142,36 @@ void EventHub::Announce(Room& room, const std::string& user, bool rejoined) {
 }
 
 void EventHub::JoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
-  auto request = records::ReadDictionary(plain);
+  auto request = ReadObject<records::StringMap>(plain);
   if (!request) {
     log::Warn("hub: dropped a JoinRoom request: {}", request.error().message);
     return;
   }
-  auto& fields = *request;
-  auto options = records::ReadRoomOptions(fields["roomOptions"]);
+  const auto field = [&request](std::string_view key) { return request->Get(key); };
+  auto options = ReadRoomOptions(field("roomOptions"));
   if (!options) {
     RoomReply(connection_id, "OnRoomJoinFailed", "The room options are not readable.", nullptr);
     return;
   }
-  JoinRequest join{user, fields["lobby"], fields["roomName"], fields["Plugin"],
-                   !strings::EqualsIgnoreCase(fields["IsPublicRoom"], "False"), *options};
-  const std::string& method = fields["Method"];
+  JoinRequest join{user, field("lobby"), field("roomName"), field("Plugin"),
+                   !strings::EqualsIgnoreCase(field("IsPublicRoom"), "False"), *options};
+  const std::string method = field("Method");
+  const std::string lobby_id = field("LobbyId");
+  const std::string room_id = field("RoomId");
   const auto now = now_();
 
   if (method == "5") {  // switch: leave the rooms the user is in, then take the named one
     for (Room* room : rooms_.RoomsOf(user)) {
-      if (room->id == fields["RoomId"]) continue;
-      std::string lobby_id = room->lobby_id;
-      std::string room_id = room->id;
+      if (room->id == room_id) continue;
+      const std::string old_lobby_id = room->lobby_id;
+      const std::string old_room_id = room->id;
       if (room->plugin) {
         Context context(*this, *room);
         room->plugin->OnPlayerLeft(context, user);
       }
-      (void)rooms_.Leave(user, lobby_id, room_id, now);
+      (void)rooms_.Leave(user, old_lobby_id, old_room_id, now);
     }
-    auto joined = rooms_.JoinByIds(join, fields["LobbyId"], fields["RoomId"], now);
+    auto joined = rooms_.JoinByIds(join, lobby_id, room_id, now);
     if (!joined) return RoomReply(connection_id, "OnSwitchRoom", joined.error().message, nullptr);
     RoomReply(connection_id, "OnSwitchRoom", "Switched", joined->room);
     return Announce(*joined->room, user, joined->rejoined);
@@ -171,53 +180,55 @@ void EventHub::JoinRoom(const std::string& connection_id, const std::string& use
   Result<Joined> joined = Fail("Unknown join method.");
   if (method == "1") joined = rooms_.CreateAndJoin(join, now);
   else if (method == "2") joined = rooms_.JoinRandom(join, now);
-  else if (method == "3") joined = rooms_.JoinByIds(join, fields["LobbyId"], fields["RoomId"], now);
+  else if (method == "3") joined = rooms_.JoinByIds(join, lobby_id, room_id, now);
   if (!joined) return RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
   RoomReply(connection_id, "OnRoomJoined", "Joined", joined->room);
   Announce(*joined->room, user, joined->rejoined);
 }
 
 void EventHub::ReJoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
-  auto request = records::ReadDictionary(plain);
+  auto request = ReadObject<records::StringMap>(plain);
   if (!request) {
     log::Warn("hub: dropped a ReJoinRoom request: {}", request.error().message);
     return;
   }
-  auto joined = rooms_.Rejoin(user, (*request)["LobbyId"], (*request)["RoomId"], now_());
+  auto joined = rooms_.Rejoin(user, request->Get("LobbyId"), request->Get("RoomId"), now_());
   if (!joined) return RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
   RoomReply(connection_id, "OnRoomJoined", "Rejoined", joined->room);
   Announce(*joined->room, user, true);
 }
 
 void EventHub::LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
-  auto request = records::ReadDictionary(plain);
+  auto request = ReadObject<records::StringMap>(plain);
   if (!request) {
     log::Warn("hub: dropped a LeaveRoom request: {}", request.error().message);
     return;
   }
-  const std::string lobby_id = (*request)["LobbyId"];
-  const std::string room_id = (*request)["RoomId"];
+  const std::string lobby_id = request->Get("LobbyId");
+  const std::string room_id = request->Get("RoomId");
   if (Room* room = rooms_.Find(lobby_id, room_id); room && room->FindSeat(user) && room->plugin) {
     Context context(*this, *room);
     room->plugin->OnPlayerLeft(context, user);
   }
   auto left = rooms_.Leave(user, lobby_id, room_id, now_());
-  records::RoomInfo info{left ? "Left" : left.error().message, lobby_id, room_id};
-  Reply(connection_id, "OnLeaveRoom", records::Write(info));
+  records::RoomInfo info{OrNull(left ? "Left" : left.error().message), OrNull(lobby_id), OrNull(room_id)};
+  Reply(connection_id, "OnLeaveRoom", records::WriteMessage(info));
 }
 
 void EventHub::PublicBroadcast(const std::string& user, const std::string& plain) {
-  auto broadcast = records::ReadBroadcast(plain);
+  auto broadcast = ReadObject<records::BroadcastDataModel>(plain);
   if (!broadcast) {
     log::Warn("hub: dropped a broadcast: {}", broadcast.error().message);
     return;
   }
-  if (!rooms_.IsConnectedMember(user, broadcast->LobbyId, broadcast->RoomId)) {
+  const std::string lobby_id = broadcast->LobbyId.value_or("");
+  const std::string room_id = broadcast->RoomId.value_or("");
+  if (!rooms_.IsConnectedMember(user, lobby_id, room_id)) {
     log::Warn("hub: dropped a broadcast into a room the sender is not in");
     return;
   }
-  Room* room = rooms_.Find(broadcast->LobbyId, broadcast->RoomId);
-  auto cipher = envelope::ToEncrypt(records::Write(*broadcast), key_);
+  Room* room = rooms_.Find(lobby_id, room_id);
+  auto cipher = envelope::ToEncrypt(records::WriteMessage(*broadcast), key_);
   if (!cipher) return;
   // One envelope for the whole room: the fan-out costs no cipher work per player.
   for (const auto& member : room->ConnectedPlayers()) {
@@ -227,7 +238,7 @@ void EventHub::PublicBroadcast(const std::string& user, const std::string& plain
 }
 
 void EventHub::OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain) {
-  auto request = records::ReadBaseData(plain);
+  auto request = ReadRequest(plain);
   if (!request) {
     log::Warn("hub: dropped an OnRequestEvent message: {}", request.error().message);
     return;
@@ -240,17 +251,20 @@ void EventHub::OnRequestEvent(const std::string& connection_id, const std::strin
     answer.Method = request->Method;
     answer.Message = "Unknown method";
     answer.Status = false;
-    Reply(connection_id, "EventResponse", records::Write(answer));
+    Reply(connection_id, "EventResponse", records::WriteMessage(answer));
     return;
   }
-  if (!rooms_.IsConnectedMember(user, request->LobbyId, request->RoomId)) {
+  const std::string lobby_id = request->LobbyId.value_or("");
+  const std::string room_id = request->RoomId.value_or("");
+  if (!rooms_.IsConnectedMember(user, lobby_id, room_id)) {
     log::Warn("hub: dropped an event raised into a room the sender is not in");
     return;
   }
-  Room* room = rooms_.Find(request->LobbyId, request->RoomId);
+  Room* room = rooms_.Find(lobby_id, room_id);
   if (!room->plugin) return;
   Context context(*this, *room);
-  room->plugin->OnEvent(context, user, RoomEvent{request->Method, request->Data, request->ActionCode});
+  room->plugin->OnEvent(context, user,
+                        RoomEvent{request->Method.value_or(""), ToPluginData(request->Data), request->ActionCode});
 }
 
 void EventHub::OnDisconnected(const std::string& connection_id, bool /*stop_called*/) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "envelope/Key.h"
-#include "server/hub/HubRecords.h"
+#include "records/HubRecords.h"
 #include "server/rooms/Rooms.h"
 #include "server/signalr/Hub.h"
 

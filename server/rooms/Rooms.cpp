@@ -12,7 +12,7 @@ constexpr int kDefaultSeats = 4;
 constexpr int kMaxTtlSeconds = 24 * 3600;
 
 // Client-supplied numbers are clamped so a request cannot make a room unbounded or immortal.
-RoomOptions Sanitize(RoomOptions options) {
+records::RoomOptions Sanitize(records::RoomOptions options) {
   if (options.MaxPlayers <= 0) options.MaxPlayers = kDefaultSeats;
   options.MaxPlayers = std::min(options.MaxPlayers, kMaxSeats);
   options.PlayerTtl = std::clamp(options.PlayerTtl, 0, kMaxTtlSeconds);
@@ -74,7 +74,7 @@ Room& Rooms::Create(Lobby& lobby, const JoinRequest& request) {
   room->plugin_name = request.plugin_name;
   room->is_public = request.is_public;
   room->options = Sanitize(request.options);
-  room->options.PlayerProperties.clear();  // those belong to the seat, not the room
+  room->options.PlayerProperties.reset();  // those belong to the seat, not the room
   room->plugin = factory_(request.plugin_name);
   Room& ref = *room;
   lobby.rooms.emplace(room->id, std::move(room));
@@ -84,12 +84,12 @@ Room& Rooms::Create(Lobby& lobby, const JoinRequest& request) {
 Result<Joined> Rooms::Seat(Room& room, const JoinRequest& request, RoomClock::time_point now) {
   if (auto* seat = room.FindSeat(request.user_id)) {
     seat->connected = true;
-    seat->properties = request.options.PlayerProperties;
+    seat->properties = request.options.PlayerProperties.value_or(records::StringMap());
     room.empty_since.reset();
     return Joined{&room, true};
   }
   if (!room.HasFreeSeat()) return Fail("The room is full.");
-  room.seats.push_back({request.user_id, request.options.PlayerProperties, true, now});
+  room.seats.push_back({request.user_id, request.options.PlayerProperties.value_or(records::StringMap()), true, now});
   room.empty_since.reset();
   return Joined{&room, false};
 }

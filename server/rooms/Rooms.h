@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "server/rooms/RoomOptions.h"
+#include "records/HubRecords.h"
 #include "server/rooms/RoomPlugin.h"
 
 namespace ludo::server {
@@ -19,7 +19,7 @@ using RoomClock = std::chrono::steady_clock;
 
 struct Seat {
   std::string user_id;
-  std::map<std::string, std::string> properties;
+  records::StringMap properties;
   bool connected = true;
   RoomClock::time_point disconnected_at{};
 };
@@ -31,7 +31,7 @@ struct Room {
   std::string name;  // room name (private rooms are found by it)
   std::string plugin_name;
   bool is_public = true;
-  RoomOptions options;
+  records::RoomOptions options;
   std::vector<Seat> seats;
   std::optional<RoomClock::time_point> empty_since;
   std::unique_ptr<RoomPlugin> plugin;
@@ -48,7 +48,7 @@ struct JoinRequest {
   std::string room_name;
   std::string plugin_name;
   bool is_public = true;
-  RoomOptions options;
+  records::RoomOptions options;
 };
 
 // Outcome of a seat change: the room concerned, and whether the seat was kept from before.

@@ -117,6 +117,9 @@ TEST_F(EventHubTest, RoomTrafficIsAcceptedOnlyFromConnectedMembers) {
   json event = Event(room, "12");
   event["Data"]["UserId"] = "eve";
   Call("c2", "OnRequestEvent", event.dump());
+  json unknown_type = Event(room, "13");
+  unknown_type["Type"] = 7;  // neither RPC nor EVENT: not served at all
+  Call("c2", "OnRequestEvent", unknown_type.dump());
   EXPECT_EQ(plugin_log_, std::vector<std::string>{"bob:12"});
   EXPECT_EQ(SentTo("c1", "EventResponse"), 1u);
   EXPECT_EQ(SentTo("c2", "EventResponse"), 0u);
@@ -140,6 +143,7 @@ TEST_F(EventHubTest, BadInputIsDroppedAndTheNextMessageStillWorks) {
       {"wrong key", "OnRequestEvent", json::array({envelope::ToEncrypt(R"({"Type":"RPC"})", other_key).value()}), true},
       {"malformed JSON", "OnRequestEvent", json::array({envelope::ToEncrypt("{\"Type\":", kKey).value()}), true},
       {"unknown type", "OnRequestEvent", json::array({envelope::ToEncrypt(R"({"Type":"SOMETHING"})", kKey).value()}), true},
+      {"null instead of a message", "OnRequestEvent", json::array({envelope::ToEncrypt("null", kKey).value()}), true},
       {"not a text", "JoinRoom", json::array({42}), true},
       {"room request with a nested value", "JoinRoom", json::array({envelope::ToEncrypt(R"({"Method":{"a":1}})", kKey).value()}), true},
       {"unknown method", "DropTables", json::array({"x"}), false},

@@ -64,7 +64,7 @@ int Tween::CompletedLoops() const {
 }
 
 bool Tween::EventTimes(double offset, bool nested, std::vector<double>& out) const {
-  out.push_back(offset + delay_);
+  if (on_start_) out.push_back(offset + delay_);  // without a handler, starting only reads values
   if (loops_ > 0) {
     out.push_back(offset + delay_ + Total());
   } else if (nested) {
@@ -80,10 +80,15 @@ double Tween::SecondsToNextEvent() const {
   static std::vector<double> times;  // reused: asked for every tween at every step
   times.clear();
   if (!EventTimes(0, false, times)) return 0;
+  if (times.empty()) return kNone;
   const double now = delay_elapsed_ + (started_ ? elapsed_ : 0);
   double next = kNone;
   for (double t : times) {
-    if (t > now + kTimeEpsilon) next = std::min(next, t - now);
+    if (t > now + kTimeEpsilon) {
+      next = std::min(next, t - now);
+    } else if (!started_ && t + kTimeEpsilon >= now) {
+      return 0;  // due on its very first advance, which then comes a frame later
+    }
   }
   return next;
 }
@@ -553,15 +558,18 @@ size_t Tweens::ActiveCount() const {
 }
 
 double Tweens::SecondsToNextEvent(double time_scale) const {
+  // Tweens not yet advanced count from now: their first advance covers the time since they were
+  // made, as frame by frame.
   double next = std::numeric_limits<double>::infinity();
-  for (const auto& tween : added_) {
-    if (!tween->nested_ && tween->IsActive()) return 0;  // not yet moved: it wants its first frame
-  }
-  for (const auto& tween : running_) {
-    if (tween->nested_ || !tween->IsActive()) continue;
-    double in = tween->SecondsToNextEvent();
-    if (!tween->Unscaled()) in = time_scale > 0 ? in / time_scale : std::numeric_limits<double>::infinity();
-    next = std::min(next, in);
+  for (const auto* list : {&running_, &added_}) {
+    for (const auto& tween : *list) {
+      if (tween->nested_ || !tween->IsActive()) continue;
+      double in = tween->SecondsToNextEvent();
+      if (!tween->Unscaled() && in > 0) {
+        in = time_scale > 0 ? in / time_scale : std::numeric_limits<double>::infinity();
+      }
+      next = std::min(next, in);
+    }
   }
   return next;
 }

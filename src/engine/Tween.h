@@ -70,8 +70,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Whether the animated object is gone, which ends the tween silently.
   virtual bool TargetLost() const { return false; }
   // Seconds (on this tween's own time) until its next callback can fire: its start after the
-  // delay, its completion, a sequence's callbacks and parts. Endless loops have none (infinity);
-  // 0 means it cannot be told and the tween wants every frame.
+  // delay (with an OnStart handler), its completion, a sequence's callbacks and parts. Endless
+  // loops have none (infinity); 0 means it wants the next frame (it cannot be told, or something
+  // fires on its first advance).
   double SecondsToNextEvent() const;
 
  protected:

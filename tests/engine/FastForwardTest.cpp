@@ -72,6 +72,15 @@ const FastForwardCase kCases[] = {
          t.loop.tweens().Delay(0.5).OnComplete(t.Note("second"));
        });
      }},
+    // Made inside a callback, a tween starts on the next frame; a handler there, or an instant
+    // tween, must not wait for the next jump.
+    {"StartHandlerAndInstantTweenOnTheNextFrame",
+     [](Table& t) {
+       t.loop.tweens().Delay(0.25).OnComplete([&t] {
+         t.loop.tweens().Scale(*t.panel, 2, 0.3).OnStart(t.Note("grow")).OnComplete(t.Note("grown"));
+         t.loop.tweens().Delay(0).OnComplete(t.Note("instant"));
+       });
+     }},
 };
 
 class FastForwardTest : public ::testing::TestWithParam<FastForwardCase> {};

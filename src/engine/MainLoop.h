@@ -94,6 +94,7 @@ class MainLoop {
 //   FrameStepper run(loop, clock);
 //   run.Advance(0.35);          // 21 frames of 1/60 s
 //   run.RunFor(30, true);       // 30 s, skipping idle stretches straight to the next due event
+//   run.RunUntil(over, 20000, Skip::ToNextEvent);  // from event to event, for simulations
 // How a stepper moves the clock: every frame; over idle stretches (nothing animates) to the
 // next due event; or, fast-forwarding, from one event to the next even while tweens animate
 // (tweens in flight are shown only where the clock lands; their callbacks fire on time).

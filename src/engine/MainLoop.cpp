@@ -91,7 +91,7 @@ bool FrameStepper::JumpToNextDue() {
     return true;
   }
   clock_.Advance(dt);
-  loop_.Tick(dt);
+  loop_.Tick(dt, frame_);
   return true;
 }
 
@@ -105,7 +105,7 @@ void FrameStepper::RunFor(double seconds, bool skip_idle) {
       double dt = to - clock_.Now();
       if (dt > frame_) {
         clock_.Advance(dt);
-        loop_.Tick(dt);
+        loop_.Tick(dt, frame_);
         continue;
       }
     }

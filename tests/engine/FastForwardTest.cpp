@@ -114,6 +114,18 @@ TEST_P(FastForwardTest, FiresEverythingAtTheTimesOfAFrameByFrameRun) {
 INSTANTIATE_TEST_SUITE_P(Scenes, FastForwardTest, ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(FastForward, ATweenStartedWhereAnIdleJumpLandsStillTakesItsTime) {
+  for (Skip skip : {Skip::Idle, Skip::ToNextEvent}) {
+    Table t;
+    kCases[4].scene(t);  // a call at 0.5 s starting a 0.35 s tween
+    ASSERT_STREQ(kCases[4].name, "DelayedCallStartingATween");
+    t.run.RunFor(2, skip);
+    ASSERT_EQ(t.log.size(), 2u);
+    EXPECT_NEAR(t.log[0].at, 0.5, 1e-9);
+    EXPECT_NEAR(t.log[1].at, 0.5 + 0.35 - 1.0 / 60, 1e-6) << "its first frame at the landing, then its own pace";
+  }
+}
+
 TEST(FastForward, EndlessLoopsAloneNeverHoldTheClockBack) {
   Table t;
   t.loop.tweens().MoveX(*t.highlight, 100, 0.5).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);

@@ -68,6 +68,11 @@ class Event {
 
   void Invoke(Args... args) const {
     if (state_->slots.empty()) return;
+    if (state_->slots.size() == 1) {  // the usual case, run every frame: no copy of the list
+      auto slot = state_->slots.front();
+      if (slot->alive) slot->handler(args...);
+      return;
+    }
     auto snapshot = state_->slots;  // handlers may change the list
     for (auto& slot : snapshot) {
       if (slot->alive) slot->handler(args...);

@@ -24,6 +24,7 @@ bool IsLetter(std::string_view c) {
 
 InputField::InputField(std::string name) : Image(std::move(name)) {
   SetRaycastTarget(true);
+  UpdateEachFrame();
   style_.align = TextAlign::Left;
   style_.wrap = false;
   style_.color = Color{0.1f, 0.1f, 0.1f, 1};

@@ -13,7 +13,10 @@ constexpr float kGlideDecay = 4;   // per second: how fast a flung list slows do
 constexpr float kGlideStop = 20;   // units per second below which the glide stops
 }  // namespace
 
-ListView::ListView(std::string name) : Image(std::move(name)) { SetRaycastTarget(true); }
+ListView::ListView(std::string name) : Image(std::move(name)) {
+  SetRaycastTarget(true);
+  UpdateEachFrame();
+}
 
 // Rows belong to the list's current state; a copy starts with none and makes its own.
 ListView::ListView(const ListView& other)

@@ -1,6 +1,8 @@
 #include "engine/MainLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ludo::engine {
 
@@ -13,10 +15,14 @@ MainLoop::~MainLoop() {
 
 void MainLoop::Tick() { Tick(clock_.Now() - last_now_); }
 
-void MainLoop::Tick(double real_dt) {
+void MainLoop::Tick(double real_dt) { Tick(real_dt, real_dt); }
+
+void MainLoop::Tick(double real_dt, double frame_dt) {
   last_now_ = clock_.Now();
   if (!(real_dt > 0)) real_dt = 0;
+  if (!(frame_dt > 0)) frame_dt = 0;
   const double game_dt = real_dt * scheduler_.TimeScale();
+  tweens_.BeginFrame();
 
   fixed_accumulator_ += game_dt;
   while (fixed_accumulator_ + kTimeEpsilon >= kFixedStep) {
@@ -28,7 +34,7 @@ void MainLoop::Tick(double real_dt) {
   OnUpdate.Invoke(game_dt);
   stage_.Update(real_dt);  // the interface (scrolling, carets) runs on real time
   scheduler_.Advance(real_dt);
-  tweens_.Advance(game_dt, real_dt);
+  tweens_.Advance(game_dt, real_dt, frame_dt * scheduler_.TimeScale(), frame_dt);
   queue_.Drain();
 
   Node::FlushDestroyed();
@@ -44,6 +50,16 @@ std::optional<double> MainLoop::NextDueTime() const {
   auto in = scheduler_.SecondsUntilNextDue();
   if (!in) return std::nullopt;
   return clock_.Now() + *in;
+}
+
+bool MainLoop::NeedsEveryFrame() const {
+  return scheduler_.NeedsFrame() || queue_.HasPending() || scenes_.HasPending();
+}
+
+double MainLoop::SecondsToNextEvent() const {
+  double next = tweens_.SecondsToNextEvent(scheduler_.TimeScale());
+  if (auto due = scheduler_.SecondsUntilNextDue()) next = std::min(next, *due);
+  return next;
 }
 
 bool MainLoop::NeedsRedraw() const { return drawing_.Changed() || tweens_.ActiveCount() > 0; }
@@ -75,7 +91,7 @@ bool FrameStepper::JumpToNextDue() {
     return true;
   }
   clock_.Advance(dt);
-  loop_.Tick(dt);
+  loop_.Tick(dt, frame_);
   return true;
 }
 
@@ -89,7 +105,7 @@ void FrameStepper::RunFor(double seconds, bool skip_idle) {
       double dt = to - clock_.Now();
       if (dt > frame_) {
         clock_.Advance(dt);
-        loop_.Tick(dt);
+        loop_.Tick(dt, frame_);
         continue;
       }
     }
@@ -102,10 +118,50 @@ void FrameStepper::RunFor(double seconds, bool skip_idle) {
   }
 }
 
+void FrameStepper::StepToNextEvent(double until) {
+  const double left = until - clock_.Now();
+  if (left <= kTimeEpsilon) return;
+  const double dt = loop_.NeedsEveryFrame() ? 0 : std::min(loop_.SecondsToNextEvent(), left);
+  if (dt > kTimeEpsilon) {  // also closer than a frame: the event then falls at its own time
+    clock_.Advance(dt);
+    loop_.Tick(dt, std::min(dt, frame_));
+    return;
+  }
+  if (left < frame_ - kTimeEpsilon) {  // a last partial frame lands exactly on `until`
+    clock_.Advance(left);
+    loop_.Tick(left);
+  } else {
+    Frame();
+  }
+}
+
+void FrameStepper::RunFor(double seconds, Skip skip) {
+  if (skip != Skip::ToNextEvent) {
+    RunFor(seconds, skip == Skip::Idle);
+    return;
+  }
+  const double end = clock_.Now() + seconds;
+  while (clock_.Now() + kTimeEpsilon < end) StepToNextEvent(end);
+}
+
 bool FrameStepper::RunUntil(const std::function<bool()>& done, double max_seconds, bool skip_idle) {
+  return RunUntil(done, max_seconds, skip_idle ? Skip::Idle : Skip::None);
+}
+
+bool FrameStepper::RunUntil(const std::function<bool()>& done, double max_seconds, Skip skip) {
   const double end = clock_.Now() + max_seconds;
   while (!done() && clock_.Now() + kTimeEpsilon < end) {
-    if (!skip_idle || !JumpToNextDue()) Frame();
+    switch (skip) {
+      case Skip::None:
+        Frame();
+        break;
+      case Skip::Idle:
+        if (!JumpToNextDue()) Frame();
+        break;
+      case Skip::ToNextEvent:
+        StepToNextEvent(end);
+        break;
+    }
   }
   return done();
 }

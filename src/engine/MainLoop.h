@@ -46,6 +46,9 @@ class MainLoop {
   void Tick();
   // Runs one frame of `real_dt` seconds (the clock is not read).
   void Tick(double real_dt);
+  // As Tick(real_dt) after a jump over many frames: tweens started during this frame move by at
+  // most `frame_dt`, as they would in the first of those frames.
+  void Tick(double real_dt, double frame_dt);
   bool HandleInput(const InputEvent& event) { return input_.Handle(event); }
 
   // Game time scale (tweens, delayed calls, fixed steps); 1 is normal speed.
@@ -59,6 +62,11 @@ class MainLoop {
   bool NeedsFrame() const;
   // Clock time at which the next timed event (delayed call, timer, timed wait) falls due.
   std::optional<double> NextDueTime() const;
+  // Like NeedsFrame, but tweens do not count: only what cannot say when it next acts.
+  bool NeedsEveryFrame() const;
+  // Real seconds until the next event: a timed one, or a tween callback (start, completion, a
+  // sequence's callbacks). Endless loops never count; infinity when nothing is coming.
+  double SecondsToNextEvent() const;
 
   // True when the picture would differ from the one drawn last (changes, or animation running).
   bool NeedsRedraw() const;
@@ -86,6 +94,12 @@ class MainLoop {
 //   FrameStepper run(loop, clock);
 //   run.Advance(0.35);          // 21 frames of 1/60 s
 //   run.RunFor(30, true);       // 30 s, skipping idle stretches straight to the next due event
+//   run.RunUntil(over, 20000, Skip::ToNextEvent);  // from event to event, for simulations
+// How a stepper moves the clock: every frame; over idle stretches (nothing animates) to the
+// next due event; or, fast-forwarding, from one event to the next even while tweens animate
+// (tweens in flight are shown only where the clock lands; their callbacks fire on time).
+enum class Skip : uint8_t { None, Idle, ToNextEvent };
+
 class FrameStepper {
  public:
   FrameStepper(MainLoop& loop, ManualClock& clock, double frame_seconds = 1.0 / 60.0);
@@ -97,10 +111,15 @@ class FrameStepper {
   // When nothing needs a frame, moves the clock straight to the next due event and runs one
   // frame there. Returns false (and does nothing) if frames are needed or nothing is due.
   bool JumpToNextDue();
+  // Moves the clock straight to the next event (or `until`, if sooner) and runs one frame there;
+  // a plain frame when the next event is less than a frame away or something needs every frame.
+  void StepToNextEvent(double until);
   // Runs for `seconds` of clock time; with `skip_idle` idle stretches are jumped over.
   void RunFor(double seconds, bool skip_idle);
+  void RunFor(double seconds, Skip skip);
   // Runs frames (jumping idle stretches) until `done` holds or `max_seconds` pass. Returns `done()`.
   bool RunUntil(const std::function<bool()>& done, double max_seconds, bool skip_idle = true);
+  bool RunUntil(const std::function<bool()>& done, double max_seconds, Skip skip);
 
   double FrameSeconds() const { return frame_; }
 

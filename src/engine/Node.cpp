@@ -13,6 +13,20 @@ std::vector<std::weak_ptr<Node>>& PendingDestroy() {
   return pending;
 }
 
+int& WalkDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+std::vector<NodePtr>& KeptDuringWalk() {
+  static std::vector<NodePtr> kept;
+  return kept;
+}
+
+void KeepDuringWalk(const NodePtr& node) {
+  if (WalkDepth() > 0) KeptDuringWalk().push_back(node);
+}
+
 NodeSpace CanvasSpace() { return NodeSpace{Affine{}, kCanvasRect, 1}; }
 
 }  // namespace
@@ -40,6 +54,8 @@ Node::Node(const Node& other)
       active_self_(other.active_self_),
       active_in_hierarchy_(other.active_self_ && !other.template_),
       template_(other.template_),
+      updates_each_frame_(other.updates_each_frame_),
+      frame_workers_(other.updates_each_frame_ ? 1 : 0),
       interactable_(other.interactable_),
       blocks_raycasts_(other.blocks_raycasts_),
       raycast_target_(other.raycast_target_),
@@ -96,6 +112,7 @@ Node* Node::AddChild(NodePtr child, int index) {
     children_.insert(children_.begin() + index, std::move(child));
   }
   raw->parent_ = this;
+  CountFrameWorkers(raw->frame_workers_);
   raw->UpdateActiveInHierarchy();
   MarkRedraw();
   return raw;
@@ -117,7 +134,9 @@ NodePtr Node::Detach() {
   auto it =
       std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
   NodePtr self = *it;
+  KeepDuringWalk(self);
   siblings.erase(it);
+  parent_->CountFrameWorkers(-frame_workers_);
   parent_ = nullptr;
   UpdateActiveInHierarchy();
   MarkRedraw();
@@ -355,6 +374,25 @@ void Node::FlushDestroyed() {
     node->Detach();
   }
   pending.clear();
+}
+
+void Node::UpdateEachFrame() {
+  if (updates_each_frame_) return;
+  updates_each_frame_ = true;
+  CountFrameWorkers(1);
+}
+
+void Node::CountFrameWorkers(int delta) {
+  if (delta == 0) return;
+  for (Node* n = this; n; n = n->parent_) n->frame_workers_ += delta;
+}
+
+Node::TreeWalk::TreeWalk() { ++WalkDepth(); }
+
+Node::TreeWalk::~TreeWalk() {
+  if (--WalkDepth() > 0) return;
+  auto kept = std::move(KeptDuringWalk());
+  KeptDuringWalk().clear();
 }
 
 void Node::Update(double) {}

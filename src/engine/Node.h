@@ -177,10 +177,23 @@ class Node : public std::enable_shared_from_this<Node> {
   // Marks the node for removal at the end of the frame; from now on it is neither drawn nor hit.
   void Destroy();
   bool IsDestroyed() const { return destroyed_; }
+  // Whether this node or one below it does work every frame (see UpdateEachFrame).
+  bool HasFrameWork() const { return frame_workers_ > 0; }
   // Removes every node marked since the last call (the main loop calls it at the end of a frame).
   static void FlushDestroyed();
 
+  // While one is alive, nodes taken out of the tree stay allocated until the last one ends, so a
+  // walk over the tree by plain pointers stays valid whatever the visited nodes' code removes.
+  class TreeWalk {
+   public:
+    TreeWalk();
+    ~TreeWalk();
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+  };
+
   // --- per-frame work and drawing (for node kinds) ---
+  // Called every frame, with LayoutChildren, on kinds that asked for it with UpdateEachFrame().
   virtual void Update(double dt);
   virtual void Draw(DrawContext& context, const NodeSpace& space) const;
   virtual bool ClipsChildren() const { return false; }
@@ -213,9 +226,13 @@ class Node : public std::enable_shared_from_this<Node> {
   // Called when active-in-hierarchy changes, before the public events.
   virtual void Enabled() {}
   virtual void Disabled() {}
+  // For kinds that override Update or LayoutChildren (call it in the constructor): the stage's
+  // frame walk only enters subtrees holding such a node, so plain nodes cost nothing per frame.
+  void UpdateEachFrame();
 
  private:
   void UpdateActiveInHierarchy();
+  void CountFrameWorkers(int delta);
 
   std::string name_;
   std::string source_;
@@ -225,6 +242,8 @@ class Node : public std::enable_shared_from_this<Node> {
   bool active_in_hierarchy_ = true;
   bool template_ = false;
   bool destroyed_ = false;
+  bool updates_each_frame_ = false;
+  int frame_workers_ = 0;  // nodes in this subtree (itself included) that update each frame
   bool interactable_ = true;
   bool blocks_raycasts_ = true;
   bool raycast_target_ = false;

@@ -11,7 +11,10 @@ namespace {
 constexpr float kFlickSpeed = 1.2f;  // pages per second that count as a flick to the next page
 }
 
-PagedView::PagedView(std::string name) : Image(std::move(name)) { SetRaycastTarget(true); }
+PagedView::PagedView(std::string name) : Image(std::move(name)) {
+  SetRaycastTarget(true);
+  UpdateEachFrame();
+}
 
 NodePtr PagedView::CloneSelf() const { return NodePtr(new PagedView(*this)); }
 

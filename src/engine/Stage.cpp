@@ -39,19 +39,18 @@ bool TakesPointers(const Node& node) {
 bool Stage::ModalOpen() const { return TakesPointers(LayerRoot(Layer::Modal)); }
 
 namespace {
+// Plain pointers, no reference counting per node: the TreeWalk keeps removed nodes allocated.
+// Subtrees without per-frame work, or inactive, are not entered.
 void UpdateTree(Node& node, double dt) {
-  if (!node.ActiveInHierarchy() || node.IsDestroyed()) return;
-  auto keep = node.shared_from_this();
+  if (!node.HasFrameWork() || !node.ActiveInHierarchy() || node.IsDestroyed()) return;
   node.Update(dt);
   node.LayoutChildren();
-  for (size_t i = 0; i < node.ChildCount(); ++i) {
-    NodePtr child = node.Children()[i];
-    UpdateTree(*child, dt);
-  }
+  for (size_t i = 0; i < node.ChildCount(); ++i) UpdateTree(*node.Children()[i], dt);
 }
 }  // namespace
 
 void Stage::Update(double dt) {
+  Node::TreeWalk walk;
   for (Layer layer : kDrawOrder) UpdateTree(LayerRoot(layer), dt);
 }
 

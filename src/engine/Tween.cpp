@@ -63,6 +63,36 @@ int Tween::CompletedLoops() const {
   return static_cast<int>(std::floor((elapsed_ + kTimeEpsilon) / duration_));
 }
 
+bool Tween::EventTimes(double offset, bool nested, std::vector<double>& out) const {
+  if (on_start_) out.push_back(offset + delay_);  // without a handler, starting only reads values
+  if (loops_ > 0) {
+    out.push_back(offset + delay_ + Total());
+  } else if (nested) {
+    out.push_back(offset + delay_ + duration_);
+  }
+  return true;
+}
+
+double Tween::SecondsToNextEvent() const {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  if (killed_ || completed_ || paused_) return kNone;
+  if (TargetLost()) return 0;  // it ends (and calls OnKill) on its next advance
+  static std::vector<double> times;  // reused: asked for every tween at every step
+  times.clear();
+  if (!EventTimes(0, false, times)) return 0;
+  if (times.empty()) return kNone;
+  const double now = delay_elapsed_ + (started_ ? elapsed_ : 0);
+  double next = kNone;
+  for (double t : times) {
+    if (t > now + kTimeEpsilon) {
+      next = std::min(next, t - now);
+    } else if (!started_ && t + kTimeEpsilon >= now) {
+      return 0;  // due on its very first advance, which then comes a frame later
+    }
+  }
+  return next;
+}
+
 void Tween::EnsureStarted() {
   if (started_) return;
   started_ = true;
@@ -216,6 +246,27 @@ bool Sequence::Targets(const Node* target) const {
                      [&](const Item& item) { return item.tween && item.tween->Targets(target); });
 }
 
+bool Sequence::EventTimes(double offset, bool nested, std::vector<double>& out) const {
+  Tween::EventTimes(offset, nested, out);
+  if (items_.empty()) return true;
+  // Only a linear timeline played forwards maps time straight onto its callbacks.
+  const int loops = loops_ < 0 ? (nested ? 1 : -1) : loops_;
+  constexpr int kMostLoopsListed = 64;
+  if (ease_ != Ease::Linear || loops < 0 || loops > kMostLoopsListed) return false;
+  if (loop_type_ == LoopType::Yoyo && loops > 1) return false;
+  for (int k = 0; k < loops; ++k) {
+    const double base = offset + delay_ + k * duration_;
+    for (const Item& item : items_) {
+      if (!item.tween) {
+        out.push_back(base + item.at);
+      } else if (!item.tween->EventTimes(base + item.at, true, out)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 void Sequence::Apply(float eased) { Seek(static_cast<double>(eased) * duration_); }
 
 void Sequence::Seek(double position) {
@@ -263,16 +314,19 @@ class NodeBound : public Tween {
   NodeBound(Node* node, double duration)
       : Tween(duration), node_(node ? node->weak_from_this() : std::weak_ptr<Node>{}) {
     bound_ = node != nullptr;
+    raw_ = node;
     SetTarget(node);
   }
+  // Checked on every advance: `expired` reads the count without taking a reference, and while
+  // the node is not expired the plain pointer is good (everything here runs on the main thread).
   bool TargetLost() const override {
     if (!bound_) return false;
-    auto node = node_.lock();
-    return !node || node->IsDestroyed();
+    return node_.expired() || raw_->IsDestroyed();
   }
 
  private:
   std::weak_ptr<Node> node_;
+  const Node* raw_ = nullptr;
   bool bound_ = false;
 };
 
@@ -503,14 +557,42 @@ size_t Tweens::ActiveCount() const {
   return count;
 }
 
-void Tweens::Advance(double dt, double unscaled_dt) {
+double Tweens::SecondsToNextEvent(double time_scale) const {
+  // Tweens not yet advanced count from now: their first advance covers the time since they were
+  // made, as frame by frame.
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto* list : {&running_, &added_}) {
+    for (const auto& tween : *list) {
+      if (tween->nested_ || !tween->IsActive()) continue;
+      double in = tween->SecondsToNextEvent();
+      if (!tween->Unscaled() && in > 0) {
+        in = time_scale > 0 ? in / time_scale : std::numeric_limits<double>::infinity();
+      }
+      next = std::min(next, in);
+    }
+  }
+  return next;
+}
+
+void Tweens::Advance(double dt, double unscaled_dt) { Advance(dt, unscaled_dt, dt, unscaled_dt); }
+
+void Tweens::Advance(double dt, double unscaled_dt, double fresh_dt, double fresh_unscaled_dt) {
+  const size_t fresh_from = running_.size() + std::min(fresh_from_, added_.size());
+  fresh_from_ = std::numeric_limits<size_t>::max();
   for (auto& tween : added_) running_.push_back(std::move(tween));
   added_.clear();
   const size_t count = running_.size();
   for (size_t i = 0; i < count; ++i) {
-    TweenPtr tween = running_[i];  // callbacks may add tweens (to added_) but never remove
+    // Callbacks may add tweens (to added_) but never remove any from running_, which keeps
+    // this one alive.
+    Tween* tween = running_[i].get();
     if (tween->nested_) continue;
-    tween->Advance(tween->Unscaled() ? unscaled_dt : dt);
+    const bool fresh = i >= fresh_from;
+    if (tween->Unscaled()) {
+      tween->Advance(fresh ? std::min(unscaled_dt, fresh_unscaled_dt) : unscaled_dt);
+    } else {
+      tween->Advance(fresh ? std::min(dt, fresh_dt) : dt);
+    }
   }
   std::erase_if(running_, [](const TweenPtr& t) { return t->nested_ || !t->IsActive(); });
 }

@@ -13,6 +13,7 @@
 // tween callback waits for the next frame.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -68,6 +69,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   virtual bool Targets(const Node* target) const { return target_ == target; }
   // Whether the animated object is gone, which ends the tween silently.
   virtual bool TargetLost() const { return false; }
+  // Seconds (on this tween's own time) until its next callback can fire: its start after the
+  // delay (with an OnStart handler), its completion, a sequence's callbacks and parts. Endless
+  // loops have none (infinity); 0 means it wants the next frame (it cannot be told, or something
+  // fires on its first advance).
+  double SecondsToNextEvent() const;
 
  protected:
   explicit Tween(double duration) : duration_(duration < 0 ? 0 : duration) {}
@@ -80,6 +86,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // One loop's worth plus the delay; endless loops count one loop.
   double Span() const;
   double Total() const;  // all loops, without the delay (infinite for endless)
+  // Appends the moments its callbacks fire, measured from `offset` (where its delay begins).
+  // Inside a sequence an endless part plays one loop. Returns false when they cannot be told.
+  virtual bool EventTimes(double offset, bool nested, std::vector<double>& out) const;
   Ease ease_ = Ease::OutQuad;
   double duration_;
   friend class Sequence;
@@ -123,6 +132,7 @@ class Sequence final : public Tween {
 
  protected:
   void Apply(float eased) override;
+  bool EventTimes(double offset, bool nested, std::vector<double>& out) const override;
 
  private:
   struct Item {
@@ -176,11 +186,19 @@ class Tweens {
   void KillAll(bool complete = false);
   bool IsTweening(const Node* target) const;
   size_t ActiveCount() const;
+  // Real seconds until the next tween callback can fire at game time scale `time_scale`
+  // (infinity when only endless loops run; 0 when a tween wants every frame).
+  double SecondsToNextEvent(double time_scale) const;
 
   // Random draws for shakes come from here; tests fix the seed.
   void SetSeed(uint32_t seed) { random_.seed(seed); }
 
   void Advance(double dt, double unscaled_dt);
+  // A frame of the main loop begins: tweens made from now until the tweens advance are "fresh".
+  void BeginFrame() { fresh_from_ = added_.size(); }
+  // As Advance, but fresh tweens move by at most `fresh_dt` / `fresh_unscaled_dt`: a tween
+  // started by a call at the end of a long jump catches up one frame, as it would frame by frame.
+  void Advance(double dt, double unscaled_dt, double fresh_dt, double fresh_unscaled_dt);
 
  private:
   Tween& Add(TweenPtr tween);
@@ -189,6 +207,7 @@ class Tweens {
   std::vector<TweenPtr> added_;
   std::mt19937 random_;
   bool advancing_ = false;
+  size_t fresh_from_ = std::numeric_limits<size_t>::max();
 };
 
 }  // namespace ludo::engine

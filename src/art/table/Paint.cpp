@@ -1,5 +1,7 @@
 #include "art/table/Paint.h"
 
+#include "art/common/Paint.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -25,13 +27,7 @@ void AddStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
 }
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  paint::RoundedRect(cr, x, y, w, h, r);
 }
 
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {

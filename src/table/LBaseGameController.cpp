@@ -264,26 +264,30 @@ void LBaseGameController::SetPawnDefaultPosition() {
   }
 }
 
-void LBaseGameController::SortPawnOnBoard(Pawn& pawn) {
+namespace {
+
+// Pawns on the board in drawing order: by their place on the board, then within their cell.
+std::vector<Pawn*> PawnsInDrawOrder(const std::vector<Pawn*>& pawns) {
   std::vector<Pawn*> onBoard;
-  for (Pawn* p : view_.pawns)
+  for (Pawn* p : pawns)
     if (p->Position() != -1) onBoard.push_back(p);
   std::stable_sort(onBoard.begin(), onBoard.end(), [](const Pawn* a, const Pawn* b) {
     if (a->SortIndexOnBoard() != b->SortIndexOnBoard()) return a->SortIndexOnBoard() < b->SortIndexOnBoard();
     return a->SortIndexOnCell() < b->SortIndexOnCell();
   });
+  return onBoard;
+}
+
+}  // namespace
+
+void LBaseGameController::SortPawnOnBoard(Pawn& pawn) {
+  const std::vector<Pawn*> onBoard = PawnsInDrawOrder(view_.pawns);
   auto it = std::find(onBoard.begin(), onBoard.end(), &pawn);
   if (it != onBoard.end()) pawn.Node().SetSiblingIndex(FirstPawnSibling() + static_cast<int>(it - onBoard.begin()));
 }
 
 void LBaseGameController::SortAllPawnOnBoard() {
-  std::vector<Pawn*> onBoard;
-  for (Pawn* p : view_.pawns)
-    if (p->Position() != -1) onBoard.push_back(p);
-  std::stable_sort(onBoard.begin(), onBoard.end(), [](const Pawn* a, const Pawn* b) {
-    if (a->SortIndexOnBoard() != b->SortIndexOnBoard()) return a->SortIndexOnBoard() < b->SortIndexOnBoard();
-    return a->SortIndexOnCell() < b->SortIndexOnCell();
-  });
+  const std::vector<Pawn*> onBoard = PawnsInDrawOrder(view_.pawns);
   const int first = FirstPawnSibling();
   for (size_t rank = 0; rank < onBoard.size(); ++rank) onBoard[rank]->Node().SetSiblingIndex(first + static_cast<int>(rank));
 }

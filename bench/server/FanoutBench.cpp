@@ -22,6 +22,7 @@
 #include <random>
 #include <thread>
 
+#include "base/Strings.h"
 #include "envelope/Envelope.h"
 
 namespace {
@@ -39,20 +40,6 @@ const ludo::envelope::Key kKey = ludo::envelope::Key::FromText(kKeyText).value()
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
-}
-
-std::string Encode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      char buffer[4];
-      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-      out += buffer;
-    }
-  }
-  return out;
 }
 
 std::string HttpGet(asio::io_context& io, std::uint16_t port, const std::string& target) {
@@ -106,9 +93,9 @@ struct Client {
 };
 
 void SetUp(Client& client, asio::io_context& io, std::uint16_t port, int index, int room) {
-  const std::string data = Encode(R"([{"name":"event"}])");
+  const std::string data = ludo::strings::PercentEncode(R"([{"name":"event"}])");
   json negotiate = json::parse(HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data));
-  const std::string query = "clientProtocol=2.1&connectionToken=" + Encode(negotiate["ConnectionToken"].get<std::string>()) +
+  const std::string query = "clientProtocol=2.1&connectionToken=" + ludo::strings::PercentEncode(negotiate["ConnectionToken"].get<std::string>()) +
                             "&connectionData=" + data;
   client.ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
   client.ws.next_layer().set_option(tcp::no_delay(true));

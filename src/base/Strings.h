@@ -12,5 +12,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWith(std::string_view text, std::string_view prefix);
 std::vector<std::string> Split(std::string_view text, char separator);
 std::string Join(const std::vector<std::string>& parts, std::string_view separator);
+// Percent-encodes everything but letters, digits and "-_.~" (query values and form fields).
+std::string PercentEncode(std::string_view text);
 
 }  // namespace ludo::strings

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "base/Strings.h"
 #include "TempDir.h"
 #include "envelope/Base64.h"
 #include "server/api/HttpApi.h"
@@ -11,20 +12,6 @@ namespace ludo::server {
 namespace {
 
 using nlohmann::json;
-
-std::string FormValue(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      char buffer[4];
-      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-      out += buffer;
-    }
-  }
-  return out;
-}
 
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(200, 'j') + "\xFF\xD9";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'p');
@@ -85,15 +72,15 @@ TEST_F(HttpApiTest, DeviceInformationIsStored) {
 }
 
 TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
-  const std::string picture = FormValue(envelope::Base64Encode(kJpeg));
+  const std::string picture = ludo::strings::PercentEncode(envelope::Base64Encode(kJpeg));
   struct Case {
     std::string form;
     bool ok;
   } cases[] = {
       {"UserId=u1&ProfilePic=" + picture, true},
       {"UserId=stranger&ProfilePic=" + picture, false},
-      {"UserId=u1&ProfilePic=" + FormValue(envelope::Base64Encode(kPng)), false},
-      {"UserId=u1&ProfilePic=" + FormValue(envelope::Base64Encode(kJpeg + std::string(2000, 'x'))), false},
+      {"UserId=u1&ProfilePic=" + ludo::strings::PercentEncode(envelope::Base64Encode(kPng)), false},
+      {"UserId=u1&ProfilePic=" + ludo::strings::PercentEncode(envelope::Base64Encode(kJpeg + std::string(2000, 'x'))), false},
       {"UserId=u1&ProfilePic=not-base64!", false},
       {"UserId=u1", false},
   };
@@ -117,7 +104,7 @@ TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
 }
 
 TEST_F(HttpApiTest, DocumentsNeedAllThreePicturesAndANameAndAddress) {
-  const std::string picture = FormValue(envelope::Base64Encode(kJpeg));
+  const std::string picture = ludo::strings::PercentEncode(envelope::Base64Encode(kJpeg));
   const std::string all = "&PanCard=" + picture + "&AdhaarCardFront=" + picture + "&AdhaarCardBack=" + picture;
   EXPECT_EQ(Post("/api/Kyc", "UserId=u1&Name=A&Address=B&PanCard=" + picture)["Status"], false);
   EXPECT_EQ(Post("/api/Kyc", "UserId=u1&Name=&Address=B" + all)["Status"], false);

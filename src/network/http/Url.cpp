@@ -1,5 +1,7 @@
 #include "network/http/Url.h"
 
+#include "base/Strings.h"
+
 #include <cctype>
 
 namespace ludo::network::http {
@@ -47,21 +49,7 @@ Result<Url> ParseUrl(std::string_view text) {
   return url;
 }
 
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
+std::string PercentEncode(std::string_view text) { return strings::PercentEncode(text); }
 
 std::string JoinPath(std::string_view base, std::string_view command) {
   std::string url(base.substr(0, base.find('?')));

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "base/Strings.h"
 #include "HubTestClient.h"
 
 #include <boost/asio.hpp>
@@ -22,20 +23,6 @@ using tcp = asio::ip::tcp;
 using nlohmann::json;
 
 namespace {
-
-std::string Encode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char buffer[4];
-      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-      out += buffer;
-    }
-  }
-  return out;
-}
 
 Result<std::string> Request(std::uint16_t port, http::verb verb, const std::string& target, const std::string& body,
                             int* status) {
@@ -114,11 +101,11 @@ Result<std::string> HubTestClient::HttpPost(std::uint16_t port, const std::strin
 }
 
 std::string HubTestClient::Query() const {
-  return "clientProtocol=2.1&connectionToken=" + Encode(token_) + "&connectionData=" + Encode(R"([{"name":"event"}])");
+  return "clientProtocol=2.1&connectionToken=" + ludo::strings::PercentEncode(token_) + "&connectionData=" + ludo::strings::PercentEncode(R"([{"name":"event"}])");
 }
 
 Result<void> HubTestClient::Connect() {
-  auto negotiate = HttpGet(port_, base_path_ + "/negotiate?clientProtocol=2.1&connectionData=" + Encode(R"([{"name":"event"}])"));
+  auto negotiate = HttpGet(port_, base_path_ + "/negotiate?clientProtocol=2.1&connectionData=" + ludo::strings::PercentEncode(R"([{"name":"event"}])"));
   if (!negotiate) return negotiate.error();
   json body = json::parse(*negotiate, nullptr, false);
   if (!body.is_object() || !body.contains("ConnectionToken")) return Fail("negotiate: " + *negotiate);
@@ -145,7 +132,7 @@ Result<void> HubTestClient::OpenSocket(const std::string& kind) {
   beast::error_code ec;
   auto& ws = *io_->ws;
   std::string target = base_path_ + "/" + kind + "?transport=webSockets&" +
-                       (kind == "reconnect" ? "messageId=" + Encode(cursor_) + "&" : std::string()) + Query() + "&tid=3";
+                       (kind == "reconnect" ? "messageId=" + ludo::strings::PercentEncode(cursor_) + "&" : std::string()) + Query() + "&tid=3";
   bool done = false;
   beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
   beast::get_lowest_layer(ws).async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), [&](beast::error_code e) {

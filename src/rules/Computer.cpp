@@ -21,39 +21,43 @@ const char* RuleName(Rule rule) {
   return "none";
 }
 
-std::optional<int> GetAIPawnToKillOpponent(const PawnPositions& pawns, const PawnIds& candidates,
-                                           const OpponentSet& opponents, int dice) {
-  if (opponents.Empty()) return std::nullopt;
+namespace {
+// The heuristics proper answer a pawn id or kNoPawn: a plain int comes back in a register, where
+// an optional<int> is assembled in memory and read back whole, which stalls on every call.
+constexpr int kNoPawn = -1;
+std::optional<int> AsChoice(int id) { return id == kNoPawn ? std::nullopt : std::optional<int>(id); }
+
+int Kill(const PawnPositions& pawns, const PawnIds& candidates, const OpponentSet& opponents, int dice) {
+  if (opponents.Empty()) return kNoPawn;
   for (int id : candidates)
     if (opponents.Contains(PositionOf(pawns, id) + dice)) return id;
-  return std::nullopt;
+  return kNoPawn;
 }
 
-std::optional<int> GetAIPawnToOpen(const PawnPositions& pawns, const PawnIds& candidates) {
+int Open(const PawnPositions& pawns, const PawnIds& candidates) {
   for (int id : candidates)
     if (PositionOf(pawns, id) == kYard) return id;
-  return std::nullopt;
+  return kNoPawn;
 }
 
-std::optional<int> GetAIPawnToSetWinBox(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
+int WinBox(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
   for (int id : candidates)
     if (PositionOf(pawns, id) + dice == kTotalPosition) return id;
-  return std::nullopt;
+  return kNoPawn;
 }
 
-std::optional<int> GetAIInsucurePawn(const PawnPositions& pawns, const PawnIds& candidates,
-                                     const OpponentSet& opponents) {
+int Danger(const PawnPositions& pawns, const PawnIds& candidates, const OpponentSet& opponents) {
+  if (opponents.Empty()) return kNoPawn;
   PawnIds exposed;
   for (int id : candidates)
     if (!IsSafePathIndex(PositionOf(pawns, id))) exposed.push_back(id);
   exposed.stable_sort([&](int a, int b) { return PositionOf(pawns, a) < PositionOf(pawns, b); });
-  if (opponents.Empty()) return std::nullopt;
 
   // Walking the opponents in descending order gives each candidate its gaps in ascending order:
   // first those below -47 (each one taken, the last of them, from the lowest such opponent,
   // setting best), then those from 0 up, of which only the smallest can beat best.
   int best = kTotalPosition;
-  std::optional<int> result;
+  int result = kNoPawn;
   for (int id : exposed) {
     const int p = PositionOf(pawns, id);
     if (const auto across = opponents.LowestIn(p + 48, kLastRingIndex)) {
@@ -72,22 +76,21 @@ std::optional<int> GetAIInsucurePawn(const PawnPositions& pawns, const PawnIds& 
   return result;
 }
 
-std::optional<int> GetAIPawnToMoveSafeCell(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
-  std::optional<int> result;
+int Safe(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
+  int result = kNoPawn;
   for (int id : candidates) {
     const int p = PositionOf(pawns, id);
     const int target = p + dice;
     if (target < 0 || !IsSafePathIndex(target)) continue;
-    if (!result || p > PositionOf(pawns, *result)) result = id;
+    if (result == kNoPawn || p > PositionOf(pawns, result)) result = id;
   }
   return result;
 }
 
-std::optional<int> GetAIPawnToFollowOpponent(const PawnPositions& pawns, const PawnIds& candidates,
-                                             const OpponentSet& opponents) {
-  if (opponents.Empty()) return std::nullopt;
+int Follow(const PawnPositions& pawns, const PawnIds& candidates, const OpponentSet& opponents) {
+  if (opponents.Empty()) return kNoPawn;
   int best = kTotalPosition;
-  std::optional<int> result;
+  int result = kNoPawn;
   for (int id : candidates) {
     const int p = PositionOf(pawns, id);
     // The nearest opponent below the candidate, at most 4 behind.
@@ -102,11 +105,43 @@ std::optional<int> GetAIPawnToFollowOpponent(const PawnPositions& pawns, const P
   return result;
 }
 
-std::optional<int> GetAIHighestIndexPawn(const PawnPositions& pawns, const PawnIds& candidates) {
-  std::optional<int> result;
+int Highest(const PawnPositions& pawns, const PawnIds& candidates) {
+  int result = kNoPawn;
   for (int id : candidates)
-    if (!result || PositionOf(pawns, id) > PositionOf(pawns, *result)) result = id;
+    if (result == kNoPawn || PositionOf(pawns, id) > PositionOf(pawns, result)) result = id;
   return result;
+}
+}  // namespace
+
+std::optional<int> GetAIPawnToKillOpponent(const PawnPositions& pawns, const PawnIds& candidates,
+                                           const OpponentSet& opponents, int dice) {
+  return AsChoice(Kill(pawns, candidates, opponents, dice));
+}
+
+std::optional<int> GetAIPawnToOpen(const PawnPositions& pawns, const PawnIds& candidates) {
+  return AsChoice(Open(pawns, candidates));
+}
+
+std::optional<int> GetAIPawnToSetWinBox(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
+  return AsChoice(WinBox(pawns, candidates, dice));
+}
+
+std::optional<int> GetAIInsucurePawn(const PawnPositions& pawns, const PawnIds& candidates,
+                                     const OpponentSet& opponents) {
+  return AsChoice(Danger(pawns, candidates, opponents));
+}
+
+std::optional<int> GetAIPawnToMoveSafeCell(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
+  return AsChoice(Safe(pawns, candidates, dice));
+}
+
+std::optional<int> GetAIPawnToFollowOpponent(const PawnPositions& pawns, const PawnIds& candidates,
+                                             const OpponentSet& opponents) {
+  return AsChoice(Follow(pawns, candidates, opponents));
+}
+
+std::optional<int> GetAIHighestIndexPawn(const PawnPositions& pawns, const PawnIds& candidates) {
+  return AsChoice(Highest(pawns, candidates));
 }
 
 Decision DecideComputerMove(const PawnPositions& pawns, const OpponentSet& opponents, int dice) {
@@ -120,8 +155,8 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
   decision.forced = movable.forced;
   if (movable.empty()) return decision;
   const PawnIds& c = movable.candidates;
-  auto decide = [&](std::optional<int> choice, Rule rule) {
-    if (!choice) return false;
+  auto decide = [&](int choice, Rule rule) {
+    if (choice == kNoPawn) return false;
     decision.choice = choice;
     decision.rule = rule;
     return true;
@@ -130,13 +165,10 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
     decide(c.front(), Rule::Forced);
     return decision;
   }
-  decide(GetAIPawnToKillOpponent(pawns, c, opponents, dice), Rule::Kill) ||
-      (dice == 6 && decide(GetAIPawnToOpen(pawns, c), Rule::Open)) ||
-      decide(GetAIPawnToSetWinBox(pawns, c, dice), Rule::WinBox) ||
-      decide(GetAIInsucurePawn(pawns, c, opponents), Rule::Danger) ||
-      decide(GetAIPawnToMoveSafeCell(pawns, c, dice), Rule::Safe) ||
-      decide(GetAIPawnToFollowOpponent(pawns, c, opponents), Rule::Follow) ||
-      decide(GetAIHighestIndexPawn(pawns, c), Rule::Highest);
+  decide(Kill(pawns, c, opponents, dice), Rule::Kill) || (dice == 6 && decide(Open(pawns, c), Rule::Open)) ||
+      decide(WinBox(pawns, c, dice), Rule::WinBox) || decide(Danger(pawns, c, opponents), Rule::Danger) ||
+      decide(Safe(pawns, c, dice), Rule::Safe) || decide(Follow(pawns, c, opponents), Rule::Follow) ||
+      decide(Highest(pawns, c), Rule::Highest);
   return decision;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Turn order of games on the phone: the rotation through the seats, the extra turns for a six, a
 // capture and a pawn reaching the win box, and the rule of three sixes.
+#include <bit>
 #include <optional>
 #include <span>
 
@@ -60,58 +61,45 @@ inline bool TakeExtraTurn(TurnFlags& flags, bool currentFinished, int player6Max
 
 // `turnPlayerList`: the seated positions in ascending order; the player who just played moves to
 // the end and the next turn is the first entry that has not finished.
+//
+// The player who just played is always the list's first unfinished entry, so moving it to the end
+// only turns the unfinished entries round: they stay in cyclic seat order, and the next turn is
+// the first unfinished seat after the last one, cyclically. That is kept as two bit sets of table
+// positions instead of a list that is shuffled on every turn.
 class TurnRotation {
  public:
   TurnRotation() = default;
-  // `GetDefaultTurnList`: one entry per seated position, sorted ascending.
+  // `GetDefaultTurnList`: one entry per seated position (0..3).
   explicit TurnRotation(std::span<const int> seatedPositions) {
-    for (int p : seatedPositions) initial_.push_back(p);
-    initial_.stable_sort([](int a, int b) { return a < b; });
-    for (int p : initial_) entries_.push_back({p, false});
+    for (int p : seatedPositions)
+      if (p >= 0 && p < kSeats) seated_ |= 1u << p;
   }
 
-  // `ManageTurnList`: with no last turn the first seated position; otherwise `lastTurn` moves to
-  // the end and the first unfinished entry is returned. Nothing when every entry has finished.
-  std::optional<int> ManageTurnList(std::optional<int> lastTurn) {
-    if (entries_.empty()) return std::nullopt;
-    if (!lastTurn) return initial_.front();  // a fresh list: the first seated position starts
-    // Move the last turn to the end, keeping the others in order.
-    std::size_t at = 0;
-    while (at < entries_.size() && entries_[at].position != *lastTurn) ++at;
-    if (at < entries_.size()) {
-      const Entry moved = entries_[at];
-      for (std::size_t i = at + 1; i < entries_.size(); ++i) entries_[i - 1] = entries_[i];
-      entries_[entries_.size() - 1] = moved;
-    }
-    for (const Entry& e : entries_)
-      if (!e.isWin) return e.position;
-    return std::nullopt;
+  // `ManageTurnList`: with no last turn the first seated position; otherwise the first unfinished
+  // position after `lastTurn` in cyclic order (`lastTurn` itself when it is the only one left).
+  // Nothing when every entry has finished.
+  std::optional<int> ManageTurnList(std::optional<int> lastTurn) const {
+    if (seated_ == 0) return std::nullopt;
+    if (!lastTurn) return std::countr_zero(seated_);  // a fresh list: the first seated position starts
+    const unsigned open = seated_ & ~won_;
+    if (open == 0) return std::nullopt;
+    // Turn the four seats so that bit 0 is the seat after the last turn.
+    const unsigned after = static_cast<unsigned>(((*lastTurn % kSeats) + kSeats) % kSeats) + 1;
+    const unsigned turned = ((open >> after) | (open << (kSeats - after))) & kAllSeats;
+    return static_cast<int>((after + static_cast<unsigned>(std::countr_zero(turned))) % kSeats);
   }
 
   // The entry's `IsWin`.
   void SetWin(int position) {
-    for (Entry& e : entries_)
-      if (e.position == position) e.isWin = true;
+    if (position >= 0 && position < kSeats) won_ |= seated_ & (1u << position);
   }
-  bool IsWin(int position) const {
-    for (const Entry& e : entries_)
-      if (e.position == position) return e.isWin;
-    return false;
-  }
-  // Current order of the list (for display and tests).
-  StaticVector<int, 4> Order() const {
-    StaticVector<int, 4> order;
-    for (const Entry& e : entries_) order.push_back(e.position);
-    return order;
-  }
+  bool IsWin(int position) const { return position >= 0 && position < kSeats && (won_ >> position & 1) != 0; }
 
  private:
-  struct Entry {
-    int position = 0;
-    bool isWin = false;
-  };
-  StaticVector<Entry, 4> entries_;
-  StaticVector<int, 4> initial_;
+  static constexpr int kSeats = 4;
+  static constexpr unsigned kAllSeats = (1u << kSeats) - 1;
+  unsigned seated_ = 0;  // bit = table position
+  unsigned won_ = 0;
 };
 
 }  // namespace ludo::rules

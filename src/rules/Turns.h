@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 
-#include "rules/StaticVector.h"
 
 namespace ludo::rules {
 

@@ -94,6 +94,15 @@ void LocalGame::RefreshOccupancy(int position) {
   offRing_[static_cast<std::size_t>(position)] = off;
 }
 
+std::uint64_t LocalGame::OthersRingCells(int position) const {
+  // Empty seats hold no pawns, so every seat but this one can be merged in. Masked, not tested:
+  // a test on the seat compiles to a branch that mispredicts on every other turn.
+  std::uint64_t others = 0;
+  for (int p = 0; p < kHomeCount; ++p)
+    others |= ringCells_[static_cast<std::size_t>(p)] & (std::uint64_t{0} - static_cast<std::uint64_t>(p != position));
+  return others;
+}
+
 int LocalGame::PawnCellId(int position, int pawnId) const {
   const SeatState& seat = seats_[static_cast<std::size_t>(position)];
   const int p = seat.pawns[static_cast<std::size_t>(pawnId)];
@@ -133,8 +142,7 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
   // landing cell: one look at the other seats' ring cells settles it.
   const bool onRing = *target <= kLastRingIndex;
   const int ringCell = onRing ? move.cellId : 0;
-  std::uint64_t others = 0;
-  for (int p = 0; p < kHomeCount; ++p) others |= p != seat.position ? ringCells_[static_cast<std::size_t>(p)] : 0;
+  const std::uint64_t others = OthersRingCells(seat.position);
   const bool contested = onRing & !Cell(ringCell).isSafe & ((others >> ringCell & 1) != 0);
   if (!contested) return move;
 
@@ -175,14 +183,9 @@ StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
 
 OpponentSet LocalGame::Opponents(int position) const {
   const SeatState& me = seats_[static_cast<std::size_t>(position)];
-  std::uint64_t others = 0;
+  const std::uint64_t others = OthersRingCells(position);
   bool off = false;
-  // Empty seats hold no pawns, so every seat but this one can be merged in.
-  for (int p = 0; p < kHomeCount; ++p) {
-    const bool other = p != position;
-    others |= other ? ringCells_[static_cast<std::size_t>(p)] : 0;
-    off |= other & offRing_[static_cast<std::size_t>(p)];
-  }
+  for (int p = 0; p < kHomeCount; ++p) off |= (p != position) & offRing_[static_cast<std::size_t>(p)];
   // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
   constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
   const int shift = me.homeArea * kRingOffsetPerArea;

@@ -132,6 +132,8 @@ class LocalGame {
 
  private:
   void RefreshOccupancy(int position);
+  // The ring cells holding a pawn of any seat but `position` (bit = cell id).
+  std::uint64_t OthersRingCells(int position) const;
 
   GameSetup setup_;
   std::array<SeatState, 4> seats_{};

@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/Strings.h"
 #include "ingame/GameScene.h"
+#include "network/ServerManager.h"
 #include "table/LocalGameSetup.h"
 #include "platform/AppExtensions.h"
 #include "records/Codec.h"
@@ -63,6 +64,7 @@ std::string StoredUserId() {
 
 void DeclarePlay(CLI::App& cli) {
   PlayRequest& r = Request();
+  r = PlayRequest{};  // every parse starts from the defaults
   cli.add_option("--play", r.mode, "Start a game on this phone: against the computer, or pass-and-play")
       ->check(CLI::IsMember({"computer", "local"}));
   cli.add_option("--players", r.players, "Players at the table")->check(CLI::IsMember({2, 4}));
@@ -96,6 +98,9 @@ void StartPlay(AppContext& app) {
   input.players = seats;
   input.userId = userId;
   Fallback() = input;
+  // A game on the phone needs no server: no connection is kept, watched or reopened meanwhile,
+  // so no connection toast or loader comes over the table.
+  if (auto* connection = network::ServerManager::Instance) connection->SetIsOfflineMode(true);
   app.load_scene("_Game");
 }
 

@@ -135,7 +135,8 @@ void LGameController::SetPlayerTurn(const std::optional<records::LTurnModel>& tu
   if (HomePanel* area = GetHomePanel(seat->HomePosition())) area->SetBlink(true);
   context_.Play(AUDIO::TURN);
   Notify({TableEvent::Kind::TurnShown, seat->Position(), turn->DiceNumber});
-  if (presentation_) presentation_->SetYourTurnActive(seat->IsMine());
+  // The marker is hidden whenever the turn changes; only the online flow shows it.
+  if (presentation_) presentation_->SetYourTurnActive(false);
   seat->SetTurn(turn->DiceNumber, [this](const records::DiceRollData& roll) { OnPlayerDiceRolled(roll); });
 }
 

@@ -27,8 +27,8 @@ void LGameController::OnPlayerDiceRolled(const records::DiceRollData& data) {
   Notify({TableEvent::Kind::Rolled, seat->Position(), data.DiceNumber});
   if (lastRoll_->voidRoll) {
     Notify({TableEvent::Kind::NoMove, seat->Position(), data.DiceNumber});
-    // The third six in a row: nothing moves and the turn passes.
-    ScheduleTurn(kAfterNoMove);
+    // The third six in a row: nothing moves and the turn passes (online, the server passes it).
+    if (!IsOnlineGame()) ScheduleTurn(kAfterNoMove);
     return;
   }
   if (seat->IsBot()) {
@@ -42,11 +42,19 @@ void LGameController::FindMoveablePawn(LPlayerController& player, int diceNumber
   const rules::MovablePawns movable = lastRoll_ ? lastRoll_->movable : rules::MovablePawns{};
   if (movable.empty()) {
     Notify({TableEvent::Kind::NoMove, player.Position(), diceNumber});
-    ScheduleTurn(kAfterNoMove);
+    // Online, the server moves the turn on.
+    if (!IsOnlineGame()) ScheduleTurn(kAfterNoMove);
     return;
   }
   if (movable.forced) {
     Pawn& pawn = *player.Pawns()[static_cast<size_t>(movable.candidates.front())];
+    if (IsOnlineGame()) {
+      // Online, a forced pawn on the path is the server's to move; one in the yard still waits
+      // for its tap.
+      if (pawn.Position() == -1)
+        pawn.SetAsEnable([this, diceNumber](Pawn& tapped) { OnPawnClick(tapped, diceNumber); });
+      return;
+    }
     if (pawn.Position() != -1) pawn.SetDefaultScale(1, kSettle);
     OnPawnClick(pawn, diceNumber);
     return;

@@ -349,17 +349,34 @@ Result<NodePtr> LayoutLoader::Load(const std::string& name) const {
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
     return Fail("bad layout name '" + name + "'");
   }
-  std::string path = (folder_.empty() ? std::string() : folder_ + "/") + name + ".xml";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("layout " + name + ": cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), name);
+  Document doc;
+  {
+    std::lock_guard lock(cache_->mutex);
+    if (auto it = cache_->parsed.find(name); it != cache_->parsed.end()) doc = it->second;
+  }
+  if (!doc) {
+    std::string path = (folder_.empty() ? std::string() : folder_ + "/") + name + ".xml";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail("layout " + name + ": cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseDocument(text.str(), name);
+    if (!parsed) return parsed.error();
+    std::lock_guard lock(cache_->mutex);
+    doc = cache_->parsed.try_emplace(name, std::move(parsed).value()).first->second;
+  }
+  return Build(*doc, name);
 }
 
 Result<NodePtr> LayoutLoader::Parse(const std::string& xml, const std::string& source) const {
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+  auto doc = ParseDocument(xml, source);
+  if (!doc) return doc.error();
+  return Build(**doc, source);
+}
+
+Result<LayoutLoader::Document> LayoutLoader::ParseDocument(const std::string& xml, const std::string& source) const {
+  auto doc = std::make_shared<pugi::xml_document>();
+  pugi::xml_parse_result parsed = doc->load_buffer(xml.data(), xml.size());
   if (!parsed) {
     size_t line =
         1 + static_cast<size_t>(std::count(
@@ -367,6 +384,10 @@ Result<NodePtr> LayoutLoader::Parse(const std::string& xml, const std::string& s
                 xml.begin() + std::min<ptrdiff_t>(parsed.offset, static_cast<ptrdiff_t>(xml.size())), '\n'));
     return Fail(source + ": line " + std::to_string(line) + ": " + parsed.description());
   }
+  return Document(std::move(doc));
+}
+
+Result<NodePtr> LayoutLoader::Build(const pugi::xml_document& doc, const std::string& source) const {
   pugi::xml_node top = doc.document_element();
   if (std::strcmp(top.name(), "Layout") == 0) {
     pugi::xml_node only;

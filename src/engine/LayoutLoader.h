@@ -37,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/Result.h"
@@ -44,6 +45,7 @@
 
 namespace pugi {
 class xml_node;
+class xml_document;
 }
 
 namespace ludo::engine {
@@ -54,6 +56,9 @@ class LayoutLoader {
   explicit LayoutLoader(std::string folder = "");
 
   // Loads "<folder>/<name>.xml" ("dialogs/InfoDialog"). The root remembers `name` as its source.
+  // A file is read and parsed once per loader (and its copies); every load builds a new tree
+  // from that parse, so scenes built again and again (a game after a game) cost no file work.
+  // A file that cannot be read or parsed is tried again on the next load.
   Result<NodePtr> Load(const std::string& name) const;
   // Parses layout text; `source` names it in messages.
   Result<NodePtr> Parse(const std::string& xml, const std::string& source) const;
@@ -66,8 +71,18 @@ class LayoutLoader {
   const std::string& Folder() const { return folder_; }
 
  private:
+  using Document = std::shared_ptr<const pugi::xml_document>;
+  struct Cache {
+    std::mutex mutex;
+    std::map<std::string, Document> parsed;  // by layout name
+  };
+
+  Result<Document> ParseDocument(const std::string& xml, const std::string& source) const;
+  Result<NodePtr> Build(const pugi::xml_document& doc, const std::string& source) const;
+
   std::string folder_;
   std::map<std::string, Factory> kinds_;
+  std::shared_ptr<Cache> cache_ = std::make_shared<Cache>();
 };
 
 }  // namespace ludo::engine

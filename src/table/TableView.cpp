@@ -18,7 +18,9 @@ constexpr float kHalf = rules::kBoardSize / 2.0f;
 constexpr float kHandSwing = 26;  // how far the hand swings towards the die
 constexpr int kSplashDots = 8;    // enough for the cells a walk lights at once
 
-Vec2 FromGrid(rules::BoardPoint p) { return {static_cast<float>(p.x) - kHalf, static_cast<float>(p.y) - kHalf}; }
+Vec2 FromGrid(rules::BoardPoint p) {
+  return {static_cast<float>(p.x) - kHalf, static_cast<float>(p.y) - kHalf};
+}
 
 // A template of the layout, which must say so: a model without template="true" would show.
 template <typename T>
@@ -34,7 +36,8 @@ T& Model(const Binder& bind, std::string_view path) {
 template <typename T>
 T& Copy(const T& model, std::string name, bool shown = true) {
   auto* copy = dynamic_cast<T*>(engine::Node::Instantiate(model, *model.Parent()));
-  if (copy == nullptr) throw std::logic_error(std::string("a copy of ") + T::kKindName + " is of another kind");
+  if (copy == nullptr)
+    throw std::logic_error(std::string("a copy of ") + T::kKindName + " is of another kind");
   copy->SetName(std::move(name));
   if (!shown) copy->SetActive(false);
   return *copy;
@@ -59,7 +62,8 @@ SeatParts BindSeat(engine::Node& seat) {
   s.positionLabel = bind.Bind<engine::Text>("ProfilePanel/TxtPosition");
   s.skipTurnPanel = bind.Bind<engine::Node>("SkipTurnPanel");
   for (int i = 0; i < 4; ++i) {
-    s.skipTurnToggles[static_cast<size_t>(i)] = bind.Bind<engine::Image>("SkipTurnPanel/SkipTurn" + std::to_string(i));
+    s.skipTurnToggles[static_cast<size_t>(i)] =
+        bind.Bind<engine::Image>("SkipTurnPanel/SkipTurn" + std::to_string(i));
   }
   s.readyPanel = bind.Bind<engine::Text>("ReadyPanel");
   s.hand = bind.Bind<engine::Image>("HandIcon");
@@ -119,10 +123,11 @@ std::vector<Cell*> TableView::PathOf(int area) const {
   return path;
 }
 
-TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& rng, std::array<ActionTimer*, 4> timers,
-                         const engine::LayoutLoader* layouts) {
+TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& rng,
+                         std::array<ActionTimer*, 4> timers, const engine::LayoutLoader* layouts) {
   auto loaded = (layouts ? *layouts : GameLayouts()).Load(kTableLayout);
-  if (!loaded) throw std::runtime_error("table layout " + std::string(kTableLayout) + ": " + loaded.error().message);
+  if (!loaded)
+    throw std::runtime_error("table layout " + std::string(kTableLayout) + ": " + loaded.error().message);
   engine::Node& table = *root.AddChild(std::move(loaded).value());
 
   TableView view;
@@ -159,7 +164,8 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
     parts.background = home.Bind<engine::Image>("ImgBackground");
     for (int pawn = 0; pawn < 4; ++pawn) {
       auto* place = home.Bind<engine::Image>("PawnPosition" + std::to_string(pawn));
-      place->SetAnchoredPosition(view.space.ToNode(yards[static_cast<size_t>(area)][static_cast<size_t>(pawn)] - centre));
+      place->SetAnchoredPosition(
+          view.space.ToNode(yards[static_cast<size_t>(area)][static_cast<size_t>(pawn)] - centre));
       parts.places[static_cast<size_t>(pawn)] = place;
     }
     parts.nameFrame = home.Bind<engine::Node>("NameFrame");
@@ -171,7 +177,8 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   for (int i = 0; i < kSplashDots; ++i) dots.push_back(&Copy(dotModel, "SplashDot" + std::to_string(i)));
   view.splash = std::make_unique<SplashDots>(dots, context, view.space);
   for (const rules::CellInfo& info : rules::Cells()) {
-    view.cells.push_back(std::make_unique<Cell>(info, FromGrid(rules::CellCentre(info.id)), view.splash.get()));
+    view.cells.push_back(
+        std::make_unique<Cell>(info, FromGrid(rules::CellCentre(info.id)), view.splash.get()));
   }
 
   // Pawns, seat by seat, hidden until their seat plays.
@@ -208,8 +215,9 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   view.places = MakePlaces(BindSeat(seatModel));
   for (int seat = 0; seat < 4; ++seat) {
     SeatParts parts = BindSeat(Copy(seatModel, "Player" + std::to_string(seat)));
-    view.players[static_cast<size_t>(seat)] = std::make_unique<LPlayerController>(
-        parts, std::move(seatPawns[static_cast<size_t>(seat)]), context, rng, timers[static_cast<size_t>(seat)]);
+    view.players[static_cast<size_t>(seat)] =
+        std::make_unique<LPlayerController>(parts, std::move(seatPawns[static_cast<size_t>(seat)]), context,
+                                            rng, timers[static_cast<size_t>(seat)]);
     view.players[static_cast<size_t>(seat)]->MoveToPlace(view.places[static_cast<size_t>(seat)], 0);
   }
   return view;

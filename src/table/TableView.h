@@ -48,7 +48,8 @@ struct TableView {
 // `timers` (may hold nulls) are the seats' turn timer rings. Throws when the layout cannot be
 // loaded or lacks a part (engine::BindError, naming the part and the file).
 TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& rng,
-                         std::array<ActionTimer*, 4> timers = {}, const engine::LayoutLoader* layouts = nullptr);
+                         std::array<ActionTimer*, 4> timers = {},
+                         const engine::LayoutLoader* layouts = nullptr);
 
 // The layouts folder among the asset folders, shared by every table of the process so that its
 // layout is read and parsed once.

@@ -32,10 +32,10 @@ T& Model(const Binder& bind, std::string_view path) {
   return *model;
 }
 
-// A copy of `model` named `name` under the model's parent, after the copies made before it.
+// A copy of `model` named `name`, after the copies made before it under `parent`.
 template <typename T>
-T& Copy(const T& model, std::string name, bool shown = true) {
-  auto* copy = dynamic_cast<T*>(engine::Node::Instantiate(model, *model.Parent()));
+T& Copy(const T& model, engine::Node& parent, std::string name, bool shown = true) {
+  auto* copy = dynamic_cast<T*>(engine::Node::Instantiate(model, parent));
   if (copy == nullptr)
     throw std::logic_error(std::string("a copy of ") + T::kKindName + " is of another kind");
   copy->SetName(std::move(name));
@@ -138,12 +138,13 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   view.BtnMenu = bind.Bind<engine::Button>("BtnMenu");
   view.GameBoard = bind.Bind<engine::Image>("GameBoard");
   view.pawnLayer = bind.Bind<engine::Node>("PawnLayer");
-  auto& homeModel = Model<engine::Node>(bind, "PawnLayer/HomePanel");
-  auto& dotModel = Model<engine::Image>(bind, "PawnLayer/SplashDot");
-  auto& pawnModel = Model<engine::Button>(bind, "PawnLayer/Pawn");
-  auto& winnerModel = Model<engine::Node>(bind, "PawnLayer/WinnerPanel");
-  auto& exitModel = Model<engine::Image>(bind, "PawnLayer/ExitPlayerPanel");
-  auto& seatModel = Model<engine::Node>(bind, "Players/Player");
+  auto* seats = bind.Bind<engine::Node>("Players");
+  auto& homeModel = Model<engine::Node>(bind, "Templates/HomePanel");
+  auto& dotModel = Model<engine::Image>(bind, "Templates/SplashDot");
+  auto& pawnModel = Model<engine::Button>(bind, "Templates/Pawn");
+  auto& winnerModel = Model<engine::Node>(bind, "Templates/WinnerPanel");
+  auto& exitModel = Model<engine::Image>(bind, "Templates/ExitPlayerPanel");
+  auto& seatModel = Model<engine::Node>(bind, "Templates/Player");
   // The pawn layer's side makes the board cell.
   view.space.unit = view.pawnLayer->SizeDelta().x / rules::kBoardSize;
 
@@ -158,7 +159,7 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
       yards[static_cast<size_t>(area)][static_cast<size_t>(pawn)] = place;
       centre = centre + place * 0.25f;
     }
-    parts.root = &Copy(homeModel, "HomePanel" + std::to_string(area));
+    parts.root = &Copy(homeModel, *view.pawnLayer, "HomePanel" + std::to_string(area));
     parts.root->SetAnchoredPosition(view.space.ToNode(centre));
     const Binder home(*parts.root);
     parts.background = home.Bind<engine::Image>("ImgBackground");
@@ -174,7 +175,8 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
 
   // Cells, lit by a few shared splash dots.
   std::vector<engine::Image*> dots;
-  for (int i = 0; i < kSplashDots; ++i) dots.push_back(&Copy(dotModel, "SplashDot" + std::to_string(i)));
+  for (int i = 0; i < kSplashDots; ++i)
+    dots.push_back(&Copy(dotModel, *view.pawnLayer, "SplashDot" + std::to_string(i)));
   view.splash = std::make_unique<SplashDots>(dots, context, view.space);
   for (const rules::CellInfo& info : rules::Cells()) {
     view.cells.push_back(
@@ -185,7 +187,8 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   std::array<std::vector<std::unique_ptr<Pawn>>, 4> seatPawns;
   for (int seat = 0; seat < 4; ++seat) {
     for (int id = 0; id < 4; ++id) {
-      auto& node = Copy(pawnModel, "Pawn" + std::to_string(seat) + std::to_string(id), false);
+      auto& node =
+          Copy(pawnModel, *view.pawnLayer, "Pawn" + std::to_string(seat) + std::to_string(id), false);
       const Binder pawnBind(node);
       auto pawn = std::make_unique<Pawn>(id, node, *pawnBind.Bind<engine::Image>("ImgPawnIcon"),
                                          *pawnBind.Bind<engine::Image>("ImgActiveRing"),
@@ -199,12 +202,12 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   for (int area = 0; area < 4; ++area) {
     HomePanelParts& parts = homeParts[static_cast<size_t>(area)];
     const Vec2 centre = parts.root->AnchoredPosition();
-    parts.winnerPanel = &Copy(winnerModel, "WinnerPanel" + std::to_string(area), false);
+    parts.winnerPanel = &Copy(winnerModel, *view.pawnLayer, "WinnerPanel" + std::to_string(area), false);
     parts.winnerPanel->SetAnchoredPosition(centre);
     const Binder winner(*parts.winnerPanel);
     parts.rank = winner.Bind<engine::Image>("ImgRank");
     parts.crown = winner.Bind<engine::Image>("ImgCrown");
-    parts.exitPanel = &Copy(exitModel, "ExitPlayerPanel" + std::to_string(area), false);
+    parts.exitPanel = &Copy(exitModel, *view.pawnLayer, "ExitPlayerPanel" + std::to_string(area), false);
     parts.exitPanel->SetAnchoredPosition(centre);
     view.homePanels[static_cast<size_t>(area)] =
         std::make_unique<HomePanel>(area, parts, yards[static_cast<size_t>(area)], context);
@@ -214,7 +217,7 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   // Seats.
   view.places = MakePlaces(BindSeat(seatModel));
   for (int seat = 0; seat < 4; ++seat) {
-    SeatParts parts = BindSeat(Copy(seatModel, "Player" + std::to_string(seat)));
+    SeatParts parts = BindSeat(Copy(seatModel, *seats, "Player" + std::to_string(seat)));
     view.players[static_cast<size_t>(seat)] =
         std::make_unique<LPlayerController>(parts, std::move(seatPawns[static_cast<size_t>(seat)]), context,
                                             rng, timers[static_cast<size_t>(seat)]);

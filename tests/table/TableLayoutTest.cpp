@@ -86,14 +86,14 @@ TEST_F(TableLayout, CopiesDrawInTheirOrderAndTheTemplatesStayHidden) {
     want.push_back("ExitPlayerPanel" + std::to_string(area));
   }
   std::vector<std::string> copies;
-  for (const auto& child : view.pawnLayer->Children()) {
-    if (child->IsTemplate()) {
-      EXPECT_FALSE(child->ActiveInHierarchy()) << child->Name();
-    } else {
-      copies.push_back(child->Name());
-    }
-  }
+  for (const auto& child : view.pawnLayer->Children()) copies.push_back(child->Name());
   EXPECT_EQ(copies, want) << "pawns over the home areas, winner and exit panels over the pawns";
+  const engine::Node* templates = root_.Find("GameTable/Templates");
+  ASSERT_NE(templates, nullptr);
+  EXPECT_EQ(templates->ChildCount(), 6u);
+  for (const auto& model : templates->Children()) {
+    EXPECT_TRUE(model->IsTemplate() && !model->ActiveInHierarchy()) << model->Name() << " is not drawn";
+  }
   ASSERT_EQ(view.pawns.size(), 16u);
   EXPECT_EQ(&view.pawns[5]->Node(), view.pawnLayer->Find("Pawn11"));
   for (int seat = 0; seat < 4; ++seat) {
@@ -116,7 +116,7 @@ TEST_F(TableLayout, ALayoutWithoutAPartStopsTheTableNamingThePartAndTheFile) {
       {"<Text name=\"TxtWinning\"", "<InputField name=\"TxtWinning\"",
        "game/GameTable: node 'TxtWinning' is a InputField, Text expected"},
       {"press-scale=\"1\" template=\"true\"", "press-scale=\"1\"",
-       "game/GameTable: node 'PawnLayer/Pawn' must be a template"},
+       "game/GameTable: node 'Templates/Pawn' must be a template"},
   };
   const std::string shipped = ShippedLayout();
   for (const Case& c : cases) {

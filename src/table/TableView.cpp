@@ -16,7 +16,7 @@ using engine::Vec2;
 
 constexpr float kHalf = rules::kBoardSize / 2.0f;
 constexpr float kHandSwing = 26;  // how far the hand swings towards the die
-constexpr int kSplashDots = 8;    // enough for the cells a walk lights at once
+constexpr int kSplashDots = 8;    // shared by the cells; each blink takes the next
 
 Vec2 FromGrid(rules::BoardPoint p) {
   return {static_cast<float>(p.x) - kHalf, static_cast<float>(p.y) - kHalf};
@@ -126,8 +126,7 @@ std::vector<Cell*> TableView::PathOf(int area) const {
 TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& rng,
                          std::array<ActionTimer*, 4> timers, const engine::LayoutLoader* layouts) {
   auto loaded = (layouts ? *layouts : GameLayouts()).Load(kTableLayout);
-  if (!loaded)
-    throw std::runtime_error("table layout " + std::string(kTableLayout) + ": " + loaded.error().message);
+  if (!loaded) throw std::runtime_error("cannot build the table: " + loaded.error().message);
   engine::Node& table = *root.AddChild(std::move(loaded).value());
 
   TableView view;

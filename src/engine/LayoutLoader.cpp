@@ -349,17 +349,60 @@ Result<NodePtr> LayoutLoader::Load(const std::string& name) const {
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
     return Fail("bad layout name '" + name + "'");
   }
-  std::string path = (folder_.empty() ? std::string() : folder_ + "/") + name + ".xml";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("layout " + name + ": cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), name);
+  Document doc;
+  NodePtr model;
+  bool model_tried = false;
+  {
+    std::lock_guard lock(cache_->mutex);
+    if (auto it = cache_->layouts.find(name); it != cache_->layouts.end()) {
+      doc = it->second.doc;
+      model = it->second.model;
+      model_tried = it->second.model_tried;
+    }
+  }
+  if (model && kinds_.empty()) return model->Clone();
+  if (!doc) {
+    std::string path = (folder_.empty() ? std::string() : folder_ + "/") + name + ".xml";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail("layout " + name + ": cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseDocument(text.str(), name);
+    if (!parsed) return parsed.error();
+    std::lock_guard lock(cache_->mutex);
+    doc = cache_->layouts.try_emplace(name, Parsed{std::move(parsed).value()}).first->second.doc;
+  }
+  auto built = Build(*doc, name);
+  // Factories of registered kinds run on every load: they may do more than a copy repeats.
+  if (!built || model_tried || !kinds_.empty()) return built;
+  const bool fit = CopiesLikeABuild(**built);
+  std::lock_guard lock(cache_->mutex);
+  Parsed& entry = cache_->layouts[name];
+  entry.model_tried = true;
+  if (!fit) return built;
+  if (!entry.model) entry.model = std::move(built).value();
+  return entry.model->Clone();
+}
+
+bool LayoutLoader::CopiesLikeABuild(const Node& root) {
+  // A copied toggle joins its model's group; toggles of each load need groups of their own.
+  if (const auto* toggle = dynamic_cast<const Toggle*>(&root); toggle && toggle->Group()) return false;
+  for (const auto& child : root.Children()) {
+    if (!CopiesLikeABuild(*child)) return false;
+  }
+  return true;
 }
 
 Result<NodePtr> LayoutLoader::Parse(const std::string& xml, const std::string& source) const {
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+  auto doc = ParseDocument(xml, source);
+  if (!doc) return doc.error();
+  return Build(**doc, source);
+}
+
+Result<LayoutLoader::Document> LayoutLoader::ParseDocument(const std::string& xml,
+                                                           const std::string& source) const {
+  auto doc = std::make_shared<pugi::xml_document>();
+  pugi::xml_parse_result parsed = doc->load_buffer(xml.data(), xml.size());
   if (!parsed) {
     size_t line =
         1 + static_cast<size_t>(std::count(
@@ -367,6 +410,10 @@ Result<NodePtr> LayoutLoader::Parse(const std::string& xml, const std::string& s
                 xml.begin() + std::min<ptrdiff_t>(parsed.offset, static_cast<ptrdiff_t>(xml.size())), '\n'));
     return Fail(source + ": line " + std::to_string(line) + ": " + parsed.description());
   }
+  return Document(std::move(doc));
+}
+
+Result<NodePtr> LayoutLoader::Build(const pugi::xml_document& doc, const std::string& source) const {
   pugi::xml_node top = doc.document_element();
   if (std::strcmp(top.name(), "Layout") == 0) {
     pugi::xml_node only;

@@ -37,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/Result.h"
@@ -44,6 +45,7 @@
 
 namespace pugi {
 class xml_node;
+class xml_document;
 }
 
 namespace ludo::engine {
@@ -54,6 +56,11 @@ class LayoutLoader {
   explicit LayoutLoader(std::string folder = "");
 
   // Loads "<folder>/<name>.xml" ("dialogs/InfoDialog"). The root remembers `name` as its source.
+  // A file is read and parsed once per loader (shared with its copies), so a scene built again
+  // and again (a game after a game) costs no file work: later loads copy the tree built from the
+  // first one, or build a new tree from the kept parse when a copy could not stand for a fresh
+  // build (toggle groups, registered kinds; see CopiesLikeABuild). A file that cannot be read or
+  // parsed is tried again on the next load.
   Result<NodePtr> Load(const std::string& name) const;
   // Parses layout text; `source` names it in messages.
   Result<NodePtr> Parse(const std::string& xml, const std::string& source) const;
@@ -66,8 +73,26 @@ class LayoutLoader {
   const std::string& Folder() const { return folder_; }
 
  private:
+  using Document = std::shared_ptr<const pugi::xml_document>;
+  struct Parsed {
+    Document doc;
+    NodePtr model;             // tree built from doc, copied by loads; never handed out itself
+    bool model_tried = false;  // whether a model was built (or found unfit) already
+  };
+  struct Cache {
+    std::mutex mutex;
+    std::map<std::string, Parsed> layouts;  // by layout name
+  };
+
+  // Whether a copy of `root` (Node::Clone) is as good as building the layout again: true unless
+  // it holds toggles in a group, which copies would share with the original.
+  static bool CopiesLikeABuild(const Node& root);
+  Result<Document> ParseDocument(const std::string& xml, const std::string& source) const;
+  Result<NodePtr> Build(const pugi::xml_document& doc, const std::string& source) const;
+
   std::string folder_;
   std::map<std::string, Factory> kinds_;
+  std::shared_ptr<Cache> cache_ = std::make_shared<Cache>();
 };
 
 }  // namespace ludo::engine

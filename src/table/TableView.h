@@ -1,7 +1,7 @@
 #pragma once
 // The built table: the board drawing, the pawn layer with its cells and pawns, the four home
-// areas, the four seats and their screen places, and the labels. `BuildTableView` makes the node
-// tree under a scene root; the game controller owns the result.
+// areas, the four seats and their screen places, and the labels. `BuildTableView` loads the node
+// tree from the layout game/GameTable under a scene root; the game controller owns the result.
 #include <array>
 #include <memory>
 #include <vector>
@@ -17,9 +17,13 @@
 #include "table/SplashDots.h"
 #include "table/TableContext.h"
 
+namespace ludo::engine {
+class LayoutLoader;
+}
+
 namespace ludo::table {
 
-inline constexpr float kBoardSide = 1020.0f;  // reference units
+inline constexpr const char* kTableLayout = "game/GameTable";
 
 struct TableView {
   engine::Node* root = nullptr;
@@ -40,9 +44,15 @@ struct TableView {
   std::vector<Cell*> PathOf(int area) const;
 };
 
-// Builds the table under `root` (a full-canvas node). `timers` (may hold nulls) are the seats'
-// turn timer rings.
+// Builds the table under `root` (a full-canvas node) from `layouts` (default: GameLayouts()).
+// `timers` (may hold nulls) are the seats' turn timer rings. Throws when the layout cannot be
+// loaded or lacks a part (engine::BindError, naming the part and the file).
 TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& rng,
-                         std::array<ActionTimer*, 4> timers = {});
+                         std::array<ActionTimer*, 4> timers = {},
+                         const engine::LayoutLoader* layouts = nullptr);
+
+// The layouts folder among the asset folders, shared by every table of the process so that its
+// layout is read and parsed once.
+const engine::LayoutLoader& GameLayouts();
 
 }  // namespace ludo::table

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TempDir.h"
 #include "engine/Binder.h"
 #include "engine/Button.h"
 #include "engine/InputField.h"
@@ -116,6 +121,120 @@ TEST(LayoutTest, RegisteredKindsAreBuiltByTheirFactory) {
   auto* pawn = Binder(**result).Bind<Button>("Pawn1");
   EXPECT_EQ(pawn->Sprite(), "GamePlay/pawn_red");
   EXPECT_EQ(pawn->SizeDelta(), (Vec2{80, 80}));
+}
+
+// A line per node with what a layout sets, to compare two trees.
+void Describe(const Node& node, std::ostream& out, int depth = 0) {
+  out << std::string(static_cast<size_t>(depth) * 2, ' ') << node.KindName() << " " << node.Name()
+      << (node.ActiveSelf() ? "" : " inactive") << (node.IsTemplate() ? " template" : "") << " at "
+      << node.AnchoredPosition().x << "," << node.AnchoredPosition().y << " size " << node.SizeDelta().x
+      << "," << node.SizeDelta().y << " anchors " << node.AnchorMin().x << "," << node.AnchorMin().y << "-"
+      << node.AnchorMax().x << "," << node.AnchorMax().y;
+  if (const auto* image = dynamic_cast<const Image*>(&node)) {
+    const Color tint = image->Tint();
+    out << " src " << image->Sprite() << " tint " << tint.r << "," << tint.g << "," << tint.b << ","
+        << tint.a;
+  }
+  if (const auto* text = dynamic_cast<const Text*>(&node)) {
+    out << " text '" << text->Value() << "' size " << text->Style().size << (text->AutoSize() ? " auto" : "");
+  }
+  if (const auto* button = dynamic_cast<const Button*>(&node)) out << " press " << button->PressScale();
+  if (const auto* toggle = dynamic_cast<const Toggle*>(&node)) out << (toggle->IsOn() ? " on" : " off");
+  if (const auto* list = dynamic_cast<const ListView*>(&node)) out << " rows of " << list->RowHeight();
+  out << "\n";
+  for (const auto& child : node.Children()) Describe(*child, out, depth + 1);
+}
+
+std::string Describe(const Node& node) {
+  std::ostringstream out;
+  Describe(node, out);
+  return out.str();
+}
+
+TEST(LayoutCache, LaterLoadsGiveEqualIndependentTreesWithoutReadingTheFileAgain) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    bool registered_kind;
+  };
+  const Case cases[] = {
+      {"plain kinds",
+       "<Layout><Node name='Panel' anchors='stretch'>"
+       "<Image name='ImgIcon' x='10' y='-20' w='80' h='60' src='ui/icon' tint='#FF000080'/>"
+       "<Text name='TxtTitle' anchor='top' text='Hello' size='50' auto-size='true' active='false'/>"
+       "<Button name='BtnOk' press-scale='0.9'><Text name='TxtLabel' text='OK'/></Button>"
+       "<ListView name='LstRows' row-height='90'><Node name='RowTemplate' template='true'/></ListView>"
+       "</Node></Layout>",
+       false},
+      {"toggles in a group",
+       "<Layout><Node name='Settings'>"
+       "<Toggle name='TglSound' group='audio' on='true'><Image name='Checkmark'/></Toggle>"
+       "<Toggle name='TglMusic' group='audio'><Image name='Checkmark'/></Toggle>"
+       "</Node></Layout>",
+       false},
+      {"a registered kind", "<Layout><Node name='Board'><Pawn name='Pawn1' w='80' h='80'/></Node></Layout>",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ludo::testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "cached");
+    const std::filesystem::path file = dir.path() / "cached" / "Panel.xml";
+    std::ofstream(file) << c.xml;
+    LayoutLoader loader(dir.path().string());
+    int made = 0;
+    if (c.registered_kind) {
+      loader.RegisterKind("Pawn", [&made](const pugi::xml_node&) {
+        ++made;
+        return std::make_shared<Button>("", "GamePlay/pawn_red");
+      });
+    }
+
+    auto first = loader.Load("cached/Panel");
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    const std::string original = Describe(**first);
+    std::filesystem::remove(file);
+    auto second = loader.Load("cached/Panel");
+    ASSERT_TRUE(second.ok()) << "read the file again: " << second.error().message;
+    EXPECT_EQ(Describe(**second), original);
+    EXPECT_EQ((*second)->Source(), "cached/Panel");
+    EXPECT_FALSE(LayoutLoader(dir.path().string()).Load("cached/Panel").ok())
+        << "another loader reads afresh";
+
+    // What a caller does to its tree reaches neither the other trees nor later loads.
+    auto disturb = [](Node& root) {
+      root.Child(0)->SetName("Renamed");
+      root.Child(0)->SetAnchoredPosition({500, 500});
+      root.AddChild(std::make_shared<Image>("Added"));
+    };
+    disturb(**first);
+    EXPECT_EQ(Describe(**second), original);
+    disturb(**second);
+    auto third = loader.Load("cached/Panel");
+    ASSERT_TRUE(third.ok());
+    EXPECT_EQ(Describe(**third), original);
+    if (c.registered_kind) {
+      EXPECT_EQ(made, 3) << "the factory makes the node of every load";
+    }
+  }
+}
+
+TEST(LayoutCache, ToggleGroupsBelongToOneLoad) {
+  ludo::testing::TempDir dir;
+  std::ofstream(dir.path() / "Settings.xml")
+      << "<Layout><Node name='Settings'><Toggle name='TglSound' group='audio' on='true'/>"
+         "<Toggle name='TglMusic' group='audio'/></Node></Layout>";
+  LayoutLoader loader(dir.path().string());
+  auto first = loader.Load("Settings");
+  auto second = loader.Load("Settings");
+  ASSERT_TRUE(first.ok() && second.ok());
+  Binder a(**first), b(**second);
+  EXPECT_EQ(b.Bind<Toggle>("TglSound")->Group(), b.Bind<Toggle>("TglMusic")->Group());
+  EXPECT_NE(a.Bind<Toggle>("TglSound")->Group(), b.Bind<Toggle>("TglSound")->Group());
+  EXPECT_TRUE(b.Bind<Toggle>("TglSound")->IsOn()) << "each load keeps the toggle the file switches on";
+  b.Bind<Toggle>("TglMusic")->Click();
+  EXPECT_FALSE(b.Bind<Toggle>("TglSound")->IsOn());
+  EXPECT_TRUE(a.Bind<Toggle>("TglSound")->IsOn()) << "a click in one dialog leaves the other alone";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The in-game presentation of a game on the phone, as the table flow drives it: the start
-// countdown, the your-turn marker, the result dialog, the win box sparkle, and the way back.
+// countdown, the your-turn marker, the result dialog, and the way back.
 #include <functional>
 #include <memory>
 

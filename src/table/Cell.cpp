@@ -7,6 +7,7 @@
 #include "table/Pawn.h"
 #include "table/SplashDots.h"
 #include "table/StackLayout.h"
+#include "table/WinSparkle.h"
 
 namespace ludo::table {
 namespace {
@@ -65,6 +66,10 @@ void Cell::SetPinPositions() {
 
 void Cell::Blink(engine::Color color) {
   if (splash_) splash_->Blink(position_, color);
+}
+
+void Cell::PlayParticle() {
+  if (particle_) particle_->Play(position_);
 }
 
 }  // namespace ludo::table

@@ -11,6 +11,7 @@ namespace ludo::table {
 
 class Pawn;
 class SplashDots;
+class WinSparkle;
 
 class Cell {
  public:
@@ -40,6 +41,9 @@ class Cell {
 
   // Shows the splash dot in `color`; it fades out by itself.
   void Blink(engine::Color color);
+  // The cell's particle effect (win boxes have one): `particle` may be null.
+  void SetParticle(WinSparkle* particle) { particle_ = particle; }
+  void PlayParticle();
 
  private:
   void SetPinPositions();
@@ -47,6 +51,7 @@ class Cell {
   rules::CellInfo info_;
   engine::Vec2 position_;
   SplashDots* splash_;
+  WinSparkle* particle_ = nullptr;
   std::vector<Pawn*> pawns_;
 };
 

@@ -18,7 +18,6 @@ class GamePresentation {
   virtual void ShowResult(const std::vector<records::LWinningDataModel>& /*ranked*/,
                           std::function<void()> /*onBackToLobby*/, bool /*isLocalGame*/) {}
   virtual void LoadLobby() {}
-  virtual void ShowWinBoxSparkle(int /*cellId*/) {}
 };
 
 }  // namespace ludo::table

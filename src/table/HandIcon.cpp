@@ -1,5 +1,7 @@
 #include "table/HandIcon.h"
 
+#include <cmath>
+
 namespace ludo::table {
 namespace {
 constexpr double kSwingHalf = 0.3;
@@ -11,6 +13,26 @@ HandIcon::HandIcon(engine::Image& node, TableContext& context) : node_(node), co
 
 HandIcon::~HandIcon() {
   if (swing_) swing_->Kill();
+  if (turn_) turn_->Kill();
+}
+
+void HandIcon::TurnOver(float degrees, double seconds) {
+  if (turn_) turn_->Kill();
+  turn_ = context_.tweens.To([this] { return turnedOver_; }, [this](float d) { ShowTurnedOver(d); }, degrees, seconds)
+              .SetEase(engine::Ease::Linear)
+              .Ptr();
+}
+
+void HandIcon::ShowTurnedOver(float degrees) {
+  turnedOver_ = degrees;
+  // A flat picture turned about the horizontal axis shows its height times |cos|; past a quarter
+  // turn its back faces the viewer, which is the picture mirrored top to bottom: a left-right
+  // mirror turned by half a turn.
+  const float c = std::cos(degrees * static_cast<float>(M_PI) / 180.0f);
+  const bool back = c < 0;
+  node_.SetScale(engine::Vec2{1.0f, std::fabs(c)});
+  node_.SetFlipX(back);
+  node_.SetRotation(back ? 180.0f : 0.0f);
 }
 
 void HandIcon::SetPosition(bool isLeft, engine::Vec2 handPosition, engine::Vec2 animPosition) {

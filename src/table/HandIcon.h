@@ -12,6 +12,11 @@ class HandIcon {
   ~HandIcon();
 
   void SetPosition(bool isLeft, engine::Vec2 handPosition, engine::Vec2 animPosition);
+  // Turns the hand over about the screen's horizontal axis to `degrees` (180: upside down, as
+  // read from the far side of the table) in `seconds`: it narrows to an edge and opens again
+  // mirrored top to bottom.
+  void TurnOver(float degrees, double seconds);
+  float TurnedOver() const { return turnedOver_; }
   void SetActive(bool shown);
   bool IsActive() const { return node_.ActiveSelf(); }
   engine::Image& Node() const { return node_; }
@@ -22,6 +27,9 @@ class HandIcon {
   engine::Vec2 sourcePosition_;
   engine::Vec2 animPosition_;
   engine::TweenPtr swing_;
+  engine::TweenPtr turn_;
+  float turnedOver_ = 0;  // degrees about the horizontal axis
+  void ShowTurnedOver(float degrees);
 };
 
 }  // namespace ludo::table

@@ -158,7 +158,7 @@ void LGameController::OnMoveDone(LPlayerController& player, Pawn& pawn, Cell& ce
   if (cell.Type() == rules::CellType::WinBox) {
     context_.Play(AUDIO::PAWN_AT_WIN_BOX);
     pawn.SetIsWin(true);
-    if (presentation_) presentation_->ShowWinBoxSparkle(cell.Id());
+    cell.PlayParticle();
   } else if (cell.Type() == rules::CellType::Star) {
     context_.Play(AUDIO::SAFE_PLACE);
   }

@@ -123,8 +123,9 @@ void LPlayerBaseController::SetProfileRotation(float degrees) {
   if (!parts_.profilePanel) return;
   if (profileTurn_) profileTurn_->Kill();
   profileTurn_ = context_.tweens.Rotate(*parts_.profilePanel, degrees, kProfileTurn).SetEase(engine::Ease::Linear).Ptr();
-  // The hand turns by twice the angle about the same axis, which on a flat screen is a full turn
-  // for the 180 degrees of a far-side seat: it keeps pointing at the die.
+  // The hand turns over about the horizontal axis by the angle (and by twice the angle about the
+  // screen's axis, a full turn that leaves it as it is), so a far-side seat reads it upside down.
+  hand_->TurnOver(degrees, kProfileTurn);
 }
 
 void LPlayerBaseController::ResetData() {

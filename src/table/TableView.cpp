@@ -143,6 +143,7 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   auto& pawnModel = Model<engine::Button>(bind, "Templates/Pawn");
   auto& winnerModel = Model<engine::Node>(bind, "Templates/WinnerPanel");
   auto& exitModel = Model<engine::Image>(bind, "Templates/ExitPlayerPanel");
+  auto& sparkleModel = Model<engine::Image>(bind, "Templates/WinSparkle");
   auto& seatModel = Model<engine::Node>(bind, "Templates/Player");
   // The pawn layer's side makes the board cell.
   view.space.unit = view.pawnLayer->SizeDelta().x / rules::kBoardSize;
@@ -212,6 +213,14 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
         std::make_unique<HomePanel>(area, parts, yards[static_cast<size_t>(area)], context);
   }
   for (int area = 0; area < 4; ++area) view.homePanels[static_cast<size_t>(area)]->SetPath(view.PathOf(area));
+
+  // Each win box's burst, over everything on the board.
+  for (int area = 0; area < 4; ++area) {
+    auto& image = Copy(sparkleModel, *view.pawnLayer, "WinSparkle" + std::to_string(area), false);
+    view.sparkles[static_cast<size_t>(area)] = std::make_unique<WinSparkle>(image, context, view.space);
+    Cell& box = *view.cells[static_cast<size_t>(rules::PathCellId(area, rules::kTotalPosition))];
+    box.SetParticle(view.sparkles[static_cast<size_t>(area)].get());
+  }
 
   // Seats.
   view.places = MakePlaces(BindSeat(seatModel));

@@ -16,6 +16,7 @@
 #include "table/LPlayerPositionController.h"
 #include "table/SplashDots.h"
 #include "table/TableContext.h"
+#include "table/WinSparkle.h"
 
 namespace ludo::engine {
 class LayoutLoader;
@@ -33,6 +34,7 @@ struct TableView {
   std::unique_ptr<SplashDots> splash;
   std::vector<std::unique_ptr<Cell>> cells;  // by cell id
   std::array<std::unique_ptr<HomePanel>, 4> homePanels;
+  std::array<std::unique_ptr<WinSparkle>, 4> sparkles;  // one per win box, by area
   std::array<std::unique_ptr<LPlayerController>, 4> players;
   std::array<LPlayerPositionController, 4> places;
   std::vector<Pawn*> pawns;  // all sixteen, seat by seat

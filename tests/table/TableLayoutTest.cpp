@@ -46,10 +46,10 @@ TEST_F(TableLayout, SeatPlacesMirrorTheSeatLaidOutAtPlaceZero) {
   // Bottom left, top left, top right, bottom right: the pips stay below the card, the ready mark
   // above it, and the hand beside the die on the board's side.
   const Place want[4] = {
-      {{-330, 705}, {-112, 705}, {-330, 803}, {-330, 607}, {68, 705}, {42, 705}, NumbersAlign::LEFT},
-      {{-330, -705}, {-112, -705}, {-330, -607}, {-330, -803}, {68, -705}, {42, -705}, NumbersAlign::LEFT},
-      {{330, -705}, {112, -705}, {330, -607}, {330, -803}, {-68, -705}, {-42, -705}, NumbersAlign::RIGHT},
-      {{330, 705}, {112, 705}, {330, 803}, {330, 607}, {-68, 705}, {-42, 705}, NumbersAlign::RIGHT},
+      {{-330, 705}, {-112, 705}, {-330, 803}, {-330, 607}, {-6, 705}, {-32, 705}, NumbersAlign::LEFT},
+      {{-330, -705}, {-112, -705}, {-330, -607}, {-330, -803}, {-6, -705}, {-32, -705}, NumbersAlign::LEFT},
+      {{330, -705}, {112, -705}, {330, -607}, {330, -803}, {6, -705}, {32, -705}, NumbersAlign::RIGHT},
+      {{330, 705}, {112, 705}, {330, 803}, {330, 607}, {6, 705}, {32, 705}, NumbersAlign::RIGHT},
   };
   TableView view = BuildTableView(root_, context_, rng_);
   for (int i = 0; i < 4; ++i) {
@@ -85,12 +85,13 @@ TEST_F(TableLayout, CopiesDrawInTheirOrderAndTheTemplatesStayHidden) {
     want.push_back("WinnerPanel" + std::to_string(area));
     want.push_back("ExitPlayerPanel" + std::to_string(area));
   }
+  for (int area = 0; area < 4; ++area) want.push_back("WinSparkle" + std::to_string(area));
   std::vector<std::string> copies;
   for (const auto& child : view.pawnLayer->Children()) copies.push_back(child->Name());
-  EXPECT_EQ(copies, want) << "pawns over the home areas, winner and exit panels over the pawns";
+  EXPECT_EQ(copies, want) << "pawns over the home areas, winner and exit panels and win box bursts over the pawns";
   const engine::Node* templates = root_.Find("GameTable/Templates");
   ASSERT_NE(templates, nullptr);
-  EXPECT_EQ(templates->ChildCount(), 6u);
+  EXPECT_EQ(templates->ChildCount(), 7u);
   for (const auto& model : templates->Children()) {
     EXPECT_TRUE(model->IsTemplate() && !model->ActiveInHierarchy()) << model->Name() << " is not drawn";
   }

@@ -163,6 +163,30 @@ TEST_F(TableFixture, CapturedPawnWalksBackInABiteDelayThenHome) {
   EXPECT_NEAR(pawn.Node().AnchoredPosition().y, yard.y, 0.5f);
 }
 
+TEST_F(TableFixture, APawnReachingTheWinBoxLightsItsBurst) {
+  // An online table walks the pawn where the move data says, without a rule book turn to hold.
+  auto& game = MakeController(records::GameType::ONLINE);
+  game.SetPlayersData({Seat("U", 0, {53, -1, -1, -1}), Seat("A", 2)});
+  run_.Advance(1.0);
+  const auto* burst = game.View().pawnLayer->FindAs<engine::Image>("WinSparkle0");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_FALSE(burst->ActiveSelf());
+  records::PawnClickData click;
+  click.UserId = "U";
+  click.Index = 0;
+  click.DiceNumber = 3;
+  click.ToPos = rules::kTotalPosition;
+  game.SetMovePawnData(click);
+  run_.Advance(3 * game.moveDelay + 0.05);  // three steps, then the arrival
+  EXPECT_TRUE(burst->ActiveSelf()) << "the win box flares up as the pawn arrives";
+  const engine::Vec2 box = game.View().space.ToNode(game.GetPath(0)[rules::kTotalPosition]->Position());
+  EXPECT_NEAR(burst->AnchoredPosition().x, box.x, 0.5f);
+  EXPECT_NEAR(burst->AnchoredPosition().y, box.y, 0.5f);
+  run_.Advance(WinSparkle::kSeconds);
+  EXPECT_FALSE(burst->ActiveSelf()) << "and is gone once it has faded";
+  EXPECT_FALSE(game.View().pawnLayer->Find("WinSparkle2")->ActiveSelf()) << "other win boxes stay dark";
+}
+
 TEST_F(TableFixture, PawnInTheYardNeverPulses) {
   auto& game = MakeController();
   game.SetPlayersData({Seat("U", 0, {-1, 3, -1, -1})});
@@ -262,6 +286,11 @@ TEST_F(TableFixture, PassAndPlayTurnsTheFarSideNames) {
   for (int pos : {0, 1, 2, 3}) {
     const float want = (pos == 1 || pos == 2) ? 180.0f : 0.0f;
     EXPECT_NEAR(game.GetPlayer("", pos)->Parts().profilePanel->Rotation(), want, 0.01f) << pos;
+    // The hand beside the die is turned over with the card: upside down, still pointing at the die.
+    const engine::Image& hand = *game.GetPlayer("", pos)->Parts().hand;
+    EXPECT_EQ(hand.FlipX(), want != 0) << pos;
+    EXPECT_NEAR(hand.Rotation(), want, 0.01f) << pos;
+    EXPECT_NEAR(hand.Scale().y, 1.0f, 0.01f) << pos;
   }
   EXPECT_NEAR(game.GetHomePanel(1)->Parts().name->Rotation(), 180.0f, 0.01f);
   EXPECT_NEAR(game.GetHomePanel(3)->Parts().name->Rotation(), 0.0f, 0.01f);

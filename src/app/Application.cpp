@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include "app/SplashScreen.h"
@@ -14,22 +13,12 @@
 
 namespace ludo::app {
 
-namespace fs = std::filesystem;
-
-std::string LayoutsFolder() {
-  for (const auto& dir : art::AssetDirs()) {
-    std::error_code ec;
-    if (fs::is_directory(fs::path(dir) / "layouts", ec)) return (fs::path(dir) / "layouts").string();
-  }
-  return "assets/layouts";
-}
-
 Application::Application(platform::Platform& platform, const AppOptions& options, std::unique_ptr<engine::Clock> clock)
     : platform_(platform),
       options_(options),
       clock_(std::move(clock)),
       loop_(std::make_unique<engine::MainLoop>(*clock_)),
-      layouts_(LayoutsFolder()),
+      layouts_(art::LayoutsFolder()),
       context_{platform} {
   if (auto* manual = dynamic_cast<engine::ManualClock*>(clock_.get())) {
     stepper_ = std::make_unique<engine::FrameStepper>(*loop_, *manual);

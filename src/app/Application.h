@@ -47,9 +47,6 @@ class Application {
   std::unique_ptr<OnlineServices> online_;  // declared last: gone before the loop it posts to
 };
 
-// Finds assets/layouts among the asset folders.
-std::string LayoutsFolder();
-
 // main(): options, logging, platform, then the window or the screenshot.
 int RunLudo(int argc, const char* const* argv);
 

@@ -140,6 +140,7 @@ void BuildGame(engine::Scene& scene, AppContext& app) {
   };
   services.secondsSinceMidnight = SecondsSinceMidnight;
   services.readGame = ReadStoredGame;
+  services.layouts = app.layouts;
   AppContext* context = &app;
   services.loadLobby = [context] {
     if (!context->load_scene("_Lobby")) context->load_scene("_Splash");

@@ -182,6 +182,15 @@ std::vector<std::string> AssetDirs() {
   return r.asset_dirs;
 }
 
+std::string LayoutsFolder() {
+  namespace fs = std::filesystem;
+  for (const auto& dir : AssetDirs()) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(dir) / "layouts", ec)) return (fs::path(dir) / "layouts").string();
+  }
+  return "assets/layouts";
+}
+
 void SetAssetDirs(std::vector<std::string> dirs) {
   TheRegistry().asset_dirs = std::move(dirs);
   TheRegistry().asset_dirs_set = true;

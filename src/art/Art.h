@@ -48,5 +48,7 @@ void SetAssetDirs(std::vector<std::string> dirs);
 // The folders in use: those set, else assets/ beside the program or in a folder above it, then
 // assets/ of the working folder; LUDO_ASSETS_DIR (':'-separated) overrides the defaults.
 std::vector<std::string> AssetDirs();
+// The layouts folder: "layouts" in the first asset folder that has one (else assets/layouts).
+std::string LayoutsFolder();
 
 }  // namespace ludo::art

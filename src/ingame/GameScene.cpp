@@ -28,7 +28,7 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
     timers_[i] = std::make_unique<ActionTimeController>();
     timers[i] = timers_[i].get();
   }
-  table::TableView view = table::BuildTableView(board, context_, viewRng_, timers);
+  table::TableView view = table::BuildTableView(board, context_, viewRng_, timers, services.layouts);
   presentation_ = std::make_unique<TablePresentation>(screen, modal, context_, input.userId, services.loadLobby);
   controller_ = std::make_unique<table::LGameController>(std::move(view), context_, presentation_.get(), std::move(input));
   fixedStep_ = loop.OnFixedUpdate.Subscribe([this](double dt) {

@@ -19,6 +19,8 @@ struct GameSceneServices {
   // set up (the scene then goes back to the lobby).
   std::function<std::optional<table::LocalGameInput>()> readGame;
   std::function<void()> loadLobby;
+  // The app's layout loader (its parsed files are kept across games); null: the table's own.
+  const engine::LayoutLoader* layouts = nullptr;
 };
 
 class GameScene {

@@ -1,6 +1,5 @@
 #include "table/TableView.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "art/Art.h"
@@ -99,19 +98,10 @@ std::array<LPlayerPositionController, 4> MakePlaces(const SeatParts& model) {
   return places;
 }
 
-std::string LayoutsFolder() {
-  namespace fs = std::filesystem;
-  for (const auto& dir : art::AssetDirs()) {
-    std::error_code ec;
-    if (fs::is_directory(fs::path(dir) / "layouts", ec)) return (fs::path(dir) / "layouts").string();
-  }
-  return "assets/layouts";
-}
-
 }  // namespace
 
 const engine::LayoutLoader& GameLayouts() {
-  static const engine::LayoutLoader layouts(LayoutsFolder());
+  static const engine::LayoutLoader layouts(art::LayoutsFolder());
   return layouts;
 }
 

@@ -143,17 +143,20 @@ void Scheduler::FireDueCalls() {
     }
     if (best == calls_.size()) break;
     Call& call = calls_[best];
+    const double due = call.due;
     std::function<void()> fn = call.fn;
     if (call.period > 0) {
       call.due += call.period;
     } else {
       call.cancelled = true;  // fired: no longer invoking, even inside its own callback
     }
+    late_ = LatenessOfGame(due);
     try {
       if (fn) fn();
     } catch (const std::exception& e) {
       log::Error("delayed call failed: {}", e.what());
     }
+    late_ = {};
   }
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }
@@ -183,8 +186,22 @@ void Scheduler::ResumeRoutines() {
         ready = !wait.condition || wait.condition();
         break;
     }
-    if (ready) ResumeOne(*it);
+    if (!ready) continue;
+    if (wait.kind == RoutineWait::Kind::GameSeconds) late_ = LatenessOfGame(wait.until);
+    if (wait.kind == RoutineWait::Kind::RealSeconds) late_ = LatenessOfReal(wait.until);
+    ResumeOne(*it);
+    late_ = {};
   }
+}
+
+Scheduler::Lateness Scheduler::LatenessOfGame(double due) const {
+  const double game = std::max(0.0, game_time_ - due);
+  return {game, time_scale_ > 0 ? game / time_scale_ : 0};
+}
+
+Scheduler::Lateness Scheduler::LatenessOfReal(double due) const {
+  const double real = std::max(0.0, real_time_ - due);
+  return {real * time_scale_, real};
 }
 
 void Scheduler::ResumeOne(Running& running) {

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Redraw.h"
+#include "engine/Scheduler.h"
 
 namespace ludo::engine {
 
@@ -403,9 +404,14 @@ std::vector<Vec2> ShakePoints(std::mt19937& random, double duration, Vec2 streng
 
 Tweens::Tweens() : random_(0x5eed) {}
 
-Tween& Tweens::Add(TweenPtr tween) {
-  added_.push_back(tween);
-  return *tween;
+Tween& Tweens::Add(TweenPtr&& tween) {
+  Tween& added = *tween;
+  added_.push_back(std::move(tween));
+  if (fresh_from_ < added_.size()) {
+    const Scheduler::Lateness late = scheduler_ ? scheduler_->Late() : Scheduler::Lateness{};
+    fresh_lags_.push_back({late.game, late.real});
+  }
+  return added;
 }
 
 Tween& Tweens::Move(Node& node, Vec2 to, double duration) {
@@ -574,11 +580,10 @@ double Tweens::SecondsToNextEvent(double time_scale) const {
   return next;
 }
 
-void Tweens::Advance(double dt, double unscaled_dt) { Advance(dt, unscaled_dt, dt, unscaled_dt); }
-
-void Tweens::Advance(double dt, double unscaled_dt, double fresh_dt, double fresh_unscaled_dt) {
+void Tweens::Advance(double dt, double unscaled_dt) {
   const size_t fresh_from = running_.size() + std::min(fresh_from_, added_.size());
   fresh_from_ = std::numeric_limits<size_t>::max();
+  scheduler_ = nullptr;
   for (auto& tween : added_) running_.push_back(std::move(tween));
   added_.clear();
   const size_t count = running_.size();
@@ -587,13 +592,14 @@ void Tweens::Advance(double dt, double unscaled_dt, double fresh_dt, double fres
     // this one alive.
     Tween* tween = running_[i].get();
     if (tween->nested_) continue;
-    const bool fresh = i >= fresh_from;
-    if (tween->Unscaled()) {
-      tween->Advance(fresh ? std::min(unscaled_dt, fresh_unscaled_dt) : unscaled_dt);
-    } else {
-      tween->Advance(fresh ? std::min(dt, fresh_dt) : dt);
+    double step = tween->Unscaled() ? unscaled_dt : dt;
+    if (i >= fresh_from) {
+      const Lag& lag = fresh_lags_[i - fresh_from];
+      step = std::min(step, tween->Unscaled() ? lag.real : lag.game);
     }
+    tween->Advance(step);
   }
+  fresh_lags_.clear();
   std::erase_if(running_, [](const TweenPtr& t) { return t->nested_ || !t->IsActive(); });
 }
 

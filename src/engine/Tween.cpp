@@ -64,12 +64,23 @@ int Tween::CompletedLoops() const {
   return static_cast<int>(std::floor((elapsed_ + kTimeEpsilon) / duration_));
 }
 
-bool Tween::EventTimes(double offset, bool nested, std::vector<double>& out) const {
-  if (on_start_) out.push_back(offset + delay_);  // without a handler, starting only reads values
+void Tween::EventScan::Add(double at) {
+  if (at > now + kTimeEpsilon) {
+    next = std::min(next, at - now);
+  } else if (!started && at + kTimeEpsilon >= now) {
+    on_first_advance = true;
+  }
+}
+
+bool Tween::EventTimes(double offset, bool nested, EventScan& scan) const {
+  if (on_start_) scan.Add(offset + delay_);  // without a handler, starting only reads values
+  // The end of a tween of its own changes what is running even without a handler; a part of a
+  // sequence ending silently changes nothing anyone can see between frames.
+  if (nested && !on_complete_) return true;
   if (loops_ > 0) {
-    out.push_back(offset + delay_ + Total());
+    scan.Add(offset + delay_ + Total());
   } else if (nested) {
-    out.push_back(offset + delay_ + duration_);
+    scan.Add(offset + delay_ + duration_);
   }
   return true;
 }
@@ -78,20 +89,11 @@ double Tween::SecondsToNextEvent() const {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   if (killed_ || completed_ || paused_) return kNone;
   if (TargetLost()) return 0;  // it ends (and calls OnKill) on its next advance
-  static std::vector<double> times;  // reused: asked for every tween at every step
-  times.clear();
-  if (!EventTimes(0, false, times)) return 0;
-  if (times.empty()) return kNone;
-  const double now = delay_elapsed_ + (started_ ? elapsed_ : 0);
-  double next = kNone;
-  for (double t : times) {
-    if (t > now + kTimeEpsilon) {
-      next = std::min(next, t - now);
-    } else if (!started_ && t + kTimeEpsilon >= now) {
-      return 0;  // due on its very first advance, which then comes a frame later
-    }
-  }
-  return next;
+  EventScan scan{delay_elapsed_ + (started_ ? elapsed_ : 0), started_};
+  if (!EventTimes(0, false, scan)) return 0;
+  // Due on its very first advance, which then comes a frame later.
+  if (scan.on_first_advance) return 0;
+  return scan.next;
 }
 
 void Tween::EnsureStarted() {
@@ -247,8 +249,8 @@ bool Sequence::Targets(const Node* target) const {
                      [&](const Item& item) { return item.tween && item.tween->Targets(target); });
 }
 
-bool Sequence::EventTimes(double offset, bool nested, std::vector<double>& out) const {
-  Tween::EventTimes(offset, nested, out);
+bool Sequence::EventTimes(double offset, bool nested, EventScan& scan) const {
+  Tween::EventTimes(offset, nested, scan);
   if (items_.empty()) return true;
   // Only a linear timeline played forwards maps time straight onto its callbacks.
   const int loops = loops_ < 0 ? (nested ? 1 : -1) : loops_;
@@ -259,8 +261,8 @@ bool Sequence::EventTimes(double offset, bool nested, std::vector<double>& out) 
     const double base = offset + delay_ + k * duration_;
     for (const Item& item : items_) {
       if (!item.tween) {
-        out.push_back(base + item.at);
-      } else if (!item.tween->EventTimes(base + item.at, true, out)) {
+        scan.Add(base + item.at);
+      } else if (!item.tween->EventTimes(base + item.at, true, scan)) {
         return false;
       }
     }
@@ -520,14 +522,17 @@ SequencePtr Tweens::NewSequence() {
   return sequence;
 }
 
+// Kill handlers may add tweens (not visited here: they are not among those asked to end) but
+// nothing leaves either list outside Advance, so indices stay good while the lists grow.
 int Tweens::Kill(const Node* target, bool complete) {
   if (!target) return 0;  // tweens without a target are not "all tweens"
   int count = 0;
   for (auto* list : {&running_, &added_}) {
-    auto snapshot = *list;
-    for (auto& tween : snapshot) {
-      if (!tween->nested_ && tween->IsActive() && tween->Targets(target)) {
-        tween->Kill(complete);
+    const size_t size = list->size();
+    for (size_t i = 0; i < size; ++i) {
+      Tween& tween = *(*list)[i];
+      if (!tween.nested_ && tween.IsActive() && tween.Targets(target)) {
+        tween.Kill(complete);
         ++count;
       }
     }
@@ -537,9 +542,10 @@ int Tweens::Kill(const Node* target, bool complete) {
 
 void Tweens::KillAll(bool complete) {
   for (auto* list : {&running_, &added_}) {
-    auto snapshot = *list;
-    for (auto& tween : snapshot) {
-      if (!tween->nested_) tween->Kill(complete);
+    const size_t size = list->size();
+    for (size_t i = 0; i < size; ++i) {
+      Tween& tween = *(*list)[i];
+      if (!tween.nested_) tween.Kill(complete);
     }
   }
 }

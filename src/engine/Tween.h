@@ -89,9 +89,18 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // One loop's worth plus the delay; endless loops count one loop.
   double Span() const;
   double Total() const;  // all loops, without the delay (infinite for endless)
-  // Appends the moments its callbacks fire, measured from `offset` (where its delay begins).
-  // Inside a sequence an endless part plays one loop. Returns false when they cannot be told.
-  virtual bool EventTimes(double offset, bool nested, std::vector<double>& out) const;
+  // Collects the moments at which callbacks fire, as seconds on the top-level tween's own time.
+  struct EventScan {
+    double now;    // where the top-level tween is
+    bool started;  // whether it has had its first advance
+    double next = std::numeric_limits<double>::infinity();  // seconds to the first one after now
+    bool on_first_advance = false;  // one falls due at its first advance (now, not started)
+    void Add(double at);
+  };
+  // Passes the moments its callbacks fire, measured from `offset` (where its delay begins), to
+  // `scan`. Inside a sequence an endless part plays one loop, and a part's completion counts only
+  // with a handler. Returns false when they cannot be told.
+  virtual bool EventTimes(double offset, bool nested, EventScan& scan) const;
   Ease ease_ = Ease::OutQuad;
   double duration_;
   friend class Sequence;
@@ -135,7 +144,7 @@ class Sequence final : public Tween {
 
  protected:
   void Apply(float eased) override;
-  bool EventTimes(double offset, bool nested, std::vector<double>& out) const override;
+  bool EventTimes(double offset, bool nested, EventScan& scan) const override;
 
  private:
   struct Item {

@@ -192,6 +192,18 @@ TEST(FastForward, EndlessLoopsAloneNeverHoldTheClockBack) {
   EXPECT_NEAR(t.highlight->AnchoredPosition().x, 0, 1e-3);
 }
 
+TEST(FastForward, SilentPartsOfASequenceAreNoStops) {
+  // A hop: up and down without handlers of their own; only the landing is an event.
+  Table t;
+  auto hop = t.loop.tweens().NewSequence();
+  hop->Append(t.loop.tweens().Scale(*t.panel, 1.5f, 0.175)).Append(t.loop.tweens().Scale(*t.panel, 1, 0.175));
+  hop->OnComplete(t.Note("landed"));
+  t.run.RunFor(1, Skip::ToNextEvent);
+  ASSERT_EQ(t.log.size(), 1u);
+  EXPECT_NEAR(t.log[0].at, 0.35, 1e-9);
+  EXPECT_LE(t.loop.FrameCount(), 2u) << "to the landing, then to the end";
+}
+
 TEST(FastForward, AnEndlessSequenceWithCallbacksIsPlayedFrameByFrame) {
   // Its callbacks come round every loop; they still fire on the frame they fall due.
   Table frames, jumps;

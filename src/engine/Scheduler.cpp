@@ -144,10 +144,12 @@ void Scheduler::FireDueCalls() {
     if (best == calls_.size()) break;
     Call& call = calls_[best];
     const double due = call.due;
-    std::function<void()> fn = call.fn;
+    std::function<void()> fn;
     if (call.period > 0) {
+      fn = call.fn;  // it stays for the next time; this copy may outlive the call if cancelled
       call.due += call.period;
     } else {
+      fn = std::move(call.fn);
       call.cancelled = true;  // fired: no longer invoking, even inside its own callback
     }
     late_ = LatenessOfGame(due);
@@ -162,10 +164,12 @@ void Scheduler::FireDueCalls() {
 }
 
 void Scheduler::ResumeRoutines() {
-  std::vector<RoutineId> ids;
-  ids.reserve(routines_.size());
-  for (const auto& r : routines_) ids.push_back(r.id);
-  for (RoutineId id : ids) {
+  if (routines_.empty()) return;
+  // Routines may start and stop routines: visit those running now, by id.
+  resume_ids_.clear();
+  for (const auto& r : routines_) resume_ids_.push_back(r.id);
+  for (size_t k = 0; k < resume_ids_.size(); ++k) {
+    const RoutineId id = resume_ids_[k];
     auto it = std::find_if(routines_.begin(), routines_.end(), [&](const Running& r) { return r.id == id; });
     if (it == routines_.end()) continue;
     const RoutineWait& wait = it->chain->wait;

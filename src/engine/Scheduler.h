@@ -80,6 +80,7 @@ class Scheduler {
 
   std::vector<Call> calls_;
   std::vector<Running> routines_;
+  std::vector<RoutineId> resume_ids_;  // kept to spare an allocation every frame
   double time_scale_ = 1;
   double game_time_ = 0;
   double real_time_ = 0;

@@ -266,15 +266,19 @@ void LBaseGameController::SetPawnDefaultPosition() {
 
 namespace {
 
-// Pawns on the board in drawing order: by their place on the board, then within their cell.
+// Pawns on the board in drawing order: by their place on the board, then within their cell;
+// equal ones keep the table's order. Inserting each in place sorts the few pawns without the
+// buffer a stable sort takes (this runs at every step of a walk).
 std::vector<Pawn*> PawnsInDrawOrder(const std::vector<Pawn*>& pawns) {
-  std::vector<Pawn*> onBoard;
-  for (Pawn* p : pawns)
-    if (p->Position() != -1) onBoard.push_back(p);
-  std::stable_sort(onBoard.begin(), onBoard.end(), [](const Pawn* a, const Pawn* b) {
+  auto before = [](const Pawn* a, const Pawn* b) {
     if (a->SortIndexOnBoard() != b->SortIndexOnBoard()) return a->SortIndexOnBoard() < b->SortIndexOnBoard();
     return a->SortIndexOnCell() < b->SortIndexOnCell();
-  });
+  };
+  std::vector<Pawn*> onBoard;
+  onBoard.reserve(pawns.size());
+  for (Pawn* p : pawns) {
+    if (p->Position() != -1) onBoard.insert(std::upper_bound(onBoard.begin(), onBoard.end(), p, before), p);
+  }
   return onBoard;
 }
 

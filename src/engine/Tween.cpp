@@ -108,7 +108,14 @@ void Tween::Render(double elapsed) {
   elapsed = std::clamp(elapsed, 0.0, total);
   int loop = 0;
   double local = elapsed;
-  if (duration_ > 0) {
+  if (duration_ > 0 && loops_ == 1) {
+    // One loop (most tweens): no loop to find, and a time within the tolerance of an end is that end.
+    if (local + kTimeEpsilon >= duration_) {
+      local = duration_;
+    } else if (local < kTimeEpsilon) {
+      local = 0;
+    }
+  } else if (duration_ > 0) {
     loop = static_cast<int>(std::floor((elapsed + kTimeEpsilon) / duration_));
     local = elapsed - loop * duration_;
     if (local < kTimeEpsilon) local = 0;

@@ -90,11 +90,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double Span() const;
   double Total() const;  // all loops, without the delay (infinite for endless)
   // Collects the moments at which callbacks fire, as seconds on the top-level tween's own time.
+  // `now`: where the top-level tween is, and whether it has had its first advance; `next`:
+  // seconds to the first moment after now; `on_first_advance`: one falls due at that advance.
   struct EventScan {
-    double now;    // where the top-level tween is
-    bool started;  // whether it has had its first advance
-    double next = std::numeric_limits<double>::infinity();  // seconds to the first one after now
-    bool on_first_advance = false;  // one falls due at its first advance (now, not started)
+    double now;
+    bool started;
+    double next = std::numeric_limits<double>::infinity();
+    bool on_first_advance = false;
     void Add(double at);
   };
   // Passes the moments its callbacks fire, measured from `offset` (where its delay begins), to

@@ -167,7 +167,8 @@ TEST_P(TweenStartedLate, BeginsWhereItsCallFellDue) {
   EXPECT_EQ(panel->Rotation(), 90);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steppings, TweenStartedLate, ::testing::Combine(::testing::ValuesIn(kSteppings), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Steppings, TweenStartedLate,
+                         ::testing::Combine(::testing::ValuesIn(kSteppings), ::testing::Bool()),
                          [](const auto& param_info) {
                            return std::string(std::get<0>(param_info.param).name) +
                                   (std::get<1>(param_info.param) ? "Routine" : "DelayedCall");

@@ -149,7 +149,8 @@ TEST(NodeTreeTest, SiblingIndexFollowsEveryChangeOfOrder) {
       {"to the back", [&] { made[2]->SetAsLastSibling(); }},
       {"detach", [&] { made[4]->Detach(); }},
       {"move to another parent", [&] { made[1]->SetParent(other.get(), 0); }},
-      {"destroy", [&] {
+      {"destroy",
+       [&] {
          made[0]->Destroy();
          Node::FlushDestroyed();
        }},

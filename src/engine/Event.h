@@ -44,11 +44,16 @@ class Event {
   Event() : state_(std::make_shared<State>()) {}
   Event(const Event&) : Event() {}
   Event& operator=(const Event&) { return *this; }
+  ~Event() {
+    // A handler is destroying the event's owner: the raise under way frees the state when done.
+    State& state = *state_;
+    if (state.raising > 0) state.keep_during_raise = std::move(state_);
+  }
 
   HandlerId Add(Handler handler) {
-    auto slot = std::make_shared<Slot>(Slot{++state_->next_id, std::move(handler), true});
-    state_->slots.push_back(slot);
-    return slot->id;
+    state_->slots.push_back(std::make_unique<Slot>(Slot{++state_->next_id, std::move(handler), true}));
+    ++state_->live;
+    return state_->next_id;
   }
   void Remove(HandlerId id) { RemoveFrom(*state_, id); }
   // Adds a handler that stays until the returned subscription is reset or destroyed.
@@ -61,21 +66,22 @@ class Event {
   }
   void Clear() {
     for (auto& slot : state_->slots) slot->alive = false;
-    state_->slots.clear();
+    state_->live = 0;
+    state_->Sweep();
   }
-  bool Empty() const { return state_->slots.empty(); }
-  size_t Count() const { return state_->slots.size(); }
+  bool Empty() const { return state_->live == 0; }
+  size_t Count() const { return state_->live; }
 
+  // Raised every frame by the loop: no copy of the list and no reference counting. Removed
+  // handlers stay in the list, switched off, until the outermost raise ends.
   void Invoke(Args... args) const {
-    if (state_->slots.empty()) return;
-    if (state_->slots.size() == 1) {  // the usual case, run every frame: no copy of the list
-      auto slot = state_->slots.front();
-      if (slot->alive) slot->handler(args...);
-      return;
-    }
-    auto snapshot = state_->slots;  // handlers may change the list
-    for (auto& slot : snapshot) {
-      if (slot->alive) slot->handler(args...);
+    State& state = *state_;
+    const size_t count = state.slots.size();  // handlers added from now wait for the next raise
+    if (count == 0) return;
+    Raising raising(state);
+    for (size_t i = 0; i < count; ++i) {
+      Slot& slot = *state.slots[i];  // the list may grow meanwhile; the slot stays where it is
+      if (slot.alive) slot.handler(args...);
     }
   }
 
@@ -87,13 +93,41 @@ class Event {
   };
   struct State {
     HandlerId next_id = 0;
-    std::vector<std::shared_ptr<Slot>> slots;
+    std::vector<std::unique_ptr<Slot>> slots;
+    size_t live = 0;
+    int raising = 0;
+    bool swept = true;                         // no switched-off slot in the list
+    std::shared_ptr<State> keep_during_raise;  // set when the event went away mid-raise
+    // Drops switched-off slots, unless a raise is walking the list.
+    void Sweep() {
+      if (raising > 0) {
+        swept = false;
+        return;
+      }
+      std::erase_if(slots, [](const std::unique_ptr<Slot>& slot) { return !slot->alive; });
+      swept = true;
+    }
+  };
+  struct Raising {
+    explicit Raising(State& state) : state(state) { ++state.raising; }
+    ~Raising() {
+      if (--state.raising > 0) return;
+      if (!state.swept) state.Sweep();
+      if (state.keep_during_raise) {
+        // The last touch of the state: this frees it, the event being gone.
+        std::shared_ptr<State> last = std::move(state.keep_during_raise);
+      }
+    }
+    Raising(const Raising&) = delete;
+    Raising& operator=(const Raising&) = delete;
+    State& state;
   };
   static void RemoveFrom(State& state, HandlerId id) {
-    for (auto it = state.slots.begin(); it != state.slots.end(); ++it) {
-      if ((*it)->id == id) {
-        (*it)->alive = false;
-        state.slots.erase(it);
+    for (auto& slot : state.slots) {
+      if (slot->id == id && slot->alive) {
+        slot->alive = false;
+        --state.live;
+        state.Sweep();
         return;
       }
     }

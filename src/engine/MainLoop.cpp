@@ -15,14 +15,11 @@ MainLoop::~MainLoop() {
 
 void MainLoop::Tick() { Tick(clock_.Now() - last_now_); }
 
-void MainLoop::Tick(double real_dt) { Tick(real_dt, real_dt); }
-
-void MainLoop::Tick(double real_dt, double frame_dt) {
+void MainLoop::Tick(double real_dt) {
   last_now_ = clock_.Now();
   if (!(real_dt > 0)) real_dt = 0;
-  if (!(frame_dt > 0)) frame_dt = 0;
   const double game_dt = real_dt * scheduler_.TimeScale();
-  tweens_.BeginFrame();
+  tweens_.BeginFrame(&scheduler_);
 
   fixed_accumulator_ += game_dt;
   while (fixed_accumulator_ + kTimeEpsilon >= kFixedStep) {
@@ -34,7 +31,7 @@ void MainLoop::Tick(double real_dt, double frame_dt) {
   OnUpdate.Invoke(game_dt);
   stage_.Update(real_dt);  // the interface (scrolling, carets) runs on real time
   scheduler_.Advance(real_dt);
-  tweens_.Advance(game_dt, real_dt, frame_dt * scheduler_.TimeScale(), frame_dt);
+  tweens_.Advance(game_dt, real_dt);
   queue_.Drain();
 
   Node::FlushDestroyed();
@@ -91,7 +88,7 @@ bool FrameStepper::JumpToNextDue() {
     return true;
   }
   clock_.Advance(dt);
-  loop_.Tick(dt, frame_);
+  loop_.Tick(dt);
   return true;
 }
 
@@ -105,7 +102,7 @@ void FrameStepper::RunFor(double seconds, bool skip_idle) {
       double dt = to - clock_.Now();
       if (dt > frame_) {
         clock_.Advance(dt);
-        loop_.Tick(dt, frame_);
+        loop_.Tick(dt);
         continue;
       }
     }
@@ -124,7 +121,7 @@ void FrameStepper::StepToNextEvent(double until) {
   const double dt = loop_.NeedsEveryFrame() ? 0 : std::min(loop_.SecondsToNextEvent(), left);
   if (dt > kTimeEpsilon) {  // also closer than a frame: the event then falls at its own time
     clock_.Advance(dt);
-    loop_.Tick(dt, std::min(dt, frame_));
+    loop_.Tick(dt);
     return;
   }
   if (left < frame_ - kTimeEpsilon) {  // a last partial frame lands exactly on `until`

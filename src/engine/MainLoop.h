@@ -4,7 +4,7 @@
 //   2. the frame update (OnUpdate with the game delta, then every active node's Update with the
 //      real delta: scrolling and carets keep their pace when the game is slowed),
 //   3. due delayed calls and timers, then routines whose wait is over,
-//   4. tweens,
+//   4. tweens (those made in steps 1 to 3 begin at the frame's time, or where their call fell due),
 //   5. work posted from other threads (MainThreadQueue),
 //   6. end of frame: destroyed nodes removed, a pending scene load performed.
 // Input events are handed in between frames with HandleInput and go straight to the router.
@@ -46,9 +46,6 @@ class MainLoop {
   void Tick();
   // Runs one frame of `real_dt` seconds (the clock is not read).
   void Tick(double real_dt);
-  // As Tick(real_dt) after a jump over many frames: tweens started during this frame move by at
-  // most `frame_dt`, as they would in the first of those frames.
-  void Tick(double real_dt, double frame_dt);
   bool HandleInput(const InputEvent& event) { return input_.Handle(event); }
 
   // Game time scale (tweens, delayed calls, fixed steps); 1 is normal speed.

@@ -11,6 +11,7 @@ void MainThreadQueue::Post(Task task) {
   {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(task));
+    has_pending_.store(true, std::memory_order_release);
     wakeup = wakeup_;
   }
   if (wakeup) wakeup();
@@ -21,16 +22,16 @@ void MainThreadQueue::SetWakeup(std::function<void()> wakeup) {
   wakeup_ = std::move(wakeup);
 }
 
-bool MainThreadQueue::HasPending() const {
-  std::lock_guard lock(mutex_);
-  return !pending_.empty();
-}
+bool MainThreadQueue::HasPending() const { return has_pending_.load(std::memory_order_acquire); }
 
 size_t MainThreadQueue::Drain() {
+  // A task posted just after this look runs on the next drain, as one posted after the swap would.
+  if (!HasPending()) return 0;
   std::vector<Task> batch;
   {
     std::lock_guard lock(mutex_);
     batch.swap(pending_);
+    has_pending_.store(false, std::memory_order_relaxed);
   }
   for (auto& task : batch) {
     try {

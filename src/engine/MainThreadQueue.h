@@ -1,6 +1,7 @@
 #pragma once
 // Work posted from any thread (network, file I/O) to run on the main thread when the loop next
 // drains the queue. The only locked structure of the engine.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,7 @@ class MainThreadQueue {
  private:
   mutable std::mutex mutex_;
   std::vector<Task> pending_;
+  std::atomic<bool> has_pending_{false};  // read every frame without taking the lock
   std::function<void()> wakeup_;
 };
 

@@ -106,11 +106,10 @@ Node* Node::AddChild(NodePtr child, int index) {
   }
   if (child->parent_) child->Detach();
   Node* raw = child.get();
-  if (index < 0 || static_cast<size_t>(index) > children_.size()) {
-    children_.push_back(std::move(child));
-  } else {
-    children_.insert(children_.begin() + index, std::move(child));
-  }
+  size_t at = children_.size();
+  if (index >= 0 && static_cast<size_t>(index) < at) at = static_cast<size_t>(index);
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
+  NumberChildren(at, children_.size());
   raw->parent_ = this;
   CountFrameWorkers(raw->frame_workers_);
   raw->UpdateActiveInHierarchy();
@@ -131,11 +130,11 @@ void Node::SetParent(Node* parent, int index) {
 NodePtr Node::Detach() {
   if (!parent_) return weak_from_this().lock();
   auto& siblings = parent_->children_;
-  auto it =
-      std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
+  auto it = siblings.begin() + static_cast<std::ptrdiff_t>(sibling_index_);
   NodePtr self = *it;
   KeepDuringWalk(self);
   siblings.erase(it);
+  parent_->NumberChildren(sibling_index_, siblings.size());
   parent_->CountFrameWorkers(-frame_workers_);
   parent_ = nullptr;
   UpdateActiveInHierarchy();
@@ -143,25 +142,27 @@ NodePtr Node::Detach() {
   return self;
 }
 
-int Node::SiblingIndex() const {
-  if (!parent_) return 0;
-  const auto& siblings = parent_->children_;
-  for (size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == this) return static_cast<int>(i);
-  }
-  return 0;
-}
+int Node::SiblingIndex() const { return parent_ ? static_cast<int>(sibling_index_) : 0; }
 
 void Node::SetSiblingIndex(int index) {
   if (!parent_) return;
   auto& siblings = parent_->children_;
-  int from = SiblingIndex();
-  int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+  const size_t from = sibling_index_;
+  const size_t to = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(siblings.size()) - 1));
   if (from == to) return;
-  NodePtr self = siblings[static_cast<size_t>(from)];
-  siblings.erase(siblings.begin() + from);
-  siblings.insert(siblings.begin() + to, std::move(self));
+  // One rotation moves this node and shifts the ones between by one place.
+  auto at = [&](size_t i) { return siblings.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (from < to) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+  } else {
+    std::rotate(at(to), at(from), at(from + 1));
+  }
+  parent_->NumberChildren(std::min(from, to), std::max(from, to) + 1);
   MarkRedraw();
+}
+
+void Node::NumberChildren(size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) children_[i]->sibling_index_ = i;
 }
 
 void Node::SetAsLastSibling() {

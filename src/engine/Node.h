@@ -233,10 +233,13 @@ class Node : public std::enable_shared_from_this<Node> {
  private:
   void UpdateActiveInHierarchy();
   void CountFrameWorkers(int delta);
+  // Tells children [from, to) their place after the list changed there.
+  void NumberChildren(size_t from, size_t to);
 
   std::string name_;
   std::string source_;
   Node* parent_ = nullptr;
+  size_t sibling_index_ = 0;  // place among the parent's children, kept up to date by the parent
   std::vector<NodePtr> children_;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;

@@ -143,26 +143,33 @@ void Scheduler::FireDueCalls() {
     }
     if (best == calls_.size()) break;
     Call& call = calls_[best];
-    std::function<void()> fn = call.fn;
+    const double due = call.due;
+    std::function<void()> fn;
     if (call.period > 0) {
+      fn = call.fn;  // it stays for the next time; this copy may outlive the call if cancelled
       call.due += call.period;
     } else {
+      fn = std::move(call.fn);
       call.cancelled = true;  // fired: no longer invoking, even inside its own callback
     }
+    late_ = LatenessOfGame(due);
     try {
       if (fn) fn();
     } catch (const std::exception& e) {
       log::Error("delayed call failed: {}", e.what());
     }
+    late_ = {};
   }
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }
 
 void Scheduler::ResumeRoutines() {
-  std::vector<RoutineId> ids;
-  ids.reserve(routines_.size());
-  for (const auto& r : routines_) ids.push_back(r.id);
-  for (RoutineId id : ids) {
+  if (routines_.empty()) return;
+  // Routines may start and stop routines: visit those running now, by id.
+  resume_ids_.clear();
+  for (const auto& r : routines_) resume_ids_.push_back(r.id);
+  for (size_t k = 0; k < resume_ids_.size(); ++k) {
+    const RoutineId id = resume_ids_[k];
     auto it = std::find_if(routines_.begin(), routines_.end(), [&](const Running& r) { return r.id == id; });
     if (it == routines_.end()) continue;
     const RoutineWait& wait = it->chain->wait;
@@ -183,8 +190,22 @@ void Scheduler::ResumeRoutines() {
         ready = !wait.condition || wait.condition();
         break;
     }
-    if (ready) ResumeOne(*it);
+    if (!ready) continue;
+    if (wait.kind == RoutineWait::Kind::GameSeconds) late_ = LatenessOfGame(wait.until);
+    if (wait.kind == RoutineWait::Kind::RealSeconds) late_ = LatenessOfReal(wait.until);
+    ResumeOne(*it);
+    late_ = {};
   }
+}
+
+Scheduler::Lateness Scheduler::LatenessOfGame(double due) const {
+  const double game = std::max(0.0, game_time_ - due);
+  return {game, time_scale_ > 0 ? game / time_scale_ : 0};
+}
+
+Scheduler::Lateness Scheduler::LatenessOfReal(double due) const {
+  const double real = std::max(0.0, real_time_ - due);
+  return {real * time_scale_, real};
 }
 
 void Scheduler::ResumeOne(Running& running) {

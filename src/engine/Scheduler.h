@@ -51,6 +51,14 @@ class Scheduler {
   // time order, then resumes the routines whose wait is over.
   void Advance(double real_dt);
 
+  // While a due call or a routine ending a timed wait runs: how long ago it fell due. What it
+  // starts (a tween) begins at that moment, not at the frame that found it due. Zero otherwise.
+  struct Lateness {
+    double game = 0;
+    double real = 0;
+  };
+  const Lateness& Late() const { return late_; }
+
   // Real seconds from now until the next call or timed routine wait falls due.
   std::optional<double> SecondsUntilNextDue() const;
   // True when a routine waits for a frame or a condition, so frames cannot be skipped.
@@ -67,15 +75,19 @@ class Scheduler {
   void FireDueCalls();
   void ResumeRoutines();
   void ResumeOne(Running& running);
+  Lateness LatenessOfGame(double due) const;
+  Lateness LatenessOfReal(double due) const;
 
   std::vector<Call> calls_;
   std::vector<Running> routines_;
+  std::vector<RoutineId> resume_ids_;  // kept to spare an allocation every frame
   double time_scale_ = 1;
   double game_time_ = 0;
   double real_time_ = 0;
   uint64_t frame_ = 0;
   uint64_t next_sequence_ = 0;
   RoutineId next_routine_ = 0;
+  Lateness late_;
 };
 
 // A member of an owner that forwards to the scheduler with itself as the owner and cancels

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Redraw.h"
+#include "engine/Scheduler.h"
 
 namespace ludo::engine {
 
@@ -63,12 +64,23 @@ int Tween::CompletedLoops() const {
   return static_cast<int>(std::floor((elapsed_ + kTimeEpsilon) / duration_));
 }
 
-bool Tween::EventTimes(double offset, bool nested, std::vector<double>& out) const {
-  if (on_start_) out.push_back(offset + delay_);  // without a handler, starting only reads values
+void Tween::EventScan::Add(double at) {
+  if (at > now + kTimeEpsilon) {
+    next = std::min(next, at - now);
+  } else if (!started && at + kTimeEpsilon >= now) {
+    on_first_advance = true;
+  }
+}
+
+bool Tween::EventTimes(double offset, bool nested, EventScan& scan) const {
+  if (on_start_) scan.Add(offset + delay_);  // without a handler, starting only reads values
+  // The end of a tween of its own changes what is running even without a handler; a part of a
+  // sequence ending silently changes nothing anyone can see between frames.
+  if (nested && !on_complete_) return true;
   if (loops_ > 0) {
-    out.push_back(offset + delay_ + Total());
+    scan.Add(offset + delay_ + Total());
   } else if (nested) {
-    out.push_back(offset + delay_ + duration_);
+    scan.Add(offset + delay_ + duration_);
   }
   return true;
 }
@@ -77,20 +89,11 @@ double Tween::SecondsToNextEvent() const {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   if (killed_ || completed_ || paused_) return kNone;
   if (TargetLost()) return 0;  // it ends (and calls OnKill) on its next advance
-  static std::vector<double> times;  // reused: asked for every tween at every step
-  times.clear();
-  if (!EventTimes(0, false, times)) return 0;
-  if (times.empty()) return kNone;
-  const double now = delay_elapsed_ + (started_ ? elapsed_ : 0);
-  double next = kNone;
-  for (double t : times) {
-    if (t > now + kTimeEpsilon) {
-      next = std::min(next, t - now);
-    } else if (!started_ && t + kTimeEpsilon >= now) {
-      return 0;  // due on its very first advance, which then comes a frame later
-    }
-  }
-  return next;
+  EventScan scan{delay_elapsed_ + (started_ ? elapsed_ : 0), started_};
+  if (!EventTimes(0, false, scan)) return 0;
+  // Due on its very first advance, which then comes a frame later.
+  if (scan.on_first_advance) return 0;
+  return scan.next;
 }
 
 void Tween::EnsureStarted() {
@@ -105,7 +108,14 @@ void Tween::Render(double elapsed) {
   elapsed = std::clamp(elapsed, 0.0, total);
   int loop = 0;
   double local = elapsed;
-  if (duration_ > 0) {
+  if (duration_ > 0 && loops_ == 1) {
+    // One loop (most tweens): no loop to find, and a time within the tolerance of an end is that end.
+    if (local + kTimeEpsilon >= duration_) {
+      local = duration_;
+    } else if (local < kTimeEpsilon) {
+      local = 0;
+    }
+  } else if (duration_ > 0) {
     loop = static_cast<int>(std::floor((elapsed + kTimeEpsilon) / duration_));
     local = elapsed - loop * duration_;
     if (local < kTimeEpsilon) local = 0;
@@ -246,8 +256,8 @@ bool Sequence::Targets(const Node* target) const {
                      [&](const Item& item) { return item.tween && item.tween->Targets(target); });
 }
 
-bool Sequence::EventTimes(double offset, bool nested, std::vector<double>& out) const {
-  Tween::EventTimes(offset, nested, out);
+bool Sequence::EventTimes(double offset, bool nested, EventScan& scan) const {
+  Tween::EventTimes(offset, nested, scan);
   if (items_.empty()) return true;
   // Only a linear timeline played forwards maps time straight onto its callbacks.
   const int loops = loops_ < 0 ? (nested ? 1 : -1) : loops_;
@@ -258,8 +268,8 @@ bool Sequence::EventTimes(double offset, bool nested, std::vector<double>& out) 
     const double base = offset + delay_ + k * duration_;
     for (const Item& item : items_) {
       if (!item.tween) {
-        out.push_back(base + item.at);
-      } else if (!item.tween->EventTimes(base + item.at, true, out)) {
+        scan.Add(base + item.at);
+      } else if (!item.tween->EventTimes(base + item.at, true, scan)) {
         return false;
       }
     }
@@ -403,9 +413,14 @@ std::vector<Vec2> ShakePoints(std::mt19937& random, double duration, Vec2 streng
 
 Tweens::Tweens() : random_(0x5eed) {}
 
-Tween& Tweens::Add(TweenPtr tween) {
-  added_.push_back(tween);
-  return *tween;
+Tween& Tweens::Add(TweenPtr&& tween) {
+  Tween& added = *tween;
+  added_.push_back(std::move(tween));
+  if (fresh_from_ < added_.size()) {
+    const Scheduler::Lateness late = scheduler_ ? scheduler_->Late() : Scheduler::Lateness{};
+    fresh_lags_.push_back({late.game, late.real});
+  }
+  return added;
 }
 
 Tween& Tweens::Move(Node& node, Vec2 to, double duration) {
@@ -514,14 +529,17 @@ SequencePtr Tweens::NewSequence() {
   return sequence;
 }
 
+// Kill handlers may add tweens (not visited here: they are not among those asked to end) but
+// nothing leaves either list outside Advance, so indices stay good while the lists grow.
 int Tweens::Kill(const Node* target, bool complete) {
   if (!target) return 0;  // tweens without a target are not "all tweens"
   int count = 0;
   for (auto* list : {&running_, &added_}) {
-    auto snapshot = *list;
-    for (auto& tween : snapshot) {
-      if (!tween->nested_ && tween->IsActive() && tween->Targets(target)) {
-        tween->Kill(complete);
+    const size_t size = list->size();
+    for (size_t i = 0; i < size; ++i) {
+      Tween& tween = *(*list)[i];
+      if (!tween.nested_ && tween.IsActive() && tween.Targets(target)) {
+        tween.Kill(complete);
         ++count;
       }
     }
@@ -531,9 +549,10 @@ int Tweens::Kill(const Node* target, bool complete) {
 
 void Tweens::KillAll(bool complete) {
   for (auto* list : {&running_, &added_}) {
-    auto snapshot = *list;
-    for (auto& tween : snapshot) {
-      if (!tween->nested_) tween->Kill(complete);
+    const size_t size = list->size();
+    for (size_t i = 0; i < size; ++i) {
+      Tween& tween = *(*list)[i];
+      if (!tween.nested_) tween.Kill(complete);
     }
   }
 }
@@ -574,11 +593,10 @@ double Tweens::SecondsToNextEvent(double time_scale) const {
   return next;
 }
 
-void Tweens::Advance(double dt, double unscaled_dt) { Advance(dt, unscaled_dt, dt, unscaled_dt); }
-
-void Tweens::Advance(double dt, double unscaled_dt, double fresh_dt, double fresh_unscaled_dt) {
+void Tweens::Advance(double dt, double unscaled_dt) {
   const size_t fresh_from = running_.size() + std::min(fresh_from_, added_.size());
   fresh_from_ = std::numeric_limits<size_t>::max();
+  scheduler_ = nullptr;
   for (auto& tween : added_) running_.push_back(std::move(tween));
   added_.clear();
   const size_t count = running_.size();
@@ -587,13 +605,14 @@ void Tweens::Advance(double dt, double unscaled_dt, double fresh_dt, double fres
     // this one alive.
     Tween* tween = running_[i].get();
     if (tween->nested_) continue;
-    const bool fresh = i >= fresh_from;
-    if (tween->Unscaled()) {
-      tween->Advance(fresh ? std::min(unscaled_dt, fresh_unscaled_dt) : unscaled_dt);
-    } else {
-      tween->Advance(fresh ? std::min(dt, fresh_dt) : dt);
+    double step = tween->Unscaled() ? unscaled_dt : dt;
+    if (i >= fresh_from) {
+      const Lag& lag = fresh_lags_[i - fresh_from];
+      step = std::min(step, tween->Unscaled() ? lag.real : lag.game);
     }
+    tween->Advance(step);
   }
+  fresh_lags_.clear();
   std::erase_if(running_, [](const TweenPtr& t) { return t->nested_ || !t->IsActive(); });
 }
 

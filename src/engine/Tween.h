@@ -9,8 +9,10 @@
 //
 // A tween captures its start value when it starts (after its delay, or when its sequence
 // reaches it) and ends on the exact end value. Tweens on a node end by themselves when the node
-// is destroyed. A tween first moves in the first advance after it was made; one made inside a
-// tween callback waits for the next frame.
+// is destroyed. A tween begins at the moment of the code that made it: one made during a frame
+// (before the tweens advance) begins at that frame's time, or, made by a delayed call or a
+// routine's timed wait, where that fell due, and shows its start there; one made between frames
+// or in a tween callback begins at the last frame's time and first moves in the next frame.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -25,6 +27,7 @@ namespace ludo::engine {
 
 class Node;
 class Image;
+class Scheduler;
 class Tween;
 using TweenPtr = std::shared_ptr<Tween>;
 
@@ -86,9 +89,20 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // One loop's worth plus the delay; endless loops count one loop.
   double Span() const;
   double Total() const;  // all loops, without the delay (infinite for endless)
-  // Appends the moments its callbacks fire, measured from `offset` (where its delay begins).
-  // Inside a sequence an endless part plays one loop. Returns false when they cannot be told.
-  virtual bool EventTimes(double offset, bool nested, std::vector<double>& out) const;
+  // Collects the moments at which callbacks fire, as seconds on the top-level tween's own time.
+  // `now`: where the top-level tween is, and whether it has had its first advance; `next`:
+  // seconds to the first moment after now; `on_first_advance`: one falls due at that advance.
+  struct EventScan {
+    double now;
+    bool started;
+    double next = std::numeric_limits<double>::infinity();
+    bool on_first_advance = false;
+    void Add(double at);
+  };
+  // Passes the moments its callbacks fire, measured from `offset` (where its delay begins), to
+  // `scan`. Inside a sequence an endless part plays one loop, and a part's completion counts only
+  // with a handler. Returns false when they cannot be told.
+  virtual bool EventTimes(double offset, bool nested, EventScan& scan) const;
   Ease ease_ = Ease::OutQuad;
   double duration_;
   friend class Sequence;
@@ -132,7 +146,7 @@ class Sequence final : public Tween {
 
  protected:
   void Apply(float eased) override;
-  bool EventTimes(double offset, bool nested, std::vector<double>& out) const override;
+  bool EventTimes(double offset, bool nested, EventScan& scan) const override;
 
  private:
   struct Item {
@@ -193,21 +207,28 @@ class Tweens {
   // Random draws for shakes come from here; tests fix the seed.
   void SetSeed(uint32_t seed) { random_.seed(seed); }
 
+  // A frame of the main loop begins: tweens made from now until the tweens advance belong to
+  // this frame's time. Those made while `scheduler` runs a late call begin where it fell due.
+  void BeginFrame(const Scheduler* scheduler = nullptr) {
+    fresh_from_ = added_.size();
+    fresh_lags_.clear();
+    scheduler_ = scheduler;
+  }
+  // Moves every tween on; those made since BeginFrame only by the time since they began.
   void Advance(double dt, double unscaled_dt);
-  // A frame of the main loop begins: tweens made from now until the tweens advance are "fresh".
-  void BeginFrame() { fresh_from_ = added_.size(); }
-  // As Advance, but fresh tweens move by at most `fresh_dt` / `fresh_unscaled_dt`: a tween
-  // started by a call at the end of a long jump catches up one frame, as it would frame by frame.
-  void Advance(double dt, double unscaled_dt, double fresh_dt, double fresh_unscaled_dt);
 
  private:
-  Tween& Add(TweenPtr tween);
+  struct Lag {
+    double game, real;
+  };
+  Tween& Add(TweenPtr&& tween);
 
   std::vector<TweenPtr> running_;
   std::vector<TweenPtr> added_;
+  std::vector<Lag> fresh_lags_;  // for added_[fresh_from_...]
   std::mt19937 random_;
-  bool advancing_ = false;
   size_t fresh_from_ = std::numeric_limits<size_t>::max();
+  const Scheduler* scheduler_ = nullptr;
 };
 
 }  // namespace ludo::engine

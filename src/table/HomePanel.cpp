@@ -1,5 +1,7 @@
 #include "table/HomePanel.h"
 
+#include <array>
+
 #include "base/Log.h"
 #include "rules/Board.h"
 #include "table/Cell.h"
@@ -18,6 +20,15 @@ void Show(engine::Node* node, bool shown) {
 }  // namespace
 
 engine::Color DisplayColorOf(records::PinColor color) {
+  // Parsed once: a walk asks at every step.
+  static const std::array<engine::Color, 4> kColors = [] {
+    std::array<engine::Color, 4> colors;
+    for (size_t i = 0; i < colors.size(); ++i)
+      colors[i] = engine::Color::FromHex(rules::DisplayColor(static_cast<rules::PinColor>(i)));
+    return colors;
+  }();
+  const auto index = static_cast<size_t>(color);
+  if (index < kColors.size()) return kColors[index];
   return engine::Color::FromHex(rules::DisplayColor(static_cast<rules::PinColor>(color)));
 }
 

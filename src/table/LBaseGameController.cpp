@@ -266,24 +266,40 @@ void LBaseGameController::SetPawnDefaultPosition() {
 
 namespace {
 
-// Pawns on the board in drawing order: by their place on the board, then within their cell.
+// Drawing order of the pawns on the board: by their place on the board, then within their cell;
+// equal ones keep the table's order.
+bool DrawnBefore(const Pawn& a, const Pawn& b) {
+  if (a.SortIndexOnBoard() != b.SortIndexOnBoard()) return a.SortIndexOnBoard() < b.SortIndexOnBoard();
+  return a.SortIndexOnCell() < b.SortIndexOnCell();
+}
+
+// The pawns on the board in that order. Inserting each in place sorts the few pawns without the
+// buffer a stable sort takes.
 std::vector<Pawn*> PawnsInDrawOrder(const std::vector<Pawn*>& pawns) {
+  auto before = [](const Pawn* a, const Pawn* b) { return DrawnBefore(*a, *b); };
   std::vector<Pawn*> onBoard;
-  for (Pawn* p : pawns)
-    if (p->Position() != -1) onBoard.push_back(p);
-  std::stable_sort(onBoard.begin(), onBoard.end(), [](const Pawn* a, const Pawn* b) {
-    if (a->SortIndexOnBoard() != b->SortIndexOnBoard()) return a->SortIndexOnBoard() < b->SortIndexOnBoard();
-    return a->SortIndexOnCell() < b->SortIndexOnCell();
-  });
+  onBoard.reserve(pawns.size());
+  for (Pawn* p : pawns) {
+    if (p->Position() != -1) onBoard.insert(std::upper_bound(onBoard.begin(), onBoard.end(), p, before), p);
+  }
   return onBoard;
 }
 
 }  // namespace
 
 void LBaseGameController::SortPawnOnBoard(Pawn& pawn) {
-  const std::vector<Pawn*> onBoard = PawnsInDrawOrder(view_.pawns);
-  auto it = std::find(onBoard.begin(), onBoard.end(), &pawn);
-  if (it != onBoard.end()) pawn.Node().SetSiblingIndex(FirstPawnSibling() + static_cast<int>(it - onBoard.begin()));
+  if (pawn.Position() == -1) return;
+  // Its place in PawnsInDrawOrder, counted without building it: this runs at every step of a walk.
+  int rank = 0;
+  bool listed = false;
+  for (const Pawn* p : view_.pawns) {
+    if (p == &pawn) {
+      listed = true;
+    } else if (p->Position() != -1 && (DrawnBefore(*p, pawn) || (!listed && !DrawnBefore(pawn, *p)))) {
+      ++rank;
+    }
+  }
+  if (listed) pawn.Node().SetSiblingIndex(FirstPawnSibling() + rank);
 }
 
 void LBaseGameController::SortAllPawnOnBoard() {

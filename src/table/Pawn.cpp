@@ -148,9 +148,7 @@ void Pawn::MoveTo(engine::Vec2 board, double time, std::function<void()> done, d
   walk_ = context_.tweens.Move(node_, space_.ToNode(board), time)
               .SetEase(engine::Ease::Linear)
               .SetDelay(delay)
-              .OnComplete([done = std::move(done)] {
-                if (done) done();
-              })
+              .OnComplete(std::move(done))
               .Ptr();
 }
 

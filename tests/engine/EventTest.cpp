@@ -45,6 +45,26 @@ TEST(EventTest, SubscriptionRemovesItsHandlerAndOutlivesTheEventSafely) {
   SUCCEED();
 }
 
+TEST(EventTest, AHandlerMayEndTheEventOrItsOwnSubscriptionWhileItIsRaised) {
+  auto event = std::make_unique<Event<int>>();
+  int calls = 0;
+  Subscription self;
+  self = event->Subscribe([&](int) {
+    ++calls;
+    self.Reset();  // its own subscription, from inside
+  });
+  Subscription watcher = event->Subscribe([&](int) { ++calls; });
+  event->Invoke(1);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(event->Count(), 1u) << "a handler removed during the raise is gone after it";
+
+  event->Add([&](int) { event.reset(); });  // the owner goes away in the middle of a raise
+  event->Invoke(2);
+  EXPECT_EQ(event, nullptr);
+  watcher.Reset();  // nothing left to remove from
+  EXPECT_EQ(calls, 3);
+}
+
 TEST(EventTest, CopiesStartWithoutHandlers) {
   Event<> original;
   int calls = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,8 +58,8 @@ const FastForwardCase kCases[] = {
            .InsertCallback(0.6, t.Note("landing"));
        hop->OnComplete(t.Note("landed"));
      }},
-    // The tween starts inside the frame that lands on the call: it moves one frame there, as
-    // it would frame by frame, and not the whole stretch jumped over.
+    // The tween begins where the call falls due: it does not move in that frame, let alone by
+    // the whole stretch jumped over.
     {"DelayedCallStartingATween",
      [](Table& t) {
        t.loop.scheduler().Invoke(&t.owner, "Roll", 0.5, [&t] {
@@ -114,17 +116,63 @@ TEST_P(FastForwardTest, FiresEverythingAtTheTimesOfAFrameByFrameRun) {
 INSTANTIATE_TEST_SUITE_P(Scenes, FastForwardTest, ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(FastForward, ATweenStartedWhereAnIdleJumpLandsStillTakesItsTime) {
-  for (Skip skip : {Skip::Idle, Skip::ToNextEvent}) {
-    Table t;
-    kCases[4].scene(t);  // a call at 0.5 s starting a 0.35 s tween
-    ASSERT_STREQ(kCases[4].name, "DelayedCallStartingATween");
-    t.run.RunFor(2, skip);
-    ASSERT_EQ(t.log.size(), 2u);
-    EXPECT_NEAR(t.log[0].at, 0.5, 1e-9);
-    EXPECT_NEAR(t.log[1].at, 0.5 + 0.35 - 1.0 / 60, 1e-6) << "its first frame at the landing, then its own pace";
+struct Stepping {
+  const char* name;
+  double frame;
+  Skip skip;
+};
+
+void PrintTo(const Stepping& stepping, std::ostream* out) { *out << stepping.name; }
+
+const Stepping kSteppings[] = {
+    {"Frames60", 1.0 / 60, Skip::None},
+    {"Frames20", 1.0 / 20, Skip::None},
+    {"IdleJumps", 1.0 / 60, Skip::Idle},
+    {"FastForward", 1.0 / 60, Skip::ToNextEvent},
+};
+
+// Whether a delayed call or a routine's wait of 0.5 s starts the tween.
+class TweenStartedLate : public ::testing::TestWithParam<std::tuple<Stepping, bool>> {};
+
+// The 0.35 s turn begins at 0.5 s whatever the frames, so it ends at 0.85 s and is not a frame
+// further on than its time at any frame.
+TEST_P(TweenStartedLate, BeginsWhereItsCallFellDue) {
+  const auto& [stepping, from_routine] = GetParam();
+  ManualClock clock;
+  MainLoop loop{clock};
+  FrameStepper run{loop, clock, stepping.frame};
+  Node* panel = loop.stage().LayerRoot(Layer::Screen).Add<Image>("Panel", "ui/panel");
+  int owner = 0;
+  double called = -1, done = -1;
+  auto roll = [&] {
+    called = clock.Now();
+    loop.tweens().Rotate(*panel, 90, 0.35).SetEase(Ease::Linear).OnComplete([&] { done = clock.Now(); });
+  };
+  if (from_routine) {
+    loop.scheduler().Start(&owner, [](std::function<void()> then) -> Routine {
+      co_await WaitSeconds(0.5);
+      then();
+    }(roll));
+  } else {
+    loop.scheduler().Invoke(&owner, "Roll", 0.5, roll);
   }
+
+  run.RunFor(0.5, stepping.skip);
+  EXPECT_NEAR(called, 0.5, 1e-9);
+  EXPECT_EQ(panel->Rotation(), 0) << "shown where it begins";
+  run.RunFor(0.1, stepping.skip);
+  EXPECT_NEAR(panel->Rotation(), 90 * 0.1 / 0.35, 1e-3);
+  run.RunFor(0.5, stepping.skip);
+  EXPECT_NEAR(done, 0.85, 1e-9);
+  EXPECT_EQ(panel->Rotation(), 90);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steppings, TweenStartedLate,
+                         ::testing::Combine(::testing::ValuesIn(kSteppings), ::testing::Bool()),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) +
+                                  (std::get<1>(param_info.param) ? "Routine" : "DelayedCall");
+                         });
 
 TEST(FastForward, EndlessLoopsAloneNeverHoldTheClockBack) {
   Table t;
@@ -143,6 +191,18 @@ TEST(FastForward, EndlessLoopsAloneNeverHoldTheClockBack) {
   EXPECT_NEAR(t.clock.Now(), 630.0, 1e-9);
   EXPECT_LE(t.loop.FrameCount(), 3u);
   EXPECT_NEAR(t.highlight->AnchoredPosition().x, 0, 1e-3);
+}
+
+TEST(FastForward, SilentPartsOfASequenceAreNoStops) {
+  // A hop: up and down without handlers of their own; only the landing is an event.
+  Table t;
+  auto hop = t.loop.tweens().NewSequence();
+  hop->Append(t.loop.tweens().Scale(*t.panel, 1.5f, 0.175)).Append(t.loop.tweens().Scale(*t.panel, 1, 0.175));
+  hop->OnComplete(t.Note("landed"));
+  t.run.RunFor(1, Skip::ToNextEvent);
+  ASSERT_EQ(t.log.size(), 1u);
+  EXPECT_NEAR(t.log[0].at, 0.35, 1e-9);
+  EXPECT_LE(t.loop.FrameCount(), 2u) << "to the landing, then to the end";
 }
 
 TEST(FastForward, AnEndlessSequenceWithCallbacksIsPlayedFrameByFrame) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/Button.h"
 #include "engine/Text.h"
@@ -122,6 +127,41 @@ TEST(NodeTreeTest, SiblingOrderFindAndInsets) {
   EXPECT_EQ(root->FindDeep("TxtName"), root->Find("B/Deep/TxtName"));
   EXPECT_EQ(root->FindAs<Button>("B/Deep/TxtName"), nullptr);
   EXPECT_EQ(root->AddChild(root), nullptr) << "a node cannot contain itself";
+}
+
+TEST(NodeTreeTest, SiblingIndexFollowsEveryChangeOfOrder) {
+  auto root = Node::Create("Root");
+  auto other = Node::Create("Other");
+  std::vector<Node*> made;
+  for (int i = 0; i < 6; ++i) made.push_back(root->Add<Node>("N" + std::to_string(i)));
+  auto placed_right = [](const Node& parent) {
+    for (size_t i = 0; i < parent.ChildCount(); ++i) {
+      if (parent.Child(i)->SiblingIndex() != static_cast<int>(i)) return false;
+    }
+    return true;
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"insert first", [&] { root->AddChild(Node::Create("Front"), 0); }},
+      {"insert inside", [&] { root->AddChild(Node::Create("Middle"), 3); }},
+      {"move later", [&] { made[0]->SetSiblingIndex(5); }},
+      {"move earlier", [&] { made[5]->SetSiblingIndex(1); }},
+      {"to the front", [&] { made[3]->SetAsFirstSibling(); }},
+      {"to the back", [&] { made[2]->SetAsLastSibling(); }},
+      {"detach", [&] { made[4]->Detach(); }},
+      {"move to another parent", [&] { made[1]->SetParent(other.get(), 0); }},
+      {"destroy",
+       [&] {
+         made[0]->Destroy();
+         Node::FlushDestroyed();
+       }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    EXPECT_TRUE(placed_right(*root)) << what;
+    EXPECT_TRUE(placed_right(*other)) << what;
+  }
+  EXPECT_EQ(made[1]->SiblingIndex(), 0);
+  EXPECT_EQ(root->Child(static_cast<size_t>(made[2]->SiblingIndex())), made[2]);
 }
 
 TEST(NodeTreeTest, CloneCopiesTheSubtreeAndItsPropertiesButNotHandlers) {

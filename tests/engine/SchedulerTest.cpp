@@ -166,6 +166,8 @@ TEST_F(SchedulerTest, StoppingAnOwnersRoutinesReleasesTheirLocalsAtOnce) {
   EXPECT_EQ(alive, 1);
   run.Advance(0.6);
   EXPECT_EQ(ticks, 8);
+  scheduler().StopRoutines(&other_owner);  // before `alive` goes, not when the loop does
+  EXPECT_EQ(alive, 0);
 }
 
 Routine StopsItself(Scheduler* s, RoutineId* self, int* after) {

@@ -89,7 +89,6 @@ TEST_F(FourPlayerGameAgainstTheComputer, ComputerSeatsRollHalfASecondAfterTheirT
 TEST_F(FourPlayerGameAgainstTheComputer, WalksTakeAStepTimeForEveryCell) {
   const auto& events = harness_->events;
   const auto& sounds = harness_->sounds;
-  const double frame = 1.0 / 60.0;
   int walks = 0;
   for (size_t i = 0; i + 1 < events.size(); ++i) {
     if (events[i].event.kind != Kind::MoveStarted) continue;
@@ -109,8 +108,8 @@ TEST_F(FourPlayerGameAgainstTheComputer, WalksTakeAStepTimeForEveryCell) {
       for (size_t h = 1; h < hops.size(); ++h) EXPECT_NEAR(hops[h] - hops[h - 1], 0.35, kTolerance) << "walk " << walks;
       EXPECT_NEAR(done.time, hops.back(), kTolerance) << "arrival with the last step";
     }
-    // The first step starts on the frame of the choice, so the whole walk is exact to that frame.
-    EXPECT_NEAR(done.time - events[i].time, 0.35 * steps, frame + kTolerance) << "walk " << walks;
+    // The first step begins at the choice, so the whole walk takes exactly its steps' time.
+    EXPECT_NEAR(done.time - events[i].time, 0.35 * steps, kTolerance) << "walk " << walks;
     ++walks;
   }
   EXPECT_GT(walks, 50);

@@ -22,8 +22,8 @@ const char* RuleName(Rule rule) {
 }
 
 namespace {
-// The heuristics proper answer a pawn id or kNoPawn: a plain int comes back in a register, where
-// an optional<int> is assembled in memory and read back whole, which stalls on every call.
+// The heuristics proper answer a pawn id or kNoPawn, a plain int that the decision chain tests
+// cheaply; the public forms below wrap it in an optional.
 constexpr int kNoPawn = -1;
 std::optional<int> AsChoice(int id) { return id == kNoPawn ? std::nullopt : std::optional<int>(id); }
 

@@ -95,8 +95,8 @@ void LocalGame::RefreshOccupancy(int position) {
 }
 
 std::uint64_t LocalGame::OthersRingCells(int position) const {
-  // Empty seats hold no pawns, so every seat but this one can be merged in. Masked, not tested:
-  // a test on the seat compiles to a branch that mispredicts on every other turn.
+  // Empty seats hold no pawns, so every seat but this one can be merged in; masked rather than
+  // tested, so that no branch depends on whose turn it is.
   std::uint64_t others = 0;
   for (int p = 0; p < kHomeCount; ++p)
     others |= ringCells_[static_cast<std::size_t>(p)] & (std::uint64_t{0} - static_cast<std::uint64_t>(p != position));

@@ -16,12 +16,13 @@ class HandIcon {
   // read from the far side of the table) in `seconds`: it narrows to an edge and opens again
   // mirrored top to bottom.
   void TurnOver(float degrees, double seconds);
-  float TurnedOver() const { return turnedOver_; }
   void SetActive(bool shown);
   bool IsActive() const { return node_.ActiveSelf(); }
   engine::Image& Node() const { return node_; }
 
  private:
+  void ShowTurnedOver(float degrees);
+
   engine::Image& node_;
   TableContext& context_;
   engine::Vec2 sourcePosition_;
@@ -29,7 +30,6 @@ class HandIcon {
   engine::TweenPtr swing_;
   engine::TweenPtr turn_;
   float turnedOver_ = 0;  // degrees about the horizontal axis
-  void ShowTurnedOver(float degrees);
 };
 
 }  // namespace ludo::table

@@ -21,7 +21,6 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
     : context_{loop.scheduler(), loop.tweens(), services.play, services.secondsSinceMidnight},
       viewRng_(input.seed ^ 0x5DEECE66Dull) {
   engine::Node& board = FullCanvas(scene.Root(engine::Layer::Board), "Table");
-  engine::Node& screen = FullCanvas(scene.Root(engine::Layer::Screen), "GameScreen");
   engine::Node& modal = FullCanvas(scene.Root(engine::Layer::Modal), "GameDialogs");
   std::array<table::ActionTimer*, 4> timers{};
   for (size_t i = 0; i < 4; ++i) {
@@ -29,7 +28,9 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
     timers[i] = timers_[i].get();
   }
   table::TableView view = table::BuildTableView(board, context_, viewRng_, timers, services.layouts);
-  presentation_ = std::make_unique<TablePresentation>(screen, modal, context_, input.userId, services.loadLobby);
+  // The game screen's layout brings its own full-canvas root, "GameScreen".
+  presentation_ = std::make_unique<TablePresentation>(scene.Root(engine::Layer::Screen), modal, context_,
+                                                      input.userId, services.loadLobby, services.layouts);
   controller_ = std::make_unique<table::LGameController>(std::move(view), context_, presentation_.get(), std::move(input));
   fixedStep_ = loop.OnFixedUpdate.Subscribe([this](double dt) {
     for (auto& timer : timers_) timer->FixedStep(dt);

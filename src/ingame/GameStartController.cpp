@@ -1,5 +1,7 @@
 #include "ingame/GameStartController.h"
 
+#include "engine/Binder.h"
+
 namespace ludo::ingame {
 namespace {
 
@@ -12,37 +14,19 @@ constexpr double kWordsIn = 0.5;
 constexpr double kWordsHold = 1.3;
 constexpr double kWordsFade = 0.7;
 
-engine::Text* AddWord(engine::Node& parent, const char* name, const char* text) {
-  auto* word = parent.Add<engine::Text>(name, text);
-  word->SetSizeDelta({700, 200});
-  engine::TextStyle style;
-  style.font_role = "title";
-  style.size = 150;
-  style.bold = true;
-  style.color = engine::Color::FromHex("#FFD23F");
-  style.outline = engine::Color::FromHex("#3A1670");
-  style.outline_width = 10;
-  style.wrap = false;
-  word->SetStyle(style);
-  return word;
-}
-
 }  // namespace
 
-GameStartParts BuildGameStart(engine::Node& parent) {
+GameStartParts BindGameStart(engine::Node& screen) {
   GameStartParts parts;
-  parts.root = parent.Add<engine::Node>("GameStartPanel");
-  parts.root->SetAnchors({0, 0}, {1, 1});
-  parts.root->SetSizeDelta({0, 0});
-  parts.TimerCount = parts.root->Add<engine::Image>("TimerCount", "GamePlay/Count/3");
-  parts.TimerCount->SetSizeDelta({360, 360});
-  parts.Game = AddWord(*parts.root, "Game", "Game");
-  parts.Start = AddWord(*parts.root, "Start", "Start");
-  parts.GamePositionStart = {-900, -90};
-  parts.GamePositionEnd = {0, -90};
-  parts.StartPositionStart = {900, 90};
-  parts.StartPositionEnd = {0, 90};
-  parts.root->SetActive(false);
+  parts.root = engine::Binder(screen).Bind<engine::Node>("GameStartPanel");
+  const engine::Binder bind(*parts.root);
+  parts.TimerCount = bind.Bind<engine::Image>("TimerCount");
+  parts.Game = bind.Bind<engine::Text>("Game");
+  parts.Start = bind.Bind<engine::Text>("Start");
+  parts.GamePositionStart = bind.Bind<engine::Node>("GamePositionStart")->AnchoredPosition();
+  parts.GamePositionEnd = parts.Game->AnchoredPosition();
+  parts.StartPositionStart = bind.Bind<engine::Node>("StartPositionStart")->AnchoredPosition();
+  parts.StartPositionEnd = parts.Start->AnchoredPosition();
   return parts;
 }
 

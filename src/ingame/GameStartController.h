@@ -37,7 +37,9 @@ class GameStartController {
   table::TableContext& context_;
 };
 
-// Builds the countdown's nodes under `parent` (full canvas), hidden.
-GameStartParts BuildGameStart(engine::Node& parent);
+// Binds the countdown's parts in the game screen's layout (`screen`, loaded from
+// kGameScreenLayout): the words end where the layout puts them and start at the points
+// GamePositionStart and StartPositionStart. Throws engine::BindError naming a missing part.
+GameStartParts BindGameStart(engine::Node& screen);
 
 }  // namespace ludo::ingame

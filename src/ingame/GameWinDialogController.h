@@ -12,6 +12,10 @@
 #include "records/GameEventRecords.h"
 #include "table/TableContext.h"
 
+namespace ludo::engine {
+class LayoutLoader;
+}
+
 namespace ludo::ingame {
 
 struct WinnerItem {
@@ -27,8 +31,10 @@ struct WinnerItem {
 
 class GameWinDialogController {
  public:
-  // Builds the dialog's nodes under `parent` (a full-canvas node), hidden.
-  GameWinDialogController(engine::Node& parent, table::TableContext& context, std::string userId);
+  // Loads the dialog (kGameWinDialogLayout) from `layouts` (null: table::GameLayouts()) under
+  // `parent` (a full-canvas node), hidden. Throws engine::BindError naming a missing part.
+  GameWinDialogController(engine::Node& parent, table::TableContext& context, std::string userId,
+                          const engine::LayoutLoader* layouts = nullptr);
   ~GameWinDialogController();
 
   void InitDialog(std::vector<records::LWinningDataModel> dataList, std::function<void()> onBackToLobby,
@@ -45,20 +51,20 @@ class GameWinDialogController {
   engine::Image& VictoryPanel() const { return *victory_; }
 
  private:
-  WinnerItem MakeRow(int index);
+  WinnerItem MakeRow(size_t index);
   void BackToLobby();
   void InitVictoryPanel();
 
   table::TableContext& context_;
   std::string userId_;
   engine::Node* root_ = nullptr;
-  engine::Node* list_ = nullptr;
+  engine::Image* winnerItem_ = nullptr;  // the row template
   engine::Text* textResultMsg_ = nullptr;
   engine::Button* btnBackToLobby_ = nullptr;
   engine::Button* btnClose_ = nullptr;
   engine::Button* btnShare_ = nullptr;
   engine::Image* victory_ = nullptr;
-  engine::Vec2 destination_{0, -600};
+  engine::Vec2 destination_;  // where the banner settles: its place in the layout
   std::vector<records::LWinningDataModel> dataList_;
   std::vector<WinnerItem> items_;
   std::function<void()> onBackToLobby_;

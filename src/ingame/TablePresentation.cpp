@@ -1,17 +1,19 @@
 #include "ingame/TablePresentation.h"
 
+#include "engine/Binder.h"
+#include "ingame/InGameLayouts.h"
+
 namespace ludo::ingame {
 
 TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, table::TableContext& context,
-                                     std::string userId, std::function<void()> loadLobby)
+                                     std::string userId, std::function<void()> loadLobby,
+                                     const engine::LayoutLoader* layouts)
     : loadLobby_(std::move(loadLobby)) {
-  auto* marker = screen.Add<engine::Image>("YourTurnItem", "GamePlay/your_turn");
-  marker->SetSizeDelta({96, 96});
-  // Above the local player's die (screen place 0, bottom left).
-  marker->SetAnchoredPosition({-112, 585});
-  yourTurn_ = std::make_unique<YourTurnItem>(*marker, context);
-  gameStart_ = std::make_unique<GameStartController>(BuildGameStart(screen), context);
-  result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId));
+  engine::Node& overlay = AddLayout(screen, kGameScreenLayout, layouts);
+  const engine::Binder bind(overlay);
+  yourTurn_ = std::make_unique<YourTurnItem>(*bind.Bind<engine::Image>("YourTurnItem"), context);
+  gameStart_ = std::make_unique<GameStartController>(BindGameStart(overlay), context);
+  result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId), layouts);
 }
 
 }  // namespace ludo::ingame

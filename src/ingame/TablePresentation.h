@@ -13,9 +13,12 @@ namespace ludo::ingame {
 
 class TablePresentation : public table::GamePresentation {
  public:
-  // `screen` and `modal` are full-canvas nodes above the table; `loadLobby` leaves the scene.
+  // `screen` and `modal` are full-canvas nodes above the table: the game screen's layout
+  // (kGameScreenLayout) goes under `screen`, the result dialog under `modal`. `layouts` loads them
+  // (null: table::GameLayouts()). `loadLobby` leaves the scene. Throws engine::BindError naming
+  // a part the layouts lack.
   TablePresentation(engine::Node& screen, engine::Node& modal, table::TableContext& context, std::string userId,
-                    std::function<void()> loadLobby);
+                    std::function<void()> loadLobby, const engine::LayoutLoader* layouts = nullptr);
 
   void ShowGameStart() override { gameStart_->SetActive(true); }
   void SetYourTurnActive(bool active) override { yourTurn_->SetActive(active); }

@@ -7,6 +7,7 @@
 #include "ingame/ActionTimeController.h"
 #include "ingame/GameStartController.h"
 #include "ingame/GameWinDialogController.h"
+#include "ingame/InGameLayouts.h"
 
 namespace ludo::ingame {
 namespace {
@@ -66,7 +67,8 @@ class CueFixture : public ::testing::Test {
 };
 
 TEST_F(CueFixture, CountdownShowsThreeDigitsThenTheTitleForFourPointSevenSeconds) {
-  GameStartController start(BuildGameStart(loop_.stage().LayerRoot(engine::Layer::Screen)), context_);
+  engine::Node& screen = AddLayout(loop_.stage().LayerRoot(engine::Layer::Screen), kGameScreenLayout, nullptr);
+  GameStartController start(BindGameStart(screen), context_);
   start.SetActive(true);
   std::vector<std::string> digits;
   for (double t : {0.05, 0.95, 1.85}) {
@@ -76,6 +78,11 @@ TEST_F(CueFixture, CountdownShowsThreeDigitsThenTheTitleForFourPointSevenSeconds
   EXPECT_EQ(digits, (std::vector<std::string>{"GamePlay/Count/3", "GamePlay/Count/2", "GamePlay/Count/1"}));
   run_.RunFor(2.8 - clock_.Now(), false);
   EXPECT_TRUE(start.Parts().Game->ActiveSelf());
+  EXPECT_LT(start.Parts().Game->AnchoredPosition().x, -100) << "coming in from the left";
+  EXPECT_GT(start.Parts().Start->AnchoredPosition().x, 100) << "coming in from the right";
+  run_.RunFor(3.3 - clock_.Now(), false);
+  EXPECT_EQ(start.Parts().Game->AnchoredPosition(), (engine::Vec2{0, -90})) << "one above the other, centred";
+  EXPECT_EQ(start.Parts().Start->AnchoredPosition(), (engine::Vec2{0, 90}));
   run_.RunFor(4.65 - clock_.Now(), false);
   EXPECT_TRUE(start.IsActive());
   run_.RunFor(4.75 - clock_.Now(), false);
@@ -100,10 +107,20 @@ TEST_F(CueFixture, ResultOfAGameOnThePhone) {
   run_.RunFor(2, true);
   dialog.BtnBackToLobby().Press();
   EXPECT_EQ(back, 1) << "the button does not wait for the timer";
-  // Opening it again replaces the rows.
+  // Opening it again replaces the rows: copies of the hidden row template, made next to it, the
+  // first where the template stands and the next one a row lower.
   dialog.InitDialog(list, [&] { ++back; }, true);
   loop_.Tick(0.01);
-  EXPECT_EQ(dialog.Items().size(), 2u);
+  ASSERT_EQ(dialog.Items().size(), 2u);
+  const engine::Node& rows = *dialog.Items()[0].root->Parent();
+  std::vector<std::string> names;
+  for (const auto& row : rows.Children()) names.push_back(row->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"WinnerItem", "WinnerItem0", "WinnerItem1"}));
+  const engine::Node& model = *rows.Children().front();
+  EXPECT_TRUE(model.IsTemplate() && !model.ActiveInHierarchy());
+  EXPECT_EQ(dialog.Items()[0].root->AnchoredPosition(), model.AnchoredPosition());
+  EXPECT_EQ(dialog.Items()[1].root->AnchoredPosition(), (model.AnchoredPosition() + engine::Vec2{0, 150}));
+  EXPECT_TRUE(dialog.Items()[1].root->ActiveInHierarchy());
 }
 
 TEST_F(CueFixture, OnlineResultShowsAmountsAndReturnsAfterThirtySeconds) {

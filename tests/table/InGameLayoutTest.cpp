@@ -1,0 +1,118 @@
+// The in-game presentation built from its layouts (the game screen's overlay and the result
+// dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
+// names the part and the file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TempDir.h"
+#include "engine/Binder.h"
+#include "engine/Clock.h"
+#include "engine/LayoutLoader.h"
+#include "engine/MainLoop.h"
+#include "ingame/InGameLayouts.h"
+#include "ingame/TablePresentation.h"
+
+namespace ludo::ingame {
+namespace {
+
+class InGameLayout : public ::testing::Test {
+ protected:
+  InGameLayout() : loop_(clock_), context_{loop_.scheduler(), loop_.tweens(), {}, {}} {}
+
+  // The shipped layouts copied into a folder of their own, `name` with `find` replaced by
+  // `replace` (the first occurrence) or left out when `find` is null.
+  void WriteLayouts(const std::string& name, const char* find, const char* replace) {
+    std::filesystem::create_directories(dir_.path() / "game");
+    for (const char* layout : {kGameScreenLayout, kGameWinDialogLayout}) {
+      std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/layouts/" + layout + ".xml");
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::string xml = text.str();
+      ASSERT_FALSE(xml.empty()) << layout;
+      if (layout == name) {
+        if (find == nullptr) continue;
+        const size_t at = xml.find(find);
+        ASSERT_NE(at, std::string::npos) << find;
+        xml.replace(at, std::string(find).size(), replace);
+      }
+      std::ofstream(dir_.path() / (std::string(layout) + ".xml")) << xml;
+    }
+  }
+
+  // Builds the presentation from the folder; the message it stops with, or "" when it built.
+  std::string BuildError() {
+    engine::LayoutLoader layouts(dir_.path().string());
+    engine::Node screen("Screen"), modal("Modal");
+    try {
+      TablePresentation presentation(screen, modal, context_, "U", {}, &layouts);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  engine::ManualClock clock_;
+  engine::MainLoop loop_;
+  table::TableContext context_;
+  ludo::testing::TempDir dir_;
+};
+
+TEST_F(InGameLayout, TheShippedLayoutsBuild) {
+  WriteLayouts("", nullptr, nullptr);
+  EXPECT_EQ(BuildError(), "");
+}
+
+TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
+  struct Case {
+    const char* layout;
+    const char* find;
+    const char* replace;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kGameScreenLayout, "name=\"YourTurnItem\"", "name=\"TurnMarker\"",
+       "game/GameScreen: no node 'YourTurnItem' (Image expected)"},
+      {kGameScreenLayout, "name=\"GameStartPanel\"", "name=\"Countdown\"",
+       "game/GameScreen: no node 'GameStartPanel' (Node expected)"},
+      {kGameScreenLayout, "name=\"TimerCount\"", "name=\"Digit\"",
+       "game/GameScreen: no node 'TimerCount' (Image expected)"},
+      {kGameScreenLayout, "<Text name=\"Start\"", "<InputField name=\"Start\"",
+       "game/GameScreen: node 'Start' is a InputField, Text expected"},
+      {kGameScreenLayout, "name=\"GamePositionStart\"", "name=\"GameFrom\"",
+       "game/GameScreen: no node 'GamePositionStart' (Node expected)"},
+      {kGameWinDialogLayout, "name=\"List\"", "name=\"Rows\"",
+       "game/GameWinDialog: no node 'MainPanel/List/WinnerItem' (Image expected)"},
+      {kGameWinDialogLayout, "src=\"GamePlay/result_row\" template=\"true\"", "src=\"GamePlay/result_row\"",
+       "game/GameWinDialog: node 'MainPanel/List/WinnerItem' must be a template"},
+      // A row's parts are checked on the template, before any game ends.
+      {kGameWinDialogLayout, "name=\"txtWinAmount\"", "name=\"txtAmount\"",
+       "game/GameWinDialog: no node 'txtWinAmount' (Text expected)"},
+      {kGameWinDialogLayout, "name=\"ImgProfilePic\"", "name=\"ImgPicture\"",
+       "game/GameWinDialog: no node 'ImgProfilePic' (Image expected)"},
+      {kGameWinDialogLayout, "name=\"BtnShare\"", "name=\"BtnSend\"",
+       "game/GameWinDialog: no node 'BtnShare' (Button expected)"},
+      {kGameWinDialogLayout, "name=\"VictoryPanel\"", "name=\"Banner\"",
+       "game/GameWinDialog: no node 'VictoryPanel' (Image expected)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + ": " + c.find);
+    WriteLayouts(c.layout, c.find, c.replace);
+    EXPECT_EQ(BuildError(), c.message);
+  }
+}
+
+TEST_F(InGameLayout, AMissingFileIsNamed) {
+  for (const char* layout : {kGameScreenLayout, kGameWinDialogLayout}) {
+    SCOPED_TRACE(layout);
+    WriteLayouts(layout, nullptr, nullptr);
+    EXPECT_THAT(BuildError(), ::testing::HasSubstr(std::string("layout ") + layout + ": cannot read"));
+    std::filesystem::remove_all(dir_.path() / "game");
+  }
+}
+
+}  // namespace
+}  // namespace ludo::ingame

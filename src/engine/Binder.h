@@ -34,6 +34,14 @@ class Binder {
     if (!typed) throw BindError(WrongKind(name, KindOf<T>(), node->KindName()));
     return typed;
   }
+  // A model for copies (list rows, table pieces), which the layout must mark template="true":
+  // otherwise it would show as a part of its own. Throws BindError as Bind does.
+  template <typename T>
+  T& BindTemplate(std::string_view name) const {
+    T* model = Bind<T>(name);
+    if (!model->IsTemplate()) throw BindError(layout_ + ": node '" + std::string(name) + "' must be a template");
+    return *model;
+  }
   // nullptr instead of an error, for optional parts.
   template <typename T>
   T* TryBind(std::string_view name) const {

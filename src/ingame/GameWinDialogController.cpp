@@ -51,7 +51,7 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
     : context_(context), userId_(std::move(userId)) {
   root_ = &AddLayout(parent, kGameWinDialogLayout, layouts);
   const engine::Binder bind(*root_);
-  winnerItem_ = &BindTemplate<engine::Image>(bind, "MainPanel/List/WinnerItem");
+  winnerItem_ = &bind.BindTemplate<engine::Image>("MainPanel/List/WinnerItem");
   BindWinnerItem(*winnerItem_);  // a row lacking a part fails now, not when the game ends
   textResultMsg_ = bind.Bind<engine::Text>("TextResultMsg");
   btnBackToLobby_ = bind.Bind<engine::Button>("BtnBackToLobby");

@@ -3,9 +3,7 @@
 // start countdown) and the result dialog, loaded through the app's layout loader or, without one,
 // the process-wide loader the table uses, so that each file is read and parsed once.
 #include <string>
-#include <string_view>
 
-#include "engine/Binder.h"
 #include "engine/Node.h"
 
 namespace ludo::engine {
@@ -20,16 +18,5 @@ inline constexpr const char* kGameWinDialogLayout = "game/GameWinDialog";
 // Loads layout `name` from `layouts` (null: table::GameLayouts()) and adds its tree under
 // `parent`. Throws std::runtime_error when the file cannot be read or parsed.
 engine::Node& AddLayout(engine::Node& parent, const std::string& name, const engine::LayoutLoader* layouts);
-
-// A model for copies (a list row), which the layout must mark as a template: otherwise it would
-// show as a row of its own. Throws engine::BindError naming the part and the file.
-template <typename T>
-T& BindTemplate(const engine::Binder& bind, std::string_view path) {
-  T* model = bind.Bind<T>(path);
-  if (!model->IsTemplate()) {
-    throw engine::BindError(bind.Layout() + ": node '" + std::string(path) + "' must be a template");
-  }
-  return *model;
-}
 
 }  // namespace ludo::ingame

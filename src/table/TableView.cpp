@@ -21,16 +21,6 @@ Vec2 FromGrid(rules::BoardPoint p) {
   return {static_cast<float>(p.x) - kHalf, static_cast<float>(p.y) - kHalf};
 }
 
-// A template of the layout, which must say so: a model without template="true" would show.
-template <typename T>
-T& Model(const Binder& bind, std::string_view path) {
-  T* model = bind.Bind<T>(path);
-  if (!model->IsTemplate()) {
-    throw engine::BindError(bind.Layout() + ": node '" + std::string(path) + "' must be a template");
-  }
-  return *model;
-}
-
 // A copy of `model` named `name`, after the copies made before it under `parent`.
 template <typename T>
 T& Copy(const T& model, engine::Node& parent, std::string name, bool shown = true) {
@@ -128,13 +118,13 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
   view.GameBoard = bind.Bind<engine::Image>("GameBoard");
   view.pawnLayer = bind.Bind<engine::Node>("PawnLayer");
   auto* seats = bind.Bind<engine::Node>("Players");
-  auto& homeModel = Model<engine::Node>(bind, "Templates/HomePanel");
-  auto& dotModel = Model<engine::Image>(bind, "Templates/SplashDot");
-  auto& pawnModel = Model<engine::Button>(bind, "Templates/Pawn");
-  auto& winnerModel = Model<engine::Node>(bind, "Templates/WinnerPanel");
-  auto& exitModel = Model<engine::Image>(bind, "Templates/ExitPlayerPanel");
-  auto& sparkleModel = Model<engine::Image>(bind, "Templates/WinSparkle");
-  auto& seatModel = Model<engine::Node>(bind, "Templates/Player");
+  auto& homeModel = bind.BindTemplate<engine::Node>("Templates/HomePanel");
+  auto& dotModel = bind.BindTemplate<engine::Image>("Templates/SplashDot");
+  auto& pawnModel = bind.BindTemplate<engine::Button>("Templates/Pawn");
+  auto& winnerModel = bind.BindTemplate<engine::Node>("Templates/WinnerPanel");
+  auto& exitModel = bind.BindTemplate<engine::Image>("Templates/ExitPlayerPanel");
+  auto& sparkleModel = bind.BindTemplate<engine::Image>("Templates/WinSparkle");
+  auto& seatModel = bind.BindTemplate<engine::Node>("Templates/Player");
   // The pawn layer's side makes the board cell.
   view.space.unit = view.pawnLayer->SizeDelta().x / rules::kBoardSize;
 

@@ -111,6 +111,21 @@ TEST(LayoutTest, BadLayoutsAreRefusedWithTheFileAndNodeNamed) {
   EXPECT_FALSE(TestLayouts().Load("test/NoSuchDialog").ok());
 }
 
+TEST(LayoutTest, EveryShippedLayoutLoads) {
+  // A layout that no test opens would otherwise break only when its screen is first shown.
+  const std::filesystem::path root = std::string(LUDO_SOURCE_DIR) + "/assets/layouts";
+  const LayoutLoader loader = TestLayouts();
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".xml") continue;
+    std::string name = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
+    auto tree = loader.Load(name);
+    EXPECT_TRUE(tree.ok()) << name << ": " << (tree.ok() ? "" : tree.error().message);
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 10);
+}
+
 TEST(LayoutTest, RegisteredKindsAreBuiltByTheirFactory) {
   LayoutLoader loader;
   loader.RegisterKind(

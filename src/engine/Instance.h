@@ -4,9 +4,11 @@
 //   class ApplicationDialogManager : public engine::SingleInstance<ApplicationDialogManager> { ... };
 //   ApplicationDialogManager::Instance->ShowLoader("Loading");
 //
-// The object sets Instance when it comes up (constructor, or SetInstance() when it is shown) and
-// clears it when it goes (destructor, or ClearInstance() when it is hidden). Clearing only
-// clears when Instance still points at this object, so a newer one is never forgotten.
+// The object sets Instance when it comes up: SetInstance() first thing in its constructor's body
+// (only there is it an object of its own class, which the pointer must point at), or when it is
+// shown. It is cleared when the object goes (destructor, or ClearInstance() when hidden).
+// Clearing only clears when Instance still points at this object, so a newer one is never
+// forgotten.
 namespace ludo::engine {
 
 template <typename T>
@@ -15,17 +17,25 @@ class SingleInstance {
   inline static T* Instance = nullptr;
 
  protected:
-  explicit SingleInstance(bool set_now = true) {
-    if (set_now) SetInstance();
-  }
+  SingleInstance() = default;
   ~SingleInstance() { ClearInstance(); }
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  void SetInstance() { Instance = static_cast<T*>(this); }
-  void ClearInstance() {
-    if (Instance == static_cast<T*>(this)) Instance = nullptr;
+  void SetInstance() {
+    Instance = static_cast<T*>(this);
+    owner_ = this;
   }
+  // Compares this part of the object, not a pointer to the whole: the base's destructor runs when
+  // the rest of the object is gone already.
+  void ClearInstance() {
+    if (owner_ != this) return;
+    Instance = nullptr;
+    owner_ = nullptr;
+  }
+
+ private:
+  inline static const SingleInstance* owner_ = nullptr;
 };
 
 }  // namespace ludo::engine

@@ -6,7 +6,9 @@
 namespace ludo::network {
 
 DeviceManager::DeviceManager(http::HttpClient& http, platform::Device& device, std::string echo_url)
-    : http_(http), device_(device), echo_url_(std::move(echo_url)) {}
+    : http_(http), device_(device), echo_url_(std::move(echo_url)) {
+  SetInstance();
+}
 
 DeviceManager::~DeviceManager() {
   if (pending_) http_.Cancel(*pending_);

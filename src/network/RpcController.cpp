@@ -28,6 +28,7 @@ RpcController::RpcController(ServerManager& server, std::shared_ptr<ConnectionUi
     : server_(server),
       ui_(ui ? std::move(ui) : std::make_shared<ConnectionUi>()),
       store_(store ? std::move(store) : std::make_shared<RpcStore>()) {
+  SetInstance();
   handlers_[std::string(RPC::GET_CONTACT_US_DATA)] = [this](const records::BaseDataModel& r) { OnContactUsData(r); };
   handlers_[std::string(RPC::GET_PROFILE)] = [this](const records::BaseDataModel& r) { OnProfile(r); };
 }

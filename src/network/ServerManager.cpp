@@ -29,7 +29,9 @@ ServerManager::ServerManager(ConnectionServices services, std::shared_ptr<Connec
                              std::shared_ptr<StoredPlayer> player)
     : SignalRConnection(std::move(services)),
       ui_(ui ? std::move(ui) : std::make_shared<ConnectionUi>()),
-      player_(player ? std::move(player) : std::make_shared<StoredPlayer>()) {}
+      player_(player ? std::move(player) : std::make_shared<StoredPlayer>()) {
+  SetInstance();
+}
 
 ServerManager::~ServerManager() = default;
 

@@ -29,7 +29,9 @@ rules::GameSetup SetupFor(const LocalGameInput& input) {
 LGameController::LGameController(TableView view, TableContext& context, GamePresentation* presentation,
                                  LocalGameInput input)
     : LBaseGameController(std::move(view), context, presentation, input.table, input.userId),
-      input_(std::move(input)), rng_(input_.seed), game_(SetupFor(input_)) {}
+      input_(std::move(input)), rng_(input_.seed), game_(SetupFor(input_)) {
+  SetInstance();
+}
 
 LGameController::~LGameController() { context_.scheduler.CancelAll(this); }
 

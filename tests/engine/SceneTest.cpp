@@ -12,7 +12,10 @@ using testing::EngineTest;
 // A per-scene controller with a class-level Instance, like a table controller.
 class TableController : public SingleInstance<TableController> {
  public:
-  explicit TableController(int* alive) : alive_(alive) { ++*alive_; }
+  explicit TableController(int* alive) : alive_(alive) {
+    SetInstance();
+    ++*alive_;
+  }
   ~TableController() { --*alive_; }
 
  private:

@@ -20,6 +20,7 @@ engine::NodePtr LoadLayout(const engine::LayoutLoader& layouts, const char* name
 ApplicationDialogManager::ApplicationDialogManager(engine::MainLoop& loop, const engine::LayoutLoader& layouts,
                                                    DialogServices services)
     : loop_(loop) {
+  SetInstance();
   art::dialogs::RegisterDialogRecipes();
   AnimationController::UseTweens(&loop.tweens());
 

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "ShippedLayouts.h"
 #include "TempDir.h"
 #include "engine/Binder.h"
 #include "engine/Clock.h"
@@ -28,18 +27,9 @@ class InGameLayout : public ::testing::Test {
   void WriteLayouts(const std::string& name, const char* find, const char* replace) {
     std::filesystem::create_directories(dir_.path() / "game");
     for (const char* layout : {kGameScreenLayout, kGameWinDialogLayout}) {
-      std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/layouts/" + layout + ".xml");
-      std::ostringstream text;
-      text << in.rdbuf();
-      std::string xml = text.str();
-      ASSERT_FALSE(xml.empty()) << layout;
-      if (layout == name) {
-        if (find == nullptr) continue;
-        const size_t at = xml.find(find);
-        ASSERT_NE(at, std::string::npos) << find;
-        xml.replace(at, std::string(find).size(), replace);
-      }
-      std::ofstream(dir_.path() / (std::string(layout) + ".xml")) << xml;
+      if (layout == name && find == nullptr) continue;
+      ASSERT_TRUE(ludo::testing::WriteShippedLayout(dir_.path(), layout, layout == name ? find : nullptr, replace))
+          << layout << ": " << (find ? find : "");
     }
   }
 

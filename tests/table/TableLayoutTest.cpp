@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "ShippedLayouts.h"
 #include "TempDir.h"
 #include "engine/Binder.h"
 #include "engine/Clock.h"
@@ -21,13 +20,6 @@ class TableLayout : public ::testing::Test {
   TableLayout() : loop_(clock_), context_{loop_.scheduler(), loop_.tweens(), {}, {}} {
     root_.SetAnchors({0, 0}, {1, 1});
     root_.SetSizeDelta({0, 0});
-  }
-
-  static std::string ShippedLayout() {
-    std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/layouts/" + kTableLayout + ".xml");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   engine::ManualClock clock_;
@@ -119,16 +111,10 @@ TEST_F(TableLayout, ALayoutWithoutAPartStopsTheTableNamingThePartAndTheFile) {
       {"press-scale=\"1\" template=\"true\"", "press-scale=\"1\"",
        "game/GameTable: node 'Templates/Pawn' must be a template"},
   };
-  const std::string shipped = ShippedLayout();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.find);
-    std::string xml = shipped;
-    const size_t at = xml.find(c.find);
-    ASSERT_NE(at, std::string::npos);
-    xml.replace(at, std::string(c.find).size(), c.replace);
     ludo::testing::TempDir dir;
-    std::filesystem::create_directories(dir.path() / "game");
-    std::ofstream(dir.path() / (std::string(kTableLayout) + ".xml")) << xml;
+    ASSERT_TRUE(ludo::testing::WriteShippedLayout(dir.path(), kTableLayout, c.find, c.replace));
     engine::LayoutLoader layouts(dir.path().string());
     engine::Node root("Table");
     try {

@@ -28,8 +28,7 @@ engine::Color DisplayColorOf(records::PinColor color) {
     return colors;
   }();
   const auto index = static_cast<size_t>(color);
-  if (index < kColors.size()) return kColors[index];
-  return engine::Color::FromHex(rules::DisplayColor(static_cast<rules::PinColor>(color)));
+  return index < kColors.size() ? kColors[index] : engine::Color{0, 0, 0, 1};
 }
 
 std::string PawnPicture(records::PinColor color) {

@@ -43,7 +43,7 @@ TEST_F(PlayOptionTest, AGameOnThePhoneStartsAtTheTableInOfflineMode) {
   EXPECT_TRUE(network::ServerManager::Instance->IsOfflineMode());
 }
 
-TEST_F(PlayOptionTest, WithoutPlayTheAppStaysOnline) {
+TEST_F(PlayOptionTest, ALaterRunWithoutPlayStaysOnlineAtTheSplash) {
   Start(Parse({"--play", "local", "--players", "2"}));
   app.reset();
   Start(Parse({}));  // a later run asks for no game: the earlier request is not kept

@@ -3,6 +3,7 @@
 // benchmarks. Every seat is played by a policy: the computer opponent's heuristics, or a random
 // mover that picks any movable pawn.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,8 +52,9 @@ struct SimulationSummary {
 };
 
 // Plays `games` games; game i is seeded with DeriveSeed(seed, i), so the summary depends on the
-// seed alone.
+// seed alone, whatever the number of threads. `jobs` threads share the games (at least one);
+// `finished`, when given, counts the games played so far, for a progress display on another thread.
 SimulationSummary SimulateGames(std::int64_t games, int players, std::span<const SeatPolicy> policies,
-                                std::uint64_t seed);
+                                std::uint64_t seed, int jobs = 1, std::atomic<std::int64_t>* finished = nullptr);
 
 }  // namespace ludo::rules

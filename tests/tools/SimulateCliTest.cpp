@@ -27,7 +27,7 @@ TEST(SimulateCliTest, SameSeedSameReportInItsExactShape) {
 
   Json a = Json::parse(first.out);
   Json b = Json::parse(second.out);
-  EXPECT_EQ(Keys(a), (std::vector<std::string>{"games", "players", "seed", "turns_per_game", "games_per_second", "seats", "dice"}));
+  EXPECT_EQ(Keys(a), (std::vector<std::string>{"games", "players", "seed", "turns_per_game", "games_per_second", "jobs", "seats", "dice"}));
   EXPECT_EQ(a["games"], 300);
   EXPECT_EQ(a["players"], 4);
   EXPECT_EQ(a["seed"], 7);
@@ -65,6 +65,22 @@ TEST(SimulateCliTest, SameSeedSameReportInItsExactShape) {
   EXPECT_NE(Json::parse(otherSeed.out)["turns_per_game"], Json::parse(first.out)["turns_per_game"]);
 }
 
+// The games are shared among threads in blocks; a count that leaves a ragged last block and more
+// threads than blocks must still give the report of a single thread.
+TEST(SimulateCliTest, AnyNumberOfThreadsGivesTheSameReport) {
+  auto report = [](const std::string& jobs) {
+    const CliRun run = RunLudoctl("simulate --games 1300 --players 4 --seed 11 --seat-policy random --json --jobs " + jobs);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Json out = Json::parse(run.out);
+    EXPECT_EQ(out["jobs"], std::stoi(jobs));
+    out.erase("games_per_second");
+    out.erase("jobs");
+    return out;
+  };
+  const Json one = report("1");
+  for (const char* jobs : {"2", "3", "16"}) EXPECT_EQ(report(jobs), one) << "--jobs " << jobs;
+}
+
 TEST(SimulateCliTest, TwoPlayersSitAtPositionsZeroAndTwo) {
   const CliRun run = RunLudoctl("simulate --games 40 --players 2 --seed 1 --seat-policy random --json");
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -95,6 +111,8 @@ TEST(SimulateCliTest, BadInputIsExplainedWithExitCodeTwo) {
       {"simulate --seat-policy clever", "--seat-policy"},
       {"simulate --players 2 --seat-policy random --seat-policy random --seat-policy random", "--seat-policy"},
       {"simulate --games 1 surplus", "surplus"},
+      {"simulate --jobs 0", "--jobs"},
+      {"simulate --jobs lots", "--jobs"},
   };
   for (const auto& [args, mentions] : cases) {
     const CliRun run = RunLudoctl(args);

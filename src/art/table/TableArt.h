@@ -42,7 +42,9 @@ void DrawYourTurn(cairo_t* cr, double w, double h);         // the your-turn mar
 
 void DrawRankBadge(cairo_t* cr, double w, double h, int rank);  // medal with the rank number
 void DrawCrown(cairo_t* cr, double w, double h);
-void DrawVictoryBanner(cairo_t* cr, double w, double h);
+// The result dialog's banners: "GamePlay/victory", "GamePlay/you_win", "GamePlay/game_over".
+enum class Banner { Victory, YouWin, GameOver };
+void DrawBanner(cairo_t* cr, double w, double h, Banner banner);
 void DrawWinSparkle(cairo_t* cr, double w, double h);  // burst on the win box
 void DrawCountDigit(cairo_t* cr, double w, double h, int digit);  // start countdown 3, 2, 1
 

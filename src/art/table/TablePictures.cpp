@@ -46,7 +46,10 @@ const std::map<std::string, Picture>& Pictures() {
           [d](cairo_t* cr, double w, double h) { DrawCountDigit(cr, w, h, d); }, 320, 320};
     }
     p["GamePlay/crown"] = {DrawCrown, 120, 120};
-    p["GamePlay/victory"] = {DrawVictoryBanner, 800, 240};
+    p["GamePlay/victory"] = {[](cairo_t* cr, double w, double h) { DrawBanner(cr, w, h, Banner::Victory); }, 800, 240};
+    p["GamePlay/you_win"] = {[](cairo_t* cr, double w, double h) { DrawBanner(cr, w, h, Banner::YouWin); }, 800, 240};
+    p["GamePlay/game_over"] = {[](cairo_t* cr, double w, double h) { DrawBanner(cr, w, h, Banner::GameOver); }, 800,
+                               240};
     p["GamePlay/win_sparkle"] = {DrawWinSparkle, 140, 140};
     p["GamePlay/seat_card"] = {DrawSeatCard, 300, 150};
     p["GamePlay/dice_panel"] = {DrawDicePanel, 150, 150};

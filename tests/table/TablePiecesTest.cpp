@@ -2,10 +2,13 @@
 // captured pawn, seats turned to the local player, the board's colours and turn.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/Clock.h"
 #include "engine/MainLoop.h"
 #include "table/LGameController.h"
 #include "table/StackLayout.h"
+#include "shell/audio/CueRecipes.h"
 
 namespace ludo::table {
 namespace {
@@ -201,6 +204,50 @@ TEST_F(TableFixture, PawnInTheYardNeverPulses) {
   out.Reset();
   run_.Advance(0.2);
   EXPECT_NEAR(out.Node().Scale().x, 1.0f, kEps);
+}
+
+// The die tumbles for as long as its rattle sounds, on any frame rate, and swells only inside
+// the gold rim of its panel.
+TEST_F(TableFixture, DiceRollLastsAsLongAsItsSoundAndStaysInsideItsPanel) {
+  const double sound = shell::CueRecipe(AUDIO::DICE_ROLL).length;
+  ASSERT_GT(sound, 0.5) << "the rattle of a die, not a click";
+  RecordProperty("sound_seconds", std::to_string(sound));
+  for (double frame : {1.0 / 60, 1.0 / 30, 1.0 / 144}) {
+    SCOPED_TRACE(frame);
+    auto& game = MakeController();
+    game.SetPlayersData({Seat("U", 0)});
+    run_.Advance(0.5);
+    LPlayerController& seat = *game.GetMePlayer();
+    DiceController& dice = seat.diceController();
+    EXPECT_EQ(static_cast<int>(dice.rollingSprites.size()), RollingFrameCount(sound));
+    EXPECT_GE(dice.rollingSprites.size(), 10u) << "a tumble, not a flicker";
+    const double start = clock_.Now();
+    double shownAt = -1, dueAt = -1;
+    dice.Roll(4, [&](int) {
+      shownAt = clock_.Now();
+      dueAt = shownAt - loop_.scheduler().Late().game;
+    });
+    // The die's drawn side at its largest, against the inside of the panel's rim (6% padding
+    // and half of a stroke of 4.2% on each side).
+    const float panelInside = seat.Parts().dicePanel->SizeDelta().x * (1 - 2 * (0.06f + 0.021f));
+    float largest = 0;
+    std::set<std::string> faces;
+    while (shownAt < 0 && clock_.Now() - start < 3) {
+      clock_.Advance(frame);
+      loop_.Tick();
+      largest = std::max(largest, dice.Node().SizeDelta().x * dice.Node().Scale().x);
+      faces.insert(dice.Face());
+    }
+    ASSERT_GE(shownAt, 0) << "the roll ended";
+    EXPECT_NEAR(dueAt - start, sound, 1e-6) << "what follows the roll starts when the rattle ends";
+    EXPECT_GE(shownAt - start, sound - 1e-9);
+    EXPECT_LE(shownAt - start, sound + frame + 1e-9) << "shown on the first frame after it";
+    EXPECT_EQ(dice.Face(), "GamePlay/Dice/4");
+    EXPECT_GE(faces.size(), 8u) << "every rolling picture shows";
+    EXPECT_GT(largest, dice.Node().SizeDelta().x * 1.1f) << "the die swells while it tumbles";
+    EXPECT_LE(largest, panelInside) << "but stays inside its panel";
+    EXPECT_FLOAT_EQ(dice.Node().Scale().x, 1.0f);
+  }
 }
 
 TEST_F(TableFixture, SeatsTurnSoTheLocalPlayerSitsAtPlaceZero) {

@@ -1,6 +1,7 @@
 #pragma once
 // One token of a seat: where it stands (path index, cell), how it is drawn (resting scale, drawing
-// order), whether it may be tapped now, and its animations (idle pulse, walks, hops).
+// order), whether it may be tapped now, and its animations (idle pulse, the selectable halo and
+// bob, walks, hops).
 #include <functional>
 #include <string>
 
@@ -47,7 +48,12 @@ class Pawn {
   // Visual switches.
   void SetIsInteractable(bool on);
   void SetIsRaycastEnable(bool on);
+  // The selectable cue: the halo (`ImgActiveRing`) shown, turning and breathing.
   void SetIsEnableRotation(bool on);
+  // The pawn's picture bobs up and down over its place (in the yard too).
+  void SetIsBobbing(bool on);
+  // The halo breathes and the pawn bobs: it can be chosen now.
+  bool IsCueShown() const;
   void SetAsActive(bool shown);
   void SetIsScaling(bool on);
   void SetPawnIcon(const std::string& picturePath);
@@ -107,6 +113,10 @@ class Pawn {
   engine::TweenPtr spin_;
   engine::TweenPtr walk_;
   engine::TweenPtr hop_;
+  engine::TweenPtr haloSize_;
+  engine::TweenPtr haloGlow_;
+  engine::TweenPtr bob_;
+  engine::Vec2 iconRest_;
 };
 
 }  // namespace ludo::table

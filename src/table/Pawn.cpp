@@ -112,6 +112,20 @@ void Pawn::SetActivePositionText(bool shown) {
   if (label_) label_->SetActive(shown);
 }
 
+void Pawn::SetCountBadge(engine::Node* badge, engine::Text* text) {
+  badge_ = badge;
+  badgeText_ = text;
+  SetStackCount(0);
+}
+
+void Pawn::SetStackCount(int count) {
+  stackCount_ = count > 1 ? count : 0;
+  if (badgeText_) badgeText_->SetText(stackCount_ ? std::to_string(stackCount_) : "");
+  if (!badge_) return;
+  badge_->SetActive(stackCount_ > 0);
+  badge_->SetScale(scale_ > 0 ? 1.0f / scale_ : 1.0f);
+}
+
 void Pawn::SetAsEnable(std::function<void(Pawn&)> onClick) {
   SetIsScaling(true);
   isEnable_ = true;
@@ -147,6 +161,7 @@ void Pawn::SetAsDefault(bool /*isJump*/) {
   pulse_.reset();
   node_.SetScale(1.0f);
   scale_ = 1;
+  SetStackCount(0);
 }
 
 void Pawn::SetDefaultScale(float value, double time) {

@@ -59,6 +59,14 @@ class Pawn {
   void SetPawnIcon(const std::string& picturePath);
   void SetActivePositionText(bool shown);
 
+  // The badge that counts the pawns of a stack (`badge` shown, `count` written into `text`);
+  // both may be null.
+  void SetCountBadge(engine::Node* badge, engine::Text* text);
+  // Shows `count` (2 or more) on the badge, at the same size whatever the pawn's resting
+  // scale; 0 or 1 hides it.
+  void SetStackCount(int count);
+  int StackCount() const { return stackCount_; }
+
   void SetAsEnable(std::function<void(Pawn&)> onClick);
   void Reset();
   void SetAsDefault(bool isJump);
@@ -117,6 +125,9 @@ class Pawn {
   engine::TweenPtr haloGlow_;
   engine::TweenPtr bob_;
   engine::Vec2 iconRest_;
+  engine::Node* badge_ = nullptr;
+  engine::Text* badgeText_ = nullptr;
+  int stackCount_ = 0;
 };
 
 }  // namespace ludo::table

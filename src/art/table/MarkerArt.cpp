@@ -128,6 +128,25 @@ void DrawActiveRing(cairo_t* cr, double w, double h) {
   cairo_restore(cr);
 }
 
+void DrawCountBadge(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  FitSquare(cr, w, h, 100);
+  cairo_arc(cr, 50, 52, 44, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+  cairo_fill(cr);
+  cairo_arc(cr, 50, 50, 42, 0, 2 * M_PI);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 8, 0, 92);
+  AddStop(g, 0, FromHex(0x3A2F7A));
+  AddStop(g, 1, FromHex(0x140D33));
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 8);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 void DrawSplashDot(cairo_t* cr, double w, double h) {
   cairo_save(cr);
   FitSquare(cr, w, h, 100);

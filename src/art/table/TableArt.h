@@ -34,6 +34,7 @@ void DrawDieRolling(cairo_t* cr, double w, double h, int frame);
 
 void DrawHand(cairo_t* cr, double w, double h, bool left);  // pointing hand, finger towards the die
 void DrawActiveRing(cairo_t* cr, double w, double h);       // spinning ring around a selectable pawn
+void DrawCountBadge(cairo_t* cr, double w, double h);      // disc under the count of a stack
 void DrawSplashDot(cairo_t* cr, double w, double h);        // white dot, tinted by the cell's blink
 void DrawTimerRing(cairo_t* cr, double w, double h);        // turn timer ring (filled radially)
 void DrawHomeHighlight(cairo_t* cr, double w, double h);    // pulsing glow of the turn holder's yard

@@ -33,6 +33,7 @@ const std::map<std::string, Picture>& Pictures() {
     p["GamePlay/hand_icon_right"] = {[](cairo_t* cr, double w, double h) { DrawHand(cr, w, h, false); }, 110, 110};
     p["GamePlay/active_ring"] = {DrawActiveRing, 100, 100};
     p["GamePlay/splash_dot"] = {DrawSplashDot, 60, 60};
+    p["GamePlay/count_badge"] = {DrawCountBadge, 60, 60};
     p["GamePlay/timer_ring"] = {DrawTimerRing, 200, 200};
     p["GamePlay/home_highlight"] = {DrawHomeHighlight, 408, 408};
     p["GamePlay/yard_place"] = {DrawYardPlace, 90, 90};

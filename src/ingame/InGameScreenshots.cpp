@@ -100,6 +100,8 @@ const app::ScreenshotHookRegistration kWinBox{"WinBox", [](AppContext& app) {
 
 const app::ScreenshotHookRegistration kResult{"GameResult", [](AppContext& app) {
   PlayUntil(app, "GameResult", [](GameScene& scene) { return scene.Presentation().Result().IsShown(); }, 1.0);
+  if (GameScene* scene = CurrentGameScene(); scene && scene->Presentation().Result().IsShown())
+    log::Info("screenshot: the result says \"{}\"", scene->Presentation().Result().TextResultMsg().Value());
 }};
 
 }  // namespace

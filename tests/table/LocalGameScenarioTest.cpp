@@ -206,6 +206,17 @@ TEST_P(GamesOnThePhone, PlayToTheResultAndBackToTheLobby) {
   EXPECT_EQ(items.front().txtRank->Value(), "1");
   EXPECT_EQ(items.back().txtRank->Value(), std::to_string(c.seats)) << "the player left over ranks last";
   for (const auto& row : items) EXPECT_EQ(row.txtWinAmount->Value(), "") << "no amounts on the phone";
+  // The line follows the place of the player at the phone; pass-and-play names the winner.
+  const auto& result = harness.Presentation().Result();
+  if (c.input.table.gameType == records::GameType::LOCAL) {
+    EXPECT_EQ(result.TextResultMsg().Value(), items.front().txtName->Value() + " wins!");
+    EXPECT_EQ(result.ShownBanner(), &result.Banner(ingame::ResultBanner::Victory));
+  } else {
+    const bool won = items.front().txtName->Value() == "You";
+    EXPECT_EQ(result.TextResultMsg().Value(), won ? "Congratulations, you won!" : "Better luck next time!");
+    EXPECT_EQ(result.ShownBanner(),
+              &result.Banner(won ? ingame::ResultBanner::Victory : ingame::ResultBanner::YouLose));
+  }
   harness.Presentation().Result().BtnBackToLobby().Press();
   EXPECT_EQ(harness.lobbyLoads, 1);
 }

@@ -47,7 +47,6 @@ ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, co
   outcome.share = mine != list.end() && mine->WinAmt > 0;
   if (first) {
     outcome.banner = isLocalGame ? ResultBanner::Victory : ResultBanner::YouWin;
-    outcome.fireworks = !isLocalGame;
     outcome.message = outcome.share ? kShareSuccessText : kCongratulationText;
   } else {
     outcome.banner = ResultBanner::YouLose;

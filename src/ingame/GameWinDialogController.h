@@ -37,8 +37,7 @@ enum class ResultBanner { YouWin, YouLose, Victory };
 struct ResultOutcome {
   ResultBanner banner = ResultBanner::YouLose;
   std::string message;
-  bool share = false;      // the local user won money: offer to share it
-  bool fireworks = false;  // an online winner
+  bool share = false;  // the local user won money: offer to share it
 };
 
 inline constexpr const char* kBetterLuckText = "Better luck next time!";

@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kRowStep = 150;  // from one row's centre to the next one's
 constexpr size_t kLaidOutRows = 4;  // the layout's panel holds a full table
+constexpr float kButtonGap = 30;    // between the way back and the share button
 constexpr double kBannerIn = 0.3;
 constexpr double kBannerBack = 0.2;
 const engine::Vec2 kBannerStart{0, -1100};  // above the screen
@@ -81,6 +82,7 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
   BindWinnerItem(*winnerItem_);  // a row lacking a part fails now, not when the game ends
   textResultMsg_ = bind.Bind<engine::Text>("TextResultMsg");
   btnBackToLobby_ = bind.Bind<engine::Button>("BtnBackToLobby");
+  backRest_ = btnBackToLobby_->AnchoredPosition();
   btnShare_ = bind.Bind<engine::Button>("BtnShare");
   btnClose_ = bind.Bind<engine::Button>("BtnClose");
   mainPanel_ = bind.Bind<engine::Image>("MainPanel");
@@ -110,6 +112,14 @@ void GameWinDialogController::InitDialog(std::vector<records::LWinningDataModel>
   root_->SetAsLastSibling();
   const ResultOutcome outcome = OutcomeFor(dataList_, userId_, isLocalGame, isPassAndPlay);
   btnShare_->SetActive(outcome.share);
+  // Beside the share button, the way back moves left so that the two never overlap.
+  float shift = 0;
+  if (outcome.share) {
+    const float backRight = backRest_.x + btnBackToLobby_->SizeDelta().x / 2;
+    const float shareLeft = btnShare_->AnchoredPosition().x - btnShare_->SizeDelta().x / 2;
+    shift = std::max(0.0f, backRight + kButtonGap - shareLeft);
+  }
+  btnBackToLobby_->SetAnchoredPosition(backRest_ - engine::Vec2{shift, 0});
   textResultMsg_->SetText(outcome.message);
   onBackToLobby_ = std::move(onBackToLobby);
   for (WinnerItem& row : items_) row.root->Destroy();

@@ -91,6 +91,7 @@ class GameWinDialogController {
   engine::Button* btnBackToLobby_ = nullptr;
   engine::Button* btnClose_ = nullptr;
   engine::Button* btnShare_ = nullptr;
+  engine::Vec2 backRest_;  // the way back's place without the share button
   engine::Image* mainPanel_ = nullptr;
   engine::Vec2 panelSize_;                // as laid out: room for four rows
   std::array<engine::Image*, 3> banners_{};  // by ResultBanner

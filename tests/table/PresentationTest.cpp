@@ -171,6 +171,11 @@ TEST_P(ResultOutcomes, BannerAndMessageFollowTheRank) {
   EXPECT_EQ(dialog.TextResultMsg().Value(), c.message);
   EXPECT_EQ(dialog.ShownBanner(), &dialog.Banner(c.banner));
   EXPECT_EQ(dialog.BtnShare().ActiveSelf(), c.share);
+  if (c.share) {
+    auto right = [](const engine::Node& n) { return n.ToCanvas(n.Space().rect.max).x; };
+    auto left = [](const engine::Node& n) { return n.ToCanvas(n.Space().rect.min).x; };
+    EXPECT_LT(right(dialog.BtnBackToLobby()), left(dialog.BtnShare())) << "the buttons do not overlap";
+  }
   run_.RunFor(1.0, true);
   EXPECT_TRUE(dialog.Banner(c.banner).ActiveSelf());
   EXPECT_NEAR(dialog.Banner(c.banner).Scale().x, 1.0f, 1e-4f) << "the banner has settled";

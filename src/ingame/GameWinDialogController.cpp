@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
 #include "table/LPlayerBaseController.h"
@@ -10,6 +12,8 @@ namespace ludo::ingame {
 namespace {
 
 constexpr float kRowStep = 150;  // from one row's centre to the next one's
+constexpr size_t kLaidOutRows = 4;  // the layout's panel holds a full table
+constexpr float kButtonGap = 30;    // between the way back and the share button
 constexpr double kBannerIn = 0.3;
 constexpr double kBannerBack = 0.2;
 const engine::Vec2 kBannerStart{0, -1100};  // above the screen
@@ -28,6 +32,29 @@ WinnerItem BindWinnerItem(engine::Node& row) {
 }
 
 }  // namespace
+
+ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, const std::string& userId,
+                         bool isLocalGame, bool isPassAndPlay) {
+  ResultOutcome outcome;
+  if (isPassAndPlay) {
+    outcome.banner = ResultBanner::Victory;
+    const auto winner = std::find_if(list.begin(), list.end(), [](const auto& e) { return e.Rank == 1; });
+    const records::LWinningDataModel* first = winner != list.end() ? &*winner : (list.empty() ? nullptr : &list.front());
+    outcome.message = first ? fmt::format(fmt::runtime(kWinnerNamedText), first->Name.value_or("")) : "";
+    return outcome;
+  }
+  const auto mine = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.UserId == userId; });
+  const bool first = mine != list.end() && mine->Rank == 1;
+  outcome.share = mine != list.end() && mine->WinAmt > 0;
+  if (first) {
+    outcome.banner = isLocalGame ? ResultBanner::Victory : ResultBanner::YouWin;
+    outcome.message = outcome.share ? kShareSuccessText : kCongratulationText;
+  } else {
+    outcome.banner = ResultBanner::YouLose;
+    outcome.message = outcome.share ? kShareSuccessText : kBetterLuckText;
+  }
+  return outcome;
+}
 
 void WinnerItem::SetData(const records::LWinningDataModel& entry, bool isLocalGame) {
   root->SetActive(true);
@@ -55,10 +82,16 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
   BindWinnerItem(*winnerItem_);  // a row lacking a part fails now, not when the game ends
   textResultMsg_ = bind.Bind<engine::Text>("TextResultMsg");
   btnBackToLobby_ = bind.Bind<engine::Button>("BtnBackToLobby");
+  backRest_ = btnBackToLobby_->AnchoredPosition();
   btnShare_ = bind.Bind<engine::Button>("BtnShare");
   btnClose_ = bind.Bind<engine::Button>("BtnClose");
-  victory_ = bind.Bind<engine::Image>("VictoryPanel");
-  destination_ = victory_->AnchoredPosition();
+  mainPanel_ = bind.Bind<engine::Image>("MainPanel");
+  panelSize_ = mainPanel_->SizeDelta();
+  banners_[static_cast<size_t>(ResultBanner::YouWin)] = bind.Bind<engine::Image>("YouWinPanel");
+  banners_[static_cast<size_t>(ResultBanner::YouLose)] = bind.Bind<engine::Image>("YouLosePanel");
+  banners_[static_cast<size_t>(ResultBanner::Victory)] = bind.Bind<engine::Image>("VictoryPanel");
+  destination_ = VictoryPanel().AnchoredPosition();
+  settle_ = destination_;
   root_->SetActive(false);
 }
 
@@ -73,16 +106,21 @@ WinnerItem GameWinDialogController::MakeRow(size_t index) {
 }
 
 void GameWinDialogController::InitDialog(std::vector<records::LWinningDataModel> dataList,
-                                         std::function<void()> onBackToLobby, bool isLocalGame) {
+                                         std::function<void()> onBackToLobby, bool isLocalGame, bool isPassAndPlay) {
   dataList_ = std::move(dataList);
   root_->SetActive(true);
   root_->SetAsLastSibling();
-  const records::LWinningDataModel* mine = nullptr;
-  for (const auto& entry : dataList_)
-    if (entry.UserId == userId_) mine = &entry;
-  const bool won = mine && mine->WinAmt > 0;
-  btnShare_->SetActive(won);
-  textResultMsg_->SetText(won ? "Share your success!" : "Better luck next time!");
+  const ResultOutcome outcome = OutcomeFor(dataList_, userId_, isLocalGame, isPassAndPlay);
+  btnShare_->SetActive(outcome.share);
+  // Beside the share button, the way back moves left so that the two never overlap.
+  float shift = 0;
+  if (outcome.share) {
+    const float backRight = backRest_.x + btnBackToLobby_->SizeDelta().x / 2;
+    const float shareLeft = btnShare_->AnchoredPosition().x - btnShare_->SizeDelta().x / 2;
+    shift = std::max(0.0f, backRight + kButtonGap - shareLeft);
+  }
+  btnBackToLobby_->SetAnchoredPosition(backRest_ - engine::Vec2{shift, 0});
+  textResultMsg_->SetText(outcome.message);
   onBackToLobby_ = std::move(onBackToLobby);
   for (WinnerItem& row : items_) row.root->Destroy();
   items_.clear();
@@ -90,8 +128,8 @@ void GameWinDialogController::InitDialog(std::vector<records::LWinningDataModel>
     items_.push_back(MakeRow(i));
     items_.back().SetData(dataList_[i], isLocalGame);
   }
-  // Games on the phone always show the victory banner; online results are shown by the online flow.
-  InitVictoryPanel();
+  FitPanelToRows(items_.size());
+  InitBanner(outcome.banner);
 
   clicks_.clear();
   clicks_.push_back(btnBackToLobby_->OnClick.Subscribe([this] {
@@ -111,14 +149,31 @@ void GameWinDialogController::InitDialog(std::vector<records::LWinningDataModel>
   });
 }
 
-void GameWinDialogController::InitVictoryPanel() {
-  context_.tweens.Kill(victory_);
-  victory_->SetActive(true);
-  victory_->SetAnchoredPosition(kBannerStart);
-  victory_->SetScale(1.0f);
-  context_.tweens.Move(*victory_, destination_, kBannerIn).SetEase(engine::Ease::OutQuad);
-  engine::Image* banner = victory_;
-  context_.tweens.Scale(*victory_, 1.3f, kBannerIn).SetEase(engine::Ease::OutBounce).OnComplete([this, banner] {
+// The panel loses a row's height for every seat the table did not have; it stays centred, so
+// the banner settles lower by half of that, on the panel's top edge.
+void GameWinDialogController::FitPanelToRows(size_t rows) {
+  const float missing = kRowStep * static_cast<float>(kLaidOutRows - std::min(rows, kLaidOutRows));
+  mainPanel_->SetSizeDelta({panelSize_.x, panelSize_.y - missing});
+  settle_ = destination_ + engine::Vec2{0, missing / 2};
+}
+
+const engine::Image* GameWinDialogController::ShownBanner() const {
+  for (const engine::Image* banner : banners_)
+    if (banner->ActiveSelf()) return banner;
+  return nullptr;
+}
+
+void GameWinDialogController::InitBanner(ResultBanner chosen) {
+  for (engine::Image* banner : banners_) {
+    context_.tweens.Kill(banner);
+    banner->SetActive(false);
+  }
+  engine::Image* banner = banners_[static_cast<size_t>(chosen)];
+  banner->SetActive(true);
+  banner->SetAnchoredPosition(kBannerStart);
+  banner->SetScale(1.0f);
+  context_.tweens.Move(*banner, settle_, kBannerIn).SetEase(engine::Ease::OutQuad);
+  context_.tweens.Scale(*banner, 1.3f, kBannerIn).SetEase(engine::Ease::OutBounce).OnComplete([this, banner] {
     context_.tweens.Scale(*banner, 1.0f, kBannerBack).SetEase(engine::Ease::InBounce);
   });
 }

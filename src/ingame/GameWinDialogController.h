@@ -2,6 +2,7 @@
 // The result dialog: every player with rank, picture and name (and, online, the coins won), a
 // banner, a message for the local user, and the way back to the lobby by button or by itself
 // after 30 or 40 seconds.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,28 @@ struct WinnerItem {
   void SetData(const records::LWinningDataModel& entry, bool isLocalGame);
 };
 
+// The banners of the result (`CongratulationAnim`'s three panels).
+enum class ResultBanner { YouWin, YouLose, Victory };
+
+// What the result says to the people at this phone.
+struct ResultOutcome {
+  ResultBanner banner = ResultBanner::YouLose;
+  std::string message;
+  bool share = false;  // the local user won money: offer to share it
+};
+
+inline constexpr const char* kBetterLuckText = "Better luck next time!";
+inline constexpr const char* kShareSuccessText = "Share your success!";
+inline constexpr const char* kCongratulationText = "Congratulations, you won!";
+inline constexpr const char* kWinnerNamedText = "{} wins!";  // pass-and-play: the winner's name
+
+// The banner and the message follow the local user's rank: first place gets a win (online) or a
+// victory (on the phone) and a congratulation, any other place the game-over banner and "Better
+// luck next time!". Pass-and-play has no single local player, so it shows the victory banner and
+// names the winner. A win of money (online) is offered for sharing whatever the rank.
+ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, const std::string& userId,
+                         bool isLocalGame, bool isPassAndPlay);
+
 class GameWinDialogController {
  public:
   // Loads the dialog (kGameWinDialogLayout) from `layouts` (null: table::GameLayouts()) under
@@ -38,7 +61,7 @@ class GameWinDialogController {
   ~GameWinDialogController();
 
   void InitDialog(std::vector<records::LWinningDataModel> dataList, std::function<void()> onBackToLobby,
-                  bool isLocalGame);
+                  bool isLocalGame, bool isPassAndPlay = false);
   void HideDialog();
 
   bool IsShown() const { return root_->ActiveSelf(); }
@@ -48,12 +71,17 @@ class GameWinDialogController {
   engine::Button& BtnBackToLobby() const { return *btnBackToLobby_; }
   engine::Button& BtnClose() const { return *btnClose_; }
   engine::Button& BtnShare() const { return *btnShare_; }
-  engine::Image& VictoryPanel() const { return *victory_; }
+  engine::Image& VictoryPanel() const { return *banners_[static_cast<size_t>(ResultBanner::Victory)]; }
+  engine::Image& Banner(ResultBanner banner) const { return *banners_[static_cast<size_t>(banner)]; }
+  // The banner shown now (null before the first result).
+  const engine::Image* ShownBanner() const;
+  engine::Image& MainPanel() const { return *mainPanel_; }
 
  private:
   WinnerItem MakeRow(size_t index);
   void BackToLobby();
-  void InitVictoryPanel();
+  void InitBanner(ResultBanner banner);
+  void FitPanelToRows(size_t rows);
 
   table::TableContext& context_;
   std::string userId_;
@@ -63,8 +91,12 @@ class GameWinDialogController {
   engine::Button* btnBackToLobby_ = nullptr;
   engine::Button* btnClose_ = nullptr;
   engine::Button* btnShare_ = nullptr;
-  engine::Image* victory_ = nullptr;
-  engine::Vec2 destination_;  // where the banner settles: its place in the layout
+  engine::Vec2 backRest_;  // the way back's place without the share button
+  engine::Image* mainPanel_ = nullptr;
+  engine::Vec2 panelSize_;                // as laid out: room for four rows
+  std::array<engine::Image*, 3> banners_{};  // by ResultBanner
+  engine::Vec2 destination_;  // where a banner settles over a four-row panel: its place in the layout
+  engine::Vec2 settle_;       // where it settles over the panel as fitted to the rows
   std::vector<records::LWinningDataModel> dataList_;
   std::vector<WinnerItem> items_;
   std::function<void()> onBackToLobby_;

@@ -24,8 +24,8 @@ class TablePresentation : public table::GamePresentation {
   void SetYourTurnActive(bool active) override { yourTurn_->SetActive(active); }
   void HideWaitingMessage() override {}
   void ShowResult(const std::vector<records::LWinningDataModel>& ranked, std::function<void()> onBackToLobby,
-                  bool isLocalGame) override {
-    result_->InitDialog(ranked, std::move(onBackToLobby), isLocalGame);
+                  bool isLocalGame, bool isPassAndPlay) override {
+    result_->InitDialog(ranked, std::move(onBackToLobby), isLocalGame, isPassAndPlay);
   }
   void LoadLobby() override {
     if (loadLobby_) loadLobby_();

@@ -35,7 +35,9 @@ void Cell::RemovePinToTile(Pawn* pawn) {
 }
 
 void Cell::RemovePin(Pawn& pawn) {
+  const auto before = pawns_.size();
   pawns_.erase(std::remove(pawns_.begin(), pawns_.end(), &pawn), pawns_.end());
+  if (pawns_.size() != before) pawn.SetStackCount(0);  // it leaves its stack
 }
 
 std::vector<Pawn*> Cell::FindInsecurePawns(const std::string& userId) const {
@@ -55,13 +57,30 @@ void Cell::SetPinPositions() {
     if (a->UserId() != b->UserId()) return a->UserId() < b->UserId();
     return a->SortIndexOnCell() < b->SortIndexOnCell();
   });
-  const auto places = LayoutStack(position_, PawnCount(), info_.isVertical, info_.isSecondAdjusted);
+  const bool winBox = info_.type == rules::CellType::WinBox;
+  const auto places = winBox ? LayoutWinBox(position_, PawnCount())
+                             : LayoutStack(position_, PawnCount(), info_.isVertical, info_.isSecondAdjusted);
   for (size_t i = 0; i < pawns_.size(); ++i) {
     Pawn& pawn = *pawns_[i];
     pawn.MoveTo(places[i].position, kRelayout, nullptr);
     pawn.SetDefaultScale(places[i].scale, kRelayout);
     pawn.SetScale(places[i].scale);
   }
+  // Pawns of one player overlap on a cell: the last of each such group (drawn on top of the
+  // others) carries their count. The win box lays its pawns apart, so they count themselves.
+  for (size_t first = 0; first < pawns_.size();) {
+    size_t end = first;
+    while (end < pawns_.size() && pawns_[end]->UserId() == pawns_[first]->UserId()) ++end;
+    const int count = static_cast<int>(end - first);
+    for (size_t i = first; i < end; ++i) pawns_[i]->SetStackCount(!winBox && i + 1 == end && count > 1 ? count : 0);
+    first = end;
+  }
+}
+
+int Cell::StackCount(const std::string& userId) const {
+  int count = 0;
+  for (const Pawn* p : pawns_) count += p->UserId() == userId ? 1 : 0;
+  return count;
 }
 
 void Cell::Blink(engine::Color color) {

@@ -1,6 +1,7 @@
 #pragma once
 // One square of the board: its fixed layout data (from the rule book) and the pawns standing on it,
-// which it lays out when several share it and of which it tells the capturable ones.
+// which it lays out when several share it (and counts, per player) and of which it tells the
+// capturable ones.
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class Cell {
   void Reset() { pawns_.clear(); }
   int PawnCount() const { return static_cast<int>(pawns_.size()); }
   const std::vector<Pawn*>& PawnList() const { return pawns_; }
+  // Pawns of `userId` standing here.
+  int StackCount(const std::string& userId) const;
 
   // The pawns here that a pawn of `userId` captures by landing: lone pawns of other players on an
   // unsafe cell; blocks of two or more pawns of one player are never captured.

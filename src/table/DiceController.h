@@ -1,6 +1,7 @@
 #pragma once
 // A seat's die: a button showing the idle face or a value, and the roll animation (rolling frames
-// while the die grows and shrinks) that ends on the value decided before the roll began.
+// while the die swells a little and settles) that ends on the value decided before the roll began,
+// as long as the sound of the roll.
 #include <array>
 #include <functional>
 #include <string>
@@ -14,6 +15,11 @@
 
 namespace ludo::table {
 
+// How long the dice cue sounds, from its recipe; the roll lasts as long.
+double DiceRollSoundSeconds();
+// Rolling frames for a roll of that length (about twenty a second, at least one).
+int RollingFrameCount(double soundSeconds);
+
 class DiceController {
  public:
   // `node` is the tap area, `face` the picture of the face or rolling frame shown (a child of it).
@@ -24,7 +30,8 @@ class DiceController {
 
   // Index 0 the idle face, 1..6 the values.
   std::array<std::string, 7> normalSprites;
-  std::vector<std::string> rollingSprites;
+  std::vector<std::string> rollingSprites;  // shown in turn, evenly over `rollDuration`
+  double rollDuration = 0.75;               // seconds from the tap to the face of the value
   std::array<int, 6> Numbers{1, 2, 3, 4, 5, 6};
 
   void SetDiceNumber(int value) { diceNumber_ = value; }

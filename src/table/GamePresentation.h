@@ -16,7 +16,8 @@ class GamePresentation {
   virtual void SetYourTurnActive(bool /*active*/) {}
   virtual void HideWaitingMessage() {}
   virtual void ShowResult(const std::vector<records::LWinningDataModel>& /*ranked*/,
-                          std::function<void()> /*onBackToLobby*/, bool /*isLocalGame*/) {}
+                          std::function<void()> /*onBackToLobby*/, bool /*isLocalGame*/,
+                          bool /*isPassAndPlay*/) {}
   virtual void LoadLobby() {}
 };
 

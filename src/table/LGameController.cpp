@@ -157,7 +157,9 @@ void LGameController::ResetTurnProperties() {
 void LGameController::SetWinner(std::vector<records::LWinningDataModel> list) {
   ResetActiveTurn();
   context_.Play(AUDIO::WIN_PLAYER);
-  if (presentation_) presentation_->ShowResult(list, [this] { LeavePlayerResponse(); }, IsLocalGame());
+  // Pass-and-play has no single local player: the result names the winner instead.
+  const bool passAndPlay = tableInfo().gameType == records::GameType::LOCAL;
+  if (presentation_) presentation_->ShowResult(list, [this] { LeavePlayerResponse(); }, IsLocalGame(), passAndPlay);
 }
 
 void LGameController::LeavePlayerResponse() {

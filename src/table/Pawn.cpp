@@ -10,6 +10,13 @@ constexpr double kPulseHalf = 0.3;
 constexpr double kSettle = 0.1;
 constexpr float kHopScale = 1.5f;
 constexpr double kRingTurn = 2.0;  // seconds per full turn of the selectable ring
+// The halo of a selectable pawn breathes (size and brightness) and the pawn itself bobs, in the
+// yard as on the path, so the choice shows on every colour and in every place.
+constexpr float kHaloSmall = 0.9f, kHaloLarge = 1.12f;
+constexpr float kHaloDim = 0.7f;
+constexpr double kHaloHalf = 0.45;
+constexpr float kBobHeight = 9;  // reference units up from the pawn's rest
+constexpr double kBobHalf = 0.28;
 
 }  // namespace
 
@@ -17,6 +24,7 @@ Pawn::Pawn(int id, engine::Button& node, engine::Image& icon, engine::Image& rin
            TableContext& context, BoardSpace space)
     : id_(id), node_(node), icon_(icon), ring_(ring), label_(label), context_(context), space_(space) {
   click_ = node_.OnClick.Subscribe([this] { Tap(); });
+  iconRest_ = icon_.AnchoredPosition();
   ring_.SetActive(false);
   node_.SetInteractable(false);
   SetActivePositionText(false);
@@ -25,7 +33,7 @@ Pawn::Pawn(int id, engine::Button& node, engine::Image& icon, engine::Image& rin
 Pawn::~Pawn() { KillMotion(); }
 
 void Pawn::KillMotion() {
-  for (engine::TweenPtr* t : {&pulse_, &spin_, &walk_, &hop_}) {
+  for (engine::TweenPtr* t : {&pulse_, &spin_, &walk_, &hop_, &haloSize_, &haloGlow_, &bob_}) {
     if (*t) (*t)->Kill();
     t->reset();
   }
@@ -41,8 +49,12 @@ void Pawn::SetIsRaycastEnable(bool on) { node_.SetRaycastTarget(on); }
 
 void Pawn::SetIsEnableRotation(bool on) {
   ring_.SetActive(on);
-  if (spin_) spin_->Kill();
-  spin_.reset();
+  for (engine::TweenPtr* t : {&spin_, &haloSize_, &haloGlow_}) {
+    if (*t) (*t)->Kill();
+    t->reset();
+  }
+  ring_.SetScale(1.0f);
+  ring_.SetOpacity(1.0f);
   if (!on) return;
   ring_.SetRotation(0);
   engine::Image* ring = &ring_;
@@ -52,7 +64,30 @@ void Pawn::SetIsEnableRotation(bool on) {
               .SetLoops(-1, engine::LoopType::Restart)
               .SetTarget(&ring_)
               .Ptr();
+  ring_.SetScale(kHaloSmall);
+  ring_.SetOpacity(kHaloDim);
+  haloSize_ = context_.tweens.Scale(ring_, kHaloLarge, kHaloHalf)
+                  .SetEase(engine::Ease::InOutSine)
+                  .SetLoops(-1, engine::LoopType::Yoyo)
+                  .Ptr();
+  haloGlow_ = context_.tweens.Fade(ring_, 1.0f, kHaloHalf)
+                  .SetEase(engine::Ease::InOutSine)
+                  .SetLoops(-1, engine::LoopType::Yoyo)
+                  .Ptr();
 }
+
+void Pawn::SetIsBobbing(bool on) {
+  if (bob_) bob_->Kill();
+  bob_.reset();
+  icon_.SetAnchoredPosition(iconRest_);
+  if (!on) return;
+  bob_ = context_.tweens.MoveY(icon_, iconRest_.y - kBobHeight, kBobHalf)
+             .SetEase(engine::Ease::OutQuad)
+             .SetLoops(-1, engine::LoopType::Yoyo)
+             .Ptr();
+}
+
+bool Pawn::IsCueShown() const { return ring_.ActiveSelf() && haloSize_ && bob_; }
 
 void Pawn::SetAsActive(bool shown) { node_.SetActive(shown); }
 
@@ -77,12 +112,27 @@ void Pawn::SetActivePositionText(bool shown) {
   if (label_) label_->SetActive(shown);
 }
 
+void Pawn::SetCountBadge(engine::Node* badge, engine::Text* text) {
+  badge_ = badge;
+  badgeText_ = text;
+  SetStackCount(0);
+}
+
+void Pawn::SetStackCount(int count) {
+  stackCount_ = count > 1 ? count : 0;
+  if (badgeText_) badgeText_->SetText(stackCount_ ? std::to_string(stackCount_) : "");
+  if (!badge_) return;
+  badge_->SetActive(stackCount_ > 0);
+  badge_->SetScale(scale_ > 0 ? 1.0f / scale_ : 1.0f);
+}
+
 void Pawn::SetAsEnable(std::function<void(Pawn&)> onClick) {
   SetIsScaling(true);
   isEnable_ = true;
   SetIsInteractable(true);
   SetIsRaycastEnable(true);
   SetIsEnableRotation(true);
+  SetIsBobbing(true);
   onClick_ = std::move(onClick);
 }
 
@@ -92,6 +142,7 @@ void Pawn::Reset() {
   SetIsInteractable(false);
   SetIsRaycastEnable(false);
   SetIsEnableRotation(false);
+  SetIsBobbing(false);
   onClick_ = nullptr;
 }
 
@@ -110,6 +161,7 @@ void Pawn::SetAsDefault(bool /*isJump*/) {
   pulse_.reset();
   node_.SetScale(1.0f);
   scale_ = 1;
+  SetStackCount(0);
 }
 
 void Pawn::SetDefaultScale(float value, double time) {

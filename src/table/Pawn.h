@@ -1,6 +1,7 @@
 #pragma once
 // One token of a seat: where it stands (path index, cell), how it is drawn (resting scale, drawing
-// order), whether it may be tapped now, and its animations (idle pulse, walks, hops).
+// order), whether it may be tapped now, and its animations (idle pulse, the selectable halo and
+// bob, walks, hops).
 #include <functional>
 #include <string>
 
@@ -47,11 +48,24 @@ class Pawn {
   // Visual switches.
   void SetIsInteractable(bool on);
   void SetIsRaycastEnable(bool on);
+  // The selectable cue: the halo (`ImgActiveRing`) shown, turning and breathing.
   void SetIsEnableRotation(bool on);
+  // The pawn's picture bobs up and down over its place (in the yard too).
+  void SetIsBobbing(bool on);
+  // The halo breathes and the pawn bobs: it can be chosen now.
+  bool IsCueShown() const;
   void SetAsActive(bool shown);
   void SetIsScaling(bool on);
   void SetPawnIcon(const std::string& picturePath);
   void SetActivePositionText(bool shown);
+
+  // The badge that counts the pawns of a stack (`badge` shown, `count` written into `text`);
+  // both may be null.
+  void SetCountBadge(engine::Node* badge, engine::Text* text);
+  // Shows `count` (2 or more) on the badge, at the same size whatever the pawn's resting
+  // scale; 0 or 1 hides it.
+  void SetStackCount(int count);
+  int StackCount() const { return stackCount_; }
 
   void SetAsEnable(std::function<void(Pawn&)> onClick);
   void Reset();
@@ -107,6 +121,13 @@ class Pawn {
   engine::TweenPtr spin_;
   engine::TweenPtr walk_;
   engine::TweenPtr hop_;
+  engine::TweenPtr haloSize_;
+  engine::TweenPtr haloGlow_;
+  engine::TweenPtr bob_;
+  engine::Vec2 iconRest_;
+  engine::Node* badge_ = nullptr;
+  engine::Text* badgeText_ = nullptr;
+  int stackCount_ = 0;
 };
 
 }  // namespace ludo::table

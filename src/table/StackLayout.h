@@ -17,4 +17,10 @@ struct StackPlace {
 // lower arms. `secondAdjusted` selects the alternative vertical base.
 std::vector<StackPlace> LayoutStack(engine::Vec2 cell, int count, bool vertical, bool secondAdjusted);
 
+// Where finished pawns stand in their win box, the triangle between the home column's end and the
+// board's centre: apart and at a size that keeps their marks readable, a row of up to three along
+// the triangle's wide side and the fourth towards its tip. `box` is the win box cell's centre in
+// board units (one cell from the board's centre, towards its colour).
+std::vector<StackPlace> LayoutWinBox(engine::Vec2 box, int count);
+
 }  // namespace ludo::table

@@ -173,6 +173,7 @@ TableView BuildTableView(engine::Node& root, TableContext& context, rules::Rng& 
       auto pawn = std::make_unique<Pawn>(id, node, *pawnBind.Bind<engine::Image>("ImgPawnIcon"),
                                          *pawnBind.Bind<engine::Image>("ImgActiveRing"),
                                          pawnBind.Bind<engine::Text>("TxtPosition"), context, view.space);
+      pawn->SetCountBadge(pawnBind.Bind<engine::Image>("ImgCount"), pawnBind.Bind<engine::Text>("ImgCount/TxtCount"));
       view.pawns.push_back(pawn.get());
       seatPawns[static_cast<size_t>(seat)].push_back(std::move(pawn));
     }

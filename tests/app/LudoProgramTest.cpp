@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 
 #include "TempDir.h"
@@ -44,6 +47,20 @@ TEST_F(LudoProgramTest, ScreenshotOfTheSplashIsAPortraitPicture) {
   EXPECT_GT(colours.size(), 500u);
   cairo_surface_destroy(s);
   EXPECT_TRUE(fs::exists(dir.path() / "data" / "ludo.log"));
+}
+
+// A pass-and-play game played to its end through the real program: the result names the winner
+// (the table tells the dialog that nobody at the phone is the one local player).
+TEST_F(LudoProgramTest, PassAndPlayResultNamesTheWinner) {
+  fs::path png = dir.path() / "result.png";
+  auto out = ludo::platform::desktop::RunForOutput({Ludo(), "--screenshot", png.string(), "--play", "local", "--players",
+                                                    "2", "--names", "Asha,Ravi", "--seed", "3", "--autoplay",
+                                                    "--dialog", "GameResult"});
+  ASSERT_TRUE(out.has_value()) << "ludo --screenshot failed";
+  EXPECT_TRUE(fs::exists(png));
+  std::ifstream log(dir.path() / "data" / "ludo.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(the result says "(Asha|Ravi) wins!")"))) << text;
 }
 
 TEST_F(LudoProgramTest, BadOptionsFailWithoutAPicture) {

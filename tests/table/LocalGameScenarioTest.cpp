@@ -139,6 +139,56 @@ TEST_F(FourPlayerGameAgainstTheComputer, NextTurnWaitsForTheMoveTheCaptureOrTheR
   EXPECT_GT(seen["no move"], 0);
 }
 
+// A pawn that may be moved shows it in the yard as on the path: its halo breathes (size and
+// brightness) and the pawn bobs over its place; once the choice is made all of it stops.
+TEST(MovablePawnCue, ShowsInTheYardAndOnThePath) {
+  TableHarness harness(ComputerGame(4, 20261223));
+  auto offered = [&](bool inYard) -> Pawn* {
+    LPlayerController* me = harness.Controller().GetMePlayer();
+    if (me == nullptr) return nullptr;  // the seats are filled as the game starts
+    for (Pawn* pawn : me->Pawns())
+      if (pawn->IsEnable() && (pawn->Position() == -1) == inYard) return pawn;
+    return nullptr;
+  };
+  ASSERT_TRUE(harness.Run().RunUntil(
+      [&] {
+        if (offered(true) && offered(false)) return true;
+        harness.PlayHumans();
+        return false;
+      },
+      2000, true))
+      << "the game offers a choice between a pawn in the yard and one on the path";
+  Pawn& yard = *offered(true);
+  Pawn& path = *offered(false);
+  for (Pawn* pawn : {&yard, &path}) {
+    SCOPED_TRACE(pawn->Position());
+    EXPECT_TRUE(pawn->IsCueShown());
+    const engine::Node& halo = *pawn->Node().Find("ImgActiveRing");
+    const engine::Node& icon = *pawn->Node().Find("ImgPawnIcon");
+    EXPECT_TRUE(halo.ActiveSelf());
+    const engine::Vec2 rest{0, 0};
+    float smallest = 10, largest = 0, dimmest = 1, brightest = 0, highest = 0;
+    harness.Run().Frames(1);
+    for (int f = 0; f < 60; ++f) {
+      harness.Run().Frames(1);
+      smallest = std::min(smallest, halo.Scale().x), largest = std::max(largest, halo.Scale().x);
+      dimmest = std::min(dimmest, halo.Opacity()), brightest = std::max(brightest, halo.Opacity());
+      highest = std::max(highest, rest.y - icon.AnchoredPosition().y);
+    }
+    EXPECT_GT(largest - smallest, 0.15f) << "the halo breathes";
+    EXPECT_GT(brightest - dimmest, 0.2f) << "and brightens";
+    EXPECT_GT(highest, 6.0f) << "the pawn bobs, in the yard too";
+  }
+  EXPECT_FLOAT_EQ(yard.Node().Scale().x, 1.0f) << "a pawn in the yard still never pulses";
+  path.Node().Press();  // the choice
+  harness.Run().Frames(2);
+  for (Pawn* pawn : {&yard, &path}) {
+    EXPECT_FALSE(pawn->IsCueShown());
+    EXPECT_FALSE(pawn->Node().Find("ImgActiveRing")->ActiveSelf());
+    EXPECT_FLOAT_EQ(pawn->Node().Find("ImgPawnIcon")->AnchoredPosition().y, 0.0f) << "back at rest";
+  }
+}
+
 struct GameCase {
   const char* name;
   LocalGameInput input;
@@ -156,6 +206,17 @@ TEST_P(GamesOnThePhone, PlayToTheResultAndBackToTheLobby) {
   EXPECT_EQ(items.front().txtRank->Value(), "1");
   EXPECT_EQ(items.back().txtRank->Value(), std::to_string(c.seats)) << "the player left over ranks last";
   for (const auto& row : items) EXPECT_EQ(row.txtWinAmount->Value(), "") << "no amounts on the phone";
+  // The line follows the place of the player at the phone; pass-and-play names the winner.
+  const auto& result = harness.Presentation().Result();
+  if (c.input.table.gameType == records::GameType::LOCAL) {
+    EXPECT_EQ(result.TextResultMsg().Value(), items.front().txtName->Value() + " wins!");
+    EXPECT_EQ(result.ShownBanner(), &result.Banner(ingame::ResultBanner::Victory));
+  } else {
+    const bool won = items.front().txtName->Value() == "You";
+    EXPECT_EQ(result.TextResultMsg().Value(), won ? "Congratulations, you won!" : "Better luck next time!");
+    EXPECT_EQ(result.ShownBanner(),
+              &result.Banner(won ? ingame::ResultBanner::Victory : ingame::ResultBanner::YouLose));
+  }
   harness.Presentation().Result().BtnBackToLobby().Press();
   EXPECT_EQ(harness.lobbyLoads, 1);
 }

@@ -100,9 +100,7 @@ TEST_F(CueFixture, ResultOfAGameOnThePhone) {
   EXPECT_EQ(dialog.Items()[0].txtName->Value(), "You");
   EXPECT_EQ(dialog.Items()[1].ImgProfilePic->Sprite(), "Default/User/comp_1");
   EXPECT_EQ(dialog.Items()[0].txtWinAmount->Value(), "");
-  EXPECT_EQ(dialog.TextResultMsg().Value(), "Better luck next time!");
   EXPECT_FALSE(dialog.BtnShare().ActiveSelf());
-  EXPECT_TRUE(dialog.VictoryPanel().ActiveSelf());
   EXPECT_EQ(dialog.AutoCloseLimit(), 40);
   run_.RunFor(2, true);
   dialog.BtnBackToLobby().Press();
@@ -138,6 +136,90 @@ TEST_F(CueFixture, OnlineResultShowsAmountsAndReturnsAfterThirtySeconds) {
   EXPECT_EQ(back, 0);
   run_.RunFor(1.0, true);
   EXPECT_EQ(back, 1);
+}
+
+// Who sees what at the end: the banner and the line follow the local user's rank.
+struct OutcomeCase {
+  const char* name;
+  bool isLocalGame, isPassAndPlay;
+  int myRank;        // the local user "U"; 0: not in the list
+  double myWinAmt;
+  ResultBanner banner;
+  const char* message;
+  bool share;
+};
+
+class ResultOutcomes : public CueFixture, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ResultOutcomes, BannerAndMessageFollowTheRank) {
+  const OutcomeCase& c = GetParam();
+  GameWinDialogController dialog(loop_.stage().LayerRoot(engine::Layer::Modal), context_, "U");
+  // Four seats ranked 1..4; the local user takes `myRank`, "Asha" is first unless the user is.
+  std::vector<records::LWinningDataModel> list(4);
+  std::vector<std::string> others{"Asha", "Ravi", "Meera"};
+  size_t next = 0;
+  for (int rank = 1; rank <= 4; ++rank) {
+    auto& e = list[static_cast<size_t>(rank - 1)];
+    e.Rank = rank;
+    if (rank == c.myRank) {
+      e.UserId = "U", e.Name = "Kiran", e.WinAmt = c.myWinAmt;
+    } else {
+      e.UserId = "O" + std::to_string(rank), e.Name = next < others.size() ? others[next++] : "Dev";
+    }
+  }
+  dialog.InitDialog(list, [] {}, c.isLocalGame, c.isPassAndPlay);
+  EXPECT_EQ(dialog.TextResultMsg().Value(), c.message);
+  EXPECT_EQ(dialog.ShownBanner(), &dialog.Banner(c.banner));
+  EXPECT_EQ(dialog.BtnShare().ActiveSelf(), c.share);
+  if (c.share) {
+    auto right = [](const engine::Node& n) { return n.ToCanvas(n.Space().rect.max).x; };
+    auto left = [](const engine::Node& n) { return n.ToCanvas(n.Space().rect.min).x; };
+    EXPECT_LT(right(dialog.BtnBackToLobby()), left(dialog.BtnShare())) << "the buttons do not overlap";
+  }
+  run_.RunFor(1.0, true);
+  EXPECT_TRUE(dialog.Banner(c.banner).ActiveSelf());
+  EXPECT_NEAR(dialog.Banner(c.banner).Scale().x, 1.0f, 1e-4f) << "the banner has settled";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InGame, ResultOutcomes,
+    ::testing::Values(
+        OutcomeCase{"PhoneWon", true, false, 1, 0, ResultBanner::Victory, "Congratulations, you won!", false},
+        OutcomeCase{"PhoneSecond", true, false, 2, 0, ResultBanner::YouLose, "Better luck next time!", false},
+        OutcomeCase{"PhoneThird", true, false, 3, 0, ResultBanner::YouLose, "Better luck next time!", false},
+        OutcomeCase{"PhoneLast", true, false, 4, 0, ResultBanner::YouLose, "Better luck next time!", false},
+        OutcomeCase{"PassAndPlayNamesTheWinner", true, true, 3, 0, ResultBanner::Victory, "Asha wins!", false},
+        OutcomeCase{"PassAndPlayWonByTheFirstSeat", true, true, 1, 0, ResultBanner::Victory, "Kiran wins!", false},
+        OutcomeCase{"OnlineWonMoney", false, false, 1, 90, ResultBanner::YouWin, "Share your success!", true},
+        OutcomeCase{"OnlineWonAFreeTable", false, false, 1, 0, ResultBanner::YouWin, "Congratulations, you won!",
+                    false},
+        OutcomeCase{"OnlineSecond", false, false, 2, 0, ResultBanner::YouLose, "Better luck next time!", false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Fewer players, a shorter panel: no empty half below the rows, the banner on the panel's top.
+TEST_F(CueFixture, ResultPanelShrinksToItsRows) {
+  GameWinDialogController dialog(loop_.stage().LayerRoot(engine::Layer::Modal), context_, "U");
+  const engine::Vec2 full = dialog.MainPanel().SizeDelta();
+  auto openWith = [&](size_t rows) {
+    std::vector<records::LWinningDataModel> list(rows);
+    for (size_t i = 0; i < rows; ++i) list[i].UserId = "P" + std::to_string(i), list[i].Rank = static_cast<int>(i) + 1;
+    dialog.InitDialog(list, [] {}, true);
+    run_.RunFor(1.0, true);
+  };
+  openWith(4);
+  EXPECT_EQ(dialog.MainPanel().SizeDelta(), full);
+  const float bannerOverFour = dialog.ShownBanner()->AnchoredPosition().y;
+  openWith(2);
+  EXPECT_EQ(dialog.MainPanel().SizeDelta(), (full - engine::Vec2{0, 300}));
+  EXPECT_NEAR(dialog.ShownBanner()->AnchoredPosition().y, bannerOverFour + 150, 1e-3f)
+      << "the banner follows the top edge, which moved down by half the rows' height";
+  // The message and the buttons stay at the bottom, so they sit right below the last row.
+  auto canvasTop = [](const engine::Node& n) { return n.ToCanvas(n.Space().rect.min).y; };
+  auto canvasBottom = [](const engine::Node& n) { return n.ToCanvas(n.Space().rect.max).y; };
+  const float lastRow = canvasBottom(*dialog.Items().back().root);
+  EXPECT_GT(canvasTop(dialog.TextResultMsg()), lastRow);
+  EXPECT_LT(canvasTop(dialog.TextResultMsg()), lastRow + 120) << "no empty band below the rows";
+  EXPECT_LT(canvasBottom(dialog.BtnBackToLobby()), canvasBottom(dialog.MainPanel()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "art/table/TableArt.h"
 
@@ -159,6 +160,30 @@ TEST(TableArt, PawnShapeMarksDifferBeyondHue) {
     for (int b = a + 1; b < 4; ++b) {
       if (a == 2 || b == 2) continue;  // the yellow body is light itself; its mark is checked by hue
       EXPECT_GT(DifferentPixels(surfaces[a].get(), surfaces[b].get()), 80) << paths[a] << " vs " << paths[b];
+    }
+  }
+}
+
+// A pawn on a cell of its own colour (its start cell, its home column) must not melt into it:
+// going out from the head, the last opaque pixels before the outside are dark, whatever the colour.
+TEST(TableArt, PawnsHaveADarkEdgeAgainstTheirOwnColour) {
+  for (const char* path : {"GamePlay/pawn_red", "GamePlay/pawn_green", "GamePlay/pawn_yellow", "GamePlay/pawn_blue"}) {
+    SCOPED_TRACE(path);
+    Surface s = Render(path, 100, 100);
+    const int stride = cairo_image_surface_get_stride(s.get());
+    const unsigned char* d = cairo_image_surface_get_data(s.get());
+    auto at = [&](int x, int y) { return d + y * stride + x * 4; };
+    // Rays from the head's centre (50, 38) to the right, to the left and up.
+    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, -1}}) {
+      int x = 50, y = 38, edgeX = -1, edgeY = -1;
+      while (x >= 0 && x < 100 && y >= 0 && y < 100) {
+        if (at(x, y)[3] > 200) edgeX = x, edgeY = y;
+        x += dx, y += dy;
+      }
+      ASSERT_GE(edgeX, 0);
+      const unsigned char* px = at(edgeX - dx, edgeY - dy);  // one pixel inside the edge
+      const double luminance = 0.2126 * px[2] + 0.7152 * px[1] + 0.0722 * px[0];
+      EXPECT_LT(luminance, 70) << "dark edge at " << edgeX << "," << edgeY;
     }
   }
 }

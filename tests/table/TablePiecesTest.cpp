@@ -2,10 +2,14 @@
 // captured pawn, seats turned to the local player, the board's colours and turn.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "engine/Clock.h"
 #include "engine/MainLoop.h"
 #include "table/LGameController.h"
 #include "table/StackLayout.h"
+#include "shell/audio/CueRecipes.h"
 
 namespace ludo::table {
 namespace {
@@ -102,6 +106,73 @@ TEST_F(TableFixture, ReAddingAPawnKeepsOneEntryNumberedByTheCount) {
   EXPECT_EQ(first.SortIndexOnCell(), 2);
   run_.Advance(0.2);
   EXPECT_NEAR(first.Scale(), 0.75f, kEps);
+}
+
+// Pawns of one player on a cell overlap; the topmost carries their count, the others none.
+TEST_F(TableFixture, AStackOfOneColourShowsItsCount) {
+  auto& game = MakeController();
+  // Seat 0's index 20 is seat 1's index 7.
+  game.SetPlayersData({Seat("U", 0, {20, 20, -1, -1}), Seat("A", 1, {7, -1, -1, -1})});
+  run_.Advance(0.2);
+  Cell& cell = *game.GetPath(0)[20];
+  ASSERT_EQ(cell.PawnCount(), 3);
+  auto counts = [&](LPlayerController& seat) {
+    std::vector<int> shown;
+    for (Pawn* pawn : seat.Pawns()) {
+      const auto* badge = pawn->Node().Find("ImgCount");
+      const auto* text = pawn->Node().FindAs<engine::Text>("ImgCount/TxtCount");
+      shown.push_back(badge->ActiveSelf() ? std::stoi(text->Value()) : 0);
+    }
+    return shown;
+  };
+  LPlayerController& me = *game.GetMePlayer();
+  LPlayerController& other = *game.GetPlayer("A");
+  EXPECT_EQ(counts(me), (std::vector<int>{0, 2, 0, 0})) << "on the last to arrive, drawn on top";
+  EXPECT_EQ(counts(other), (std::vector<int>{0, 0, 0, 0})) << "a lone pawn has no count";
+  EXPECT_EQ(cell.StackCount("U"), 2);
+  // The badge keeps its size while the stack's pawns shrink.
+  const Pawn& top = *me.Pawns()[1];
+  EXPECT_NEAR(top.Node().Find("ImgCount")->Scale().x * top.Scale(), 1.0f, kEps);
+
+  cell.AddPinToTile(*me.Pawns()[2]);  // a third joins
+  EXPECT_EQ(counts(me), (std::vector<int>{0, 0, 3, 0}));
+  cell.RemovePinToTile(me.Pawns()[2]);  // and walks on
+  EXPECT_EQ(counts(me), (std::vector<int>{0, 2, 0, 0}));
+  cell.RemovePinToTile(me.Pawns()[1]);
+  EXPECT_EQ(counts(me), (std::vector<int>{0, 0, 0, 0})) << "one pawn left: nothing to count";
+}
+
+// Finished pawns stand apart inside their triangle, so all four are seen and counted.
+TEST_F(TableFixture, FinishedPawnsStandApartInTheirWinBox) {
+  auto& game = MakeController();
+  game.SetPlayersData({Seat("U", 0, {56, 56, 56, 56}), Seat("A", 1, {56, 56, 56, -1}), Seat("B", 2, {56, 56, -1, -1}),
+                       Seat("C", 3, {56, -1, -1, -1})});
+  run_.Advance(0.3);
+  const float unit = game.View().space.unit;
+  for (LPlayerController* seat : game.GetPlayers()) {
+    SCOPED_TRACE(seat->UserId());
+    const Cell& box = *game.GetPath(seat->HomePosition())[rules::kTotalPosition];
+    const engine::Vec2 centre = box.Position();
+    const float length = std::hypot(centre.x, centre.y);
+    const engine::Vec2 out{centre.x / length, centre.y / length};
+    std::vector<engine::Vec2> at;
+    for (const Pawn* pawn : seat->Pawns()) {
+      if (pawn->Position() != rules::kTotalPosition) continue;
+      const engine::Vec2 p{pawn->Node().AnchoredPosition().x / unit, pawn->Node().AnchoredPosition().y / unit};
+      const float along = p.x * out.x + p.y * out.y;
+      const float across = -p.x * out.y + p.y * out.x;
+      EXPECT_LE(std::abs(across) + 0.2f, along) << "inside the triangle";
+      EXPECT_LE(along, 1.5f);
+      EXPECT_GE(pawn->Scale(), 0.55f) << "big enough for its mark";
+      EXPECT_EQ(pawn->StackCount(), 0) << "laid apart, they need no count";
+      at.push_back(p);
+    }
+    for (size_t i = 0; i < at.size(); ++i)
+      for (size_t j = i + 1; j < at.size(); ++j)
+        // At least a head's width apart (0.6 of the picture's width, 1.05 cells at scale 1).
+        EXPECT_GE(std::hypot(at[i].x - at[j].x, at[i].y - at[j].y), 0.6f * 1.05f * 0.6f - 1e-3f)
+            << "pawns " << i << " and " << j;
+  }
 }
 
 struct CaptureCase {
@@ -201,6 +272,50 @@ TEST_F(TableFixture, PawnInTheYardNeverPulses) {
   out.Reset();
   run_.Advance(0.2);
   EXPECT_NEAR(out.Node().Scale().x, 1.0f, kEps);
+}
+
+// The die tumbles for as long as its rattle sounds, on any frame rate, and swells only inside
+// the gold rim of its panel.
+TEST_F(TableFixture, DiceRollLastsAsLongAsItsSoundAndStaysInsideItsPanel) {
+  const double sound = shell::CueRecipe(AUDIO::DICE_ROLL).length;
+  ASSERT_GT(sound, 0.5) << "the rattle of a die, not a click";
+  RecordProperty("sound_seconds", std::to_string(sound));
+  for (double frame : {1.0 / 60, 1.0 / 30, 1.0 / 144}) {
+    SCOPED_TRACE(frame);
+    auto& game = MakeController();
+    game.SetPlayersData({Seat("U", 0)});
+    run_.Advance(0.5);
+    LPlayerController& seat = *game.GetMePlayer();
+    DiceController& dice = seat.diceController();
+    EXPECT_EQ(static_cast<int>(dice.rollingSprites.size()), RollingFrameCount(sound));
+    EXPECT_GE(dice.rollingSprites.size(), 10u) << "a tumble, not a flicker";
+    const double start = clock_.Now();
+    double shownAt = -1, dueAt = -1;
+    dice.Roll(4, [&](int) {
+      shownAt = clock_.Now();
+      dueAt = shownAt - loop_.scheduler().Late().game;
+    });
+    // The die's drawn side at its largest, against the inside of the panel's rim (6% padding
+    // and half of a stroke of 4.2% on each side).
+    const float panelInside = seat.Parts().dicePanel->SizeDelta().x * (1 - 2 * (0.06f + 0.021f));
+    float largest = 0;
+    std::set<std::string> faces;
+    while (shownAt < 0 && clock_.Now() - start < 3) {
+      clock_.Advance(frame);
+      loop_.Tick();
+      largest = std::max(largest, dice.Node().SizeDelta().x * dice.Node().Scale().x);
+      faces.insert(dice.Face());
+    }
+    ASSERT_GE(shownAt, 0) << "the roll ended";
+    EXPECT_NEAR(dueAt - start, sound, 1e-6) << "what follows the roll starts when the rattle ends";
+    EXPECT_GE(shownAt - start, sound - 1e-9);
+    EXPECT_LE(shownAt - start, sound + frame + 1e-9) << "shown on the first frame after it";
+    EXPECT_EQ(dice.Face(), "GamePlay/Dice/4");
+    EXPECT_GE(faces.size(), 8u) << "every rolling picture shows";
+    EXPECT_GT(largest, dice.Node().SizeDelta().x * 1.1f) << "the die swells while it tumbles";
+    EXPECT_LE(largest, panelInside) << "but stays inside its panel";
+    EXPECT_FLOAT_EQ(dice.Node().Scale().x, 1.0f);
+  }
 }
 
 TEST_F(TableFixture, SeatsTurnSoTheLocalPlayerSitsAtPlaceZero) {

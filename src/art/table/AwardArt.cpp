@@ -123,7 +123,18 @@ void DrawCrown(cairo_t* cr, double w, double h) {
   cairo_restore(cr);
 }
 
-void DrawVictoryBanner(cairo_t* cr, double w, double h) {
+void DrawBanner(cairo_t* cr, double w, double h, Banner banner) {
+  struct Style {
+    const char* text;
+    uint32_t top, bottom, ends, rim, ink, letterTop, letterBottom;
+  };
+  // Victory and a win are warm red and gold; a lost game is a cool slate, plainly not a prize.
+  static const Style kStyles[] = {
+      {"VICTORY", 0xFF5A5F, 0xB3122A, 0x9E1020, 0xFFD54A, 0x6B0A14, 0xFFF8C4, 0xF5B800},
+      {"YOU WIN", 0x3FD37A, 0x128A45, 0x0C6A33, 0xFFD54A, 0x074022, 0xFFF8C4, 0xF5B800},
+      {"GAME OVER", 0x7C86A8, 0x3A4266, 0x2A3050, 0xC9D1EA, 0x1A1E36, 0xFFFFFF, 0xC9D1EA},
+  };
+  const Style& st = kStyles[static_cast<int>(banner)];
   cairo_save(cr);
   cairo_scale(cr, w / 400, h / 120);
   // Ribbon ends.
@@ -135,26 +146,28 @@ void DrawVictoryBanner(cairo_t* cr, double w, double h) {
     cairo_line_to(cr, x, 105);
     cairo_line_to(cr, x - side * 22, 72);
     cairo_close_path(cr);
-    SetColor(cr, FromHex(0x9E1020));
+    SetColor(cr, FromHex(st.ends));
     cairo_fill(cr);
   }
   RoundedRect(cr, 40, 18, 320, 76, 14);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 18, 0, 94);
-  AddStop(g, 0, FromHex(0xFF5A5F));
-  AddStop(g, 1, FromHex(0xB3122A));
+  AddStop(g, 0, FromHex(st.top));
+  AddStop(g, 1, FromHex(st.bottom));
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
   cairo_set_line_width(cr, 4);
-  SetColor(cr, FromHex(0xFFD54A));
+  SetColor(cr, FromHex(st.rim));
   cairo_stroke(cr);
-  CenteredTextPath(cr, "VICTORY", 200, 56, 46);
-  SetColor(cr, FromHex(0x6B0A14));
+  // The longer words are set smaller, so every banner keeps a margin inside its frame.
+  const double size = std::string(st.text).size() > 7 ? 40 : 46;
+  CenteredTextPath(cr, st.text, 200, 56, size);
+  SetColor(cr, FromHex(st.ink));
   cairo_set_line_width(cr, 7);
   cairo_stroke_preserve(cr);
   cairo_pattern_t* t = cairo_pattern_create_linear(0, 34, 0, 78);
-  AddStop(t, 0, FromHex(0xFFF8C4));
-  AddStop(t, 1, FromHex(0xF5B800));
+  AddStop(t, 0, FromHex(st.letterTop));
+  AddStop(t, 1, FromHex(st.letterBottom));
   cairo_set_source(cr, t);
   cairo_fill(cr);
   cairo_pattern_destroy(t);

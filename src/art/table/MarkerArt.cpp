@@ -85,30 +85,64 @@ void DrawHand(cairo_t* cr, double w, double h, bool left) {
   cairo_restore(cr);
 }
 
+// A white halo framed by dark rings: the light band stands out on the red, green and blue
+// cells and yards, the dark rings on the yellow ones and on white cells. No colour of its own,
+// so it is never mistaken for a yard place's coloured ring.
 void DrawActiveRing(cairo_t* cr, double w, double h) {
   cairo_save(cr);
   FitSquare(cr, w, h, 100);
-  // Soft glow.
-  cairo_pattern_t* glow = cairo_pattern_create_radial(50, 50, 30, 50, 50, 50);
-  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0);
-  cairo_pattern_add_color_stop_rgba(glow, 0.55, 1, 0.95, 0.6, 0.55);
-  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.95, 0.6, 0);
+  // Soft outer glow, so the halo reads even where the pawn covers most of it.
+  cairo_pattern_t* glow = cairo_pattern_create_radial(50, 50, 38, 50, 50, 50);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.95);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
   cairo_arc(cr, 50, 50, 50, 0, 2 * M_PI);
   cairo_set_source(cr, glow);
   cairo_fill(cr);
   cairo_pattern_destroy(glow);
-  // Dashed ring: eight arcs, so the spin is visible.
-  cairo_set_line_width(cr, 6);
+  // The bright band between two dark rings.
+  cairo_arc(cr, 50, 50, 43, 0, 2 * M_PI);
+  cairo_arc_negative(cr, 50, 50, 31, 2 * M_PI, 0);
+  cairo_pattern_t* band = cairo_pattern_create_radial(50, 50, 31, 50, 50, 43);
+  cairo_pattern_add_color_stop_rgba(band, 0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(band, 0.7, 1, 1, 0.94, 1);
+  cairo_pattern_add_color_stop_rgba(band, 1, 0.9, 0.9, 1, 1);
+  cairo_set_source(cr, band);
+  cairo_fill(cr);
+  cairo_pattern_destroy(band);
+  cairo_set_line_width(cr, 5);
+  cairo_set_source_rgba(cr, 0.08, 0.05, 0.2, 0.95);
+  cairo_arc(cr, 50, 50, 45, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 3);
+  cairo_arc(cr, 50, 50, 30, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  // Dark ticks on the band, so its turning shows.
+  cairo_set_line_width(cr, 3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int i = 0; i < 8; ++i) {
-    double a = i * M_PI / 4;
-    cairo_arc(cr, 50, 50, 40, a, a + M_PI / 6);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+  for (int i = 0; i < 6; ++i) {
+    double a = i * M_PI / 3;
+    cairo_arc(cr, 50, 50, 37, a, a + M_PI / 10);
+    cairo_set_source_rgba(cr, 0.08, 0.05, 0.2, 0.5);
     cairo_stroke(cr);
   }
-  cairo_set_line_width(cr, 2);
-  cairo_arc(cr, 50, 50, 40, 0, 2 * M_PI);
-  cairo_set_source_rgba(cr, 1, 0.85, 0.2, 0.9);
+  cairo_restore(cr);
+}
+
+void DrawCountBadge(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  FitSquare(cr, w, h, 100);
+  cairo_arc(cr, 50, 52, 44, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+  cairo_fill(cr);
+  cairo_arc(cr, 50, 50, 42, 0, 2 * M_PI);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 8, 0, 92);
+  AddStop(g, 0, FromHex(0x3A2F7A));
+  AddStop(g, 1, FromHex(0x140D33));
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 8);
+  cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_stroke(cr);
   cairo_restore(cr);
 }

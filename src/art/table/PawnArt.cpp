@@ -68,7 +68,12 @@ void DrawPawn(cairo_t* cr, double w, double h, int color) {
     cairo_arc(cr, cx, cy, r, M_PI / 2 + a, M_PI / 2 - a + 2 * M_PI);
     cairo_close_path(cr);
   };
-  pin(3);
+  // A dark edge around a white rim: the pawn stands out on a cell of its own colour (its start
+  // cell and home column) as on a white one.
+  pin(5.5);
+  cairo_set_source_rgba(cr, 0.08, 0.05, 0.2, 0.92);
+  cairo_fill(cr);
+  pin(3.2);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_fill(cr);
   pin(0);

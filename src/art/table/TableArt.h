@@ -34,6 +34,7 @@ void DrawDieRolling(cairo_t* cr, double w, double h, int frame);
 
 void DrawHand(cairo_t* cr, double w, double h, bool left);  // pointing hand, finger towards the die
 void DrawActiveRing(cairo_t* cr, double w, double h);       // spinning ring around a selectable pawn
+void DrawCountBadge(cairo_t* cr, double w, double h);      // disc under the count of a stack
 void DrawSplashDot(cairo_t* cr, double w, double h);        // white dot, tinted by the cell's blink
 void DrawTimerRing(cairo_t* cr, double w, double h);        // turn timer ring (filled radially)
 void DrawHomeHighlight(cairo_t* cr, double w, double h);    // pulsing glow of the turn holder's yard
@@ -42,7 +43,9 @@ void DrawYourTurn(cairo_t* cr, double w, double h);         // the your-turn mar
 
 void DrawRankBadge(cairo_t* cr, double w, double h, int rank);  // medal with the rank number
 void DrawCrown(cairo_t* cr, double w, double h);
-void DrawVictoryBanner(cairo_t* cr, double w, double h);
+// The result dialog's banners: "GamePlay/victory", "GamePlay/you_win", "GamePlay/game_over".
+enum class Banner { Victory, YouWin, GameOver };
+void DrawBanner(cairo_t* cr, double w, double h, Banner banner);
 void DrawWinSparkle(cairo_t* cr, double w, double h);  // burst on the win box
 void DrawCountDigit(cairo_t* cr, double w, double h, int digit);  // start countdown 3, 2, 1
 

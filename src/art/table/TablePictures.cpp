@@ -33,6 +33,7 @@ const std::map<std::string, Picture>& Pictures() {
     p["GamePlay/hand_icon_right"] = {[](cairo_t* cr, double w, double h) { DrawHand(cr, w, h, false); }, 110, 110};
     p["GamePlay/active_ring"] = {DrawActiveRing, 100, 100};
     p["GamePlay/splash_dot"] = {DrawSplashDot, 60, 60};
+    p["GamePlay/count_badge"] = {DrawCountBadge, 60, 60};
     p["GamePlay/timer_ring"] = {DrawTimerRing, 200, 200};
     p["GamePlay/home_highlight"] = {DrawHomeHighlight, 408, 408};
     p["GamePlay/yard_place"] = {DrawYardPlace, 90, 90};
@@ -46,7 +47,10 @@ const std::map<std::string, Picture>& Pictures() {
           [d](cairo_t* cr, double w, double h) { DrawCountDigit(cr, w, h, d); }, 320, 320};
     }
     p["GamePlay/crown"] = {DrawCrown, 120, 120};
-    p["GamePlay/victory"] = {DrawVictoryBanner, 800, 240};
+    p["GamePlay/victory"] = {[](cairo_t* cr, double w, double h) { DrawBanner(cr, w, h, Banner::Victory); }, 800, 240};
+    p["GamePlay/you_win"] = {[](cairo_t* cr, double w, double h) { DrawBanner(cr, w, h, Banner::YouWin); }, 800, 240};
+    p["GamePlay/game_over"] = {[](cairo_t* cr, double w, double h) { DrawBanner(cr, w, h, Banner::GameOver); }, 800,
+                               240};
     p["GamePlay/win_sparkle"] = {DrawWinSparkle, 140, 140};
     p["GamePlay/seat_card"] = {DrawSeatCard, 300, 150};
     p["GamePlay/dice_panel"] = {DrawDicePanel, 150, 150};

@@ -18,6 +18,8 @@ class GamePresentation {
   virtual void ShowResult(const std::vector<records::LWinningDataModel>& /*ranked*/,
                           std::function<void()> /*onBackToLobby*/, bool /*isLocalGame*/) {}
   virtual void LoadLobby() {}
+  // Asks the player whether to leave the game; `leave` runs only on yes.
+  virtual void ConfirmLeave(std::function<void()> leave) { leave(); }
 };
 
 }  // namespace ludo::table

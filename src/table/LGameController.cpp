@@ -38,10 +38,10 @@ LGameController::~LGameController() { context_.scheduler.CancelAll(this); }
 void LGameController::OnSceneShown() {
   if (view_.BtnMenu) {
     view_.BtnMenu->SetActive(false);
-    // The game menu of a game on the phone has nothing to confirm: it leaves the table.
+    // Until the table has its game menu, the button asks whether to leave.
     menuClick_ = view_.BtnMenu->OnClick.Subscribe([this] {
       context_.Play(AUDIO::BUTTON_CLICK);
-      if (IsLocalGame()) LeavePlayerResponse();
+      RequestLeave();
     });
   }
   SetBoardAngle(table_.pinColor);
@@ -158,6 +158,18 @@ void LGameController::SetWinner(std::vector<records::LWinningDataModel> list) {
   ResetActiveTurn();
   context_.Play(AUDIO::WIN_PLAYER);
   if (presentation_) presentation_->ShowResult(list, [this] { LeavePlayerResponse(); }, IsLocalGame());
+}
+
+void LGameController::RequestLeave() {
+  if (!IsLocalGame()) return;
+  if (presentation_) {
+    std::weak_ptr<bool> alive = alive_;
+    presentation_->ConfirmLeave([this, alive] {
+      if (!alive.expired()) LeavePlayerResponse();
+    });
+  } else {
+    LeavePlayerResponse();
+  }
 }
 
 void LGameController::LeavePlayerResponse() {

@@ -6,8 +6,6 @@
 #include "app/ConnectionWiring.h"
 #include "app/SplashScreen.h"
 #include "app/dialogs/ShellSetup.h"
-#include "shell/audio/AudioManager.h"
-#include "shell/dialogs/ApplicationDialogManager.h"
 #include "art/Art.h"
 #include "base/Log.h"
 #include "base/Paths.h"

@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -199,6 +201,15 @@ int RunLudo(int argc, const char* const* argv) {
   else clock = std::make_unique<engine::RealClock>();
   Application app(sdl.platform, o, std::move(clock));
   queue = &app.Loop().queue();
+  // Work that the network and file workers post wakes the window's idle wait, so an answer is
+  // handled when it arrives rather than at the loop's next timed wake-up.
+  if (!screenshot) {
+    queue->SetWakeup([] {
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    });
+  }
   try {
     if (auto started = app.Start(); !started) {
       std::cerr << "ludo: " << started.error().message << "\n";

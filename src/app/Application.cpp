@@ -160,6 +160,9 @@ int RunLudo(int argc, const char* const* argv) {
   log.level = ludo::log::ParseLevel(o.log_level, ludo::log::Level::Info);
   if (ludo::paths::EnsurePrivateDir(ludo::paths::DataDir())) log.file = (ludo::paths::DataDir() / "ludo.log").string();
   ludo::log::Init(log);
+  // The log file is written through at least once a second, so a look at it while the game runs
+  // (or after it was killed) shows what happened; warnings and errors go through at once.
+  spdlog::flush_every(std::chrono::seconds(1));
 
   // Screenshots need no display and make no sound.
   if (screenshot) {

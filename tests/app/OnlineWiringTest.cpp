@@ -2,7 +2,10 @@
 // folder and its embedded server: it connects, its sounds are on after the first start, and the
 // connection manager shows its loader, toasts and dialogs through the game's own dialogs.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -44,7 +47,26 @@ class OnlineWiringTest : public ::testing::Test {
     setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
     setenv("LUDO_PROTECTED_STORAGE", "file", 1);
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    // Every thread that logs has stopped with the program: the sink can go.
+    if (logged) {
+      auto& sinks = spdlog::default_logger()->sinks();
+      sinks.erase(std::remove(sinks.begin(), sinks.end(), logged), sinks.end());
+    }
+  }
+
+  // Keeps the program's log lines from now on (before Start: nothing logs from other threads yet).
+  void CaptureLog() {
+    logged = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+    spdlog::default_logger()->sinks().push_back(logged);
+  }
+  bool Logged(const std::string& text) const {
+    for (const auto& line : logged->last_formatted()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
 
   // Starts the game as `ludo` does, with the preferences of the data folder.
   void Start(std::vector<std::string> args = {}) {
@@ -97,20 +119,23 @@ class OnlineWiringTest : public ::testing::Test {
   std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
   platform::Platform platform;
   std::unique_ptr<Application> app;
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> logged;
   std::mutex mutex;
   std::condition_variable wake;
   bool woken = false;
 };
 
 TEST_F(OnlineWiringTest, AFreshStartConnectsToTheEmbeddedServer) {
+  CaptureLog();
   Start();
   ASSERT_NE(app->Online(), nullptr);
   const ServerEndpoint& endpoint = app->Online()->Endpoint();
   EXPECT_TRUE(endpoint.embedded);
   EXPECT_EQ(app->Online()->Manager().HubAddress(), endpoint.hub_address + "//signalr");
   ASSERT_TRUE(RunUntil([&] { return Connected(); })) << network::hub::ToString(app->Online()->Manager().ConnectionState());
-  // Start-up takes its "Connecting" loader away once connected.
+  // Start-up takes its "Connecting" loader away once connected, and says so in the log.
   EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting"); }));
+  EXPECT_TRUE(Logged("connected to the game server at " + endpoint.hub_address + "//signalr"));
   // The public-address lookup asks the game's own server.
   ASSERT_NE(network::DeviceManager::Instance, nullptr);
   EXPECT_TRUE(RunUntil([&] { return network::DeviceManager::Instance->IpAddress() == "127.0.0.1"; }));

@@ -200,6 +200,11 @@ TEST_F(OnlineWiringTest, WithoutInternetTheRetryDialogAndTheToastShow) {
       [&] { return Shows("Connecting") && dialogs.Toast->CurrentMessage() == "Please check internet connection!"; },
       0.1));
   EXPECT_FALSE(Connected());
+  // Back online, the dialog's button tries again and start-up carries on.
+  script->SetInternet(true);
+  dialogs.InfoDialog->BtnAction->Click();
+  EXPECT_TRUE(RunUntil([&] { return Connected(); }));
+  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting") && !Shows("Tips"); }));
 }
 
 TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {

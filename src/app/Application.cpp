@@ -1,9 +1,13 @@
 #include "app/Application.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <iostream>
 
+#include "app/ConnectionWiring.h"
 #include "app/SplashScreen.h"
+#include "app/dialogs/ShellSetup.h"
 #include "art/Art.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -31,13 +35,21 @@ Application::Application(platform::Platform& platform, const AppOptions& options
   context_.advance = [this](double seconds) { Advance(seconds); };
 }
 
-Application::~Application() { online_.reset(); }
+Application::~Application() {
+  online_.reset();
+  shell_.reset();
+}
 
 Result<void> Application::Start() {
+  // Every start: a new installation begins with sound, vibration, chat and emoji on; later
+  // starts keep the player's choice.
+  shell::PreferenceManager::InitDefaultSetting();
   // Screenshots stay hermetic: no sockets, no server. Any other run gets its game server; when it
   // cannot be had, games on the phone still work and online play reports the connection trouble.
   if (options_.screenshot.empty()) {
-    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_);
+    OnlineFace face{std::make_shared<DialogConnectionUi>(), std::make_shared<PreferencesPlayer>(),
+                    std::make_shared<PreferencesRpcStore>()};
+    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_, std::move(face));
     if (online) {
       online_ = std::move(*online);
     } else if (!options_.server.empty()) {
@@ -46,6 +58,7 @@ Result<void> Application::Start() {
       log::Warn("online play unavailable: {}", online.error().message);
     }
   }
+  shell_ = StartShellServices(context_);
   RegisterSplashScene();
   for (const auto& [name, builder] : SceneBuilders()) {
     loop_->scenes().Register(name, [this, build = builder](engine::Scene& scene) { build(scene, context_); });
@@ -118,6 +131,25 @@ platform::sdl::RendererKind ParseRenderer(const std::string& name) {
 
 }  // namespace
 
+void AttachPlayerStorage(platform::Platform& platform, const std::filesystem::path& data_dir) {
+  if (!platform.preferences) {
+    if (auto prefs = platform::OpenPreferences(data_dir)) platform.preferences = std::move(*prefs);
+    else ludo::log::Warn("settings are kept for this run only: {}", prefs.error().message);
+  }
+  if (!platform.protected_storage) {
+    if (auto secrets = platform::OpenProtectedStorage(data_dir)) {
+      platform.protected_storage = std::move(*secrets);
+    } else {
+      ludo::log::Warn("credentials are kept for this run only: {}", secrets.error().message);
+    }
+  }
+  if (platform.preferences && platform.protected_storage) {
+    shell::PreferenceManager::Attach(*platform.preferences, *platform.protected_storage);
+  }
+}
+
+void DetachPlayerStorage() { shell::PreferenceManager::Detach(); }
+
 int RunLudo(int argc, const char* const* argv) {
   ParsedOptions parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (parsed.exit_code) return *parsed.exit_code;
@@ -128,6 +160,9 @@ int RunLudo(int argc, const char* const* argv) {
   log.level = ludo::log::ParseLevel(o.log_level, ludo::log::Level::Info);
   if (ludo::paths::EnsurePrivateDir(ludo::paths::DataDir())) log.file = (ludo::paths::DataDir() / "ludo.log").string();
   ludo::log::Init(log);
+  // The log file is written through at least once a second, so a look at it while the game runs
+  // (or after it was killed) shows what happened; warnings and errors go through at once.
+  spdlog::flush_every(std::chrono::seconds(1));
 
   // Screenshots need no display and make no sound.
   if (screenshot) {
@@ -159,24 +194,9 @@ int RunLudo(int argc, const char* const* argv) {
 
   // The player's settings and credentials live in the data folder. Screenshot runs keep theirs in
   // memory so a picture never changes what the player has stored.
-  if (!screenshot) {
-    if (!sdl.platform.preferences) {
-      if (auto prefs = platform::OpenPreferences(paths::DataDir())) sdl.platform.preferences = std::move(*prefs);
-      else ludo::log::Warn("settings are kept for this run only: {}", prefs.error().message);
-    }
-    if (!sdl.platform.protected_storage) {
-      if (auto secrets = platform::OpenProtectedStorage(paths::DataDir())) {
-        sdl.platform.protected_storage = std::move(*secrets);
-      } else {
-        ludo::log::Warn("credentials are kept for this run only: {}", secrets.error().message);
-      }
-    }
-    if (sdl.platform.preferences && sdl.platform.protected_storage) {
-      shell::PreferenceManager::Attach(*sdl.platform.preferences, *sdl.platform.protected_storage);
-    }
-  }
+  if (!screenshot) AttachPlayerStorage(sdl.platform, paths::DataDir());
   struct DetachPreferences {
-    ~DetachPreferences() { shell::PreferenceManager::Detach(); }
+    ~DetachPreferences() { DetachPlayerStorage(); }
   } detach_preferences;
 
   std::unique_ptr<engine::Clock> clock;
@@ -184,6 +204,15 @@ int RunLudo(int argc, const char* const* argv) {
   else clock = std::make_unique<engine::RealClock>();
   Application app(sdl.platform, o, std::move(clock));
   queue = &app.Loop().queue();
+  // Work that the network and file workers post wakes the window's idle wait, so an answer is
+  // handled when it arrives rather than at the loop's next timed wake-up.
+  if (!screenshot) {
+    queue->SetWakeup([] {
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    });
+  }
   try {
     if (auto started = app.Start(); !started) {
       std::cerr << "ludo: " << started.error().message << "\n";

@@ -1,6 +1,7 @@
 #pragma once
 // The running `ludo` program: platform, main loop, scenes, and either the desktop loop or a
 // screenshot run.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "platform/Platform.h"
 
 namespace ludo::app {
+
+struct ShellServices;
 
 class Application {
  public:
@@ -44,8 +47,15 @@ class Application {
   engine::LayoutLoader layouts_;
   AppContext context_;
   engine::DrawList frame_;
+  std::unique_ptr<ShellServices> shell_;    // sounds and dialogs, gone before the loop they use
   std::unique_ptr<OnlineServices> online_;  // declared last: gone before the loop it posts to
 };
+
+// Opens the player's settings and credentials in `data_dir` (where the platform has none of its
+// own) and serves the preferences store from them; a part that cannot be opened is kept for this
+// run only. The store is detached again by DetachPlayerStorage.
+void AttachPlayerStorage(platform::Platform& platform, const std::filesystem::path& data_dir);
+void DetachPlayerStorage();
 
 // main(): options, logging, platform, then the window or the screenshot.
 int RunLudo(int argc, const char* const* argv);

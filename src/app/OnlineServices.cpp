@@ -10,9 +10,12 @@
 
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/Version.h"
 #include "engine/MainLoop.h"
 #include "network/LoopTimers.h"
 #include "network/NetworkStack.h"
+#include "network/DeviceManager.h"
+#include "network/RpcController.h"
 #include "network/ServerManager.h"
 #include "platform/Platform.h"
 
@@ -81,16 +84,25 @@ Result<ServerEndpoint> ConfiguredEndpoint(const std::string& url, const std::str
 }
 
 OnlineServices::OnlineServices(ServerEndpoint endpoint, std::unique_ptr<EmbeddedServer> embedded,
-                               engine::MainLoop& loop, platform::Device& device)
+                               engine::MainLoop& loop, platform::Device& device, OnlineFace face)
     : endpoint_(std::move(endpoint)), embedded_(std::move(embedded)) {
   timers_ = std::make_unique<network::LoopTimers>(loop.clock());
   network::PostToMain post = [&queue = loop.queue()](std::function<void()> task) { queue.Post(std::move(task)); };
   stack_ = std::make_unique<network::NetworkStack>(post, *timers_);
   manager_ = std::make_unique<network::ServerManager>(
-      network::ConnectionServices{stack_->Http(), stack_->Transports(), *timers_, device, endpoint_.key});
+      network::ConnectionServices{stack_->Http(), stack_->Transports(), *timers_, device, endpoint_.key}, face.ui,
+      face.player);
+  // The address carries its scheme (http:// or https://); "allow http" is only for an address
+  // without one, which then gets "http://" put in front.
+  manager_->SetIsAllowHttp(endpoint_.hub_address.find("://") == std::string::npos);
   manager_->SetServerAddress(endpoint_.hub_address);
-  manager_->SetIsAllowHttp(endpoint_.hub_address.rfind("http://", 0) == 0);
   manager_->Awake();
+  rpc_ = std::make_unique<network::RpcController>(*manager_, face.ui, face.store);
+  rpc_->SetWeb(stack_->Http(), device, endpoint_.hub_address, kVersion);
+  rpc_->Start();
+  // The game's own server echoes the address it sees; no outside service learns of the player.
+  device_manager_ = std::make_unique<network::DeviceManager>(stack_->Http(), device, endpoint_.hub_address + "/ip");
+  device_manager_->Start();
   update_ = loop.OnUpdate.Subscribe([this](double) {
     timers_->RunDue();
     manager_->Update();
@@ -100,6 +112,8 @@ OnlineServices::OnlineServices(ServerEndpoint endpoint, std::unique_ptr<Embedded
 OnlineServices::~OnlineServices() {
   update_.Reset();
   // The connection first, then its workers, then the embedded server it talks to.
+  device_manager_.reset();
+  rpc_.reset();
   manager_.reset();
   stack_.reset();
   timers_.reset();
@@ -108,19 +122,21 @@ OnlineServices::~OnlineServices() {
 
 Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& server_url,
                                                             const std::string& server_key_file,
-                                                            engine::MainLoop& loop, platform::Platform& platform) {
+                                                            engine::MainLoop& loop, platform::Platform& platform,
+                                                            OnlineFace face) {
   if (!platform.device) return Fail("no device services");
   if (!server_url.empty()) {
     auto endpoint = ConfiguredEndpoint(server_url, server_key_file);
     if (!endpoint) return endpoint.error();
     log::Info("{} game server at {}", log::Colored("NET", "cyan"), endpoint->hub_address);
-    return std::make_unique<OnlineServices>(std::move(*endpoint), nullptr, loop, *platform.device);
+    return std::make_unique<OnlineServices>(std::move(*endpoint), nullptr, loop, *platform.device, std::move(face));
   }
   auto embedded = std::make_unique<EmbeddedServer>();
   auto endpoint = embedded->Start(paths::DataDir() / "server");
   if (!endpoint) return endpoint.error();
   log::Info("{} embedded game server at {}", log::Colored("NET", "cyan"), endpoint->hub_address);
-  return std::make_unique<OnlineServices>(std::move(*endpoint), std::move(embedded), loop, *platform.device);
+  return std::make_unique<OnlineServices>(std::move(*endpoint), std::move(embedded), loop, *platform.device,
+                                          std::move(face));
 }
 
 }  // namespace ludo::app

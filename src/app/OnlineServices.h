@@ -20,15 +20,22 @@ class Device;
 struct Platform;
 }
 namespace ludo::network {
+class ConnectionUi;
+class DeviceManager;
 class LoopTimers;
 class NetworkStack;
+class RpcController;
+class RpcStore;
 class ServerManager;
+class StoredPlayer;
 }  // namespace ludo::network
 
 namespace ludo::app {
 
 struct ServerEndpoint {
-  std::string hub_address;  // e.g. "http://127.0.0.1:4321"; the hub is at <address>//signalr
+  // The server's address with its scheme, e.g. "http://127.0.0.1:4321": the hub is at
+  // <address>//signalr, the web endpoints and the address echo ("/ip") below it.
+  std::string hub_address;
   envelope::Key key;
   bool embedded = false;
 };
@@ -51,18 +58,32 @@ class EmbeddedServer {
 // An external server: its address and the key file shared with it.
 Result<ServerEndpoint> ConfiguredEndpoint(const std::string& url, const std::string& key_file);
 
-// The connection objects of the running game, pointed at the endpoint. Owned by the application
-// and destroyed before its main loop, so no worker posts into a queue that is gone.
+// What the connection objects show and read: the game's dialogs and preferences (the defaults
+// show nothing and store nothing).
+struct OnlineFace {
+  std::shared_ptr<network::ConnectionUi> ui;
+  std::shared_ptr<network::StoredPlayer> player;
+  std::shared_ptr<network::RpcStore> store;
+};
+
+// The connection objects of the running game, pointed at the endpoint: the connection manager,
+// the remote procedure layer and the public-address lookup, each the one instance of the run.
+// Owned by the application and destroyed before its main loop, so no worker posts into a queue
+// that is gone.
 class OnlineServices {
  public:
   OnlineServices(ServerEndpoint endpoint, std::unique_ptr<EmbeddedServer> embedded, engine::MainLoop& loop,
-                 platform::Device& device);
+                 platform::Device& device, OnlineFace face = {});
   ~OnlineServices();
   OnlineServices(const OnlineServices&) = delete;
   OnlineServices& operator=(const OnlineServices&) = delete;
 
   const ServerEndpoint& Endpoint() const { return endpoint_; }
   network::ServerManager& Manager() { return *manager_; }
+  network::RpcController& Rpc() { return *rpc_; }
+  // The server inside the game; null when an external one is configured. Tests stop it to cut
+  // the connection the way a crashed server would.
+  EmbeddedServer* Embedded() { return embedded_.get(); }
 
  private:
   ServerEndpoint endpoint_;
@@ -70,12 +91,15 @@ class OnlineServices {
   std::unique_ptr<network::LoopTimers> timers_;
   std::unique_ptr<network::NetworkStack> stack_;
   std::unique_ptr<network::ServerManager> manager_;
+  std::unique_ptr<network::RpcController> rpc_;
+  std::unique_ptr<network::DeviceManager> device_manager_;
   engine::Subscription update_;  // per-frame timers and connection upkeep
 };
 
 // Resolves the endpoint from the options (`server`, `server_key_file`) and builds the services.
 Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& server_url,
                                                             const std::string& server_key_file,
-                                                            engine::MainLoop& loop, platform::Platform& platform);
+                                                            engine::MainLoop& loop, platform::Platform& platform,
+                                                            OnlineFace face = {});
 
 }  // namespace ludo::app

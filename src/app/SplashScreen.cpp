@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "app/StartupConnection.h"
+
 #include "base/Version.h"
 #include "engine/Binder.h"
 #include "engine/LayoutLoader.h"
@@ -37,7 +39,13 @@ SplashScreen::SplashScreen(engine::Scene& scene, AppContext& app) {
 }
 
 void RegisterSplashScene() {
-  RegisterSceneBuilder(kSplashScene, [](engine::Scene& scene, AppContext& app) { scene.Make<SplashScreen>(scene, app); });
+  RegisterSceneBuilder(kSplashScene, [](engine::Scene& scene, AppContext& app) {
+    scene.Make<SplashScreen>(scene, app);
+    // Start-up connects the game server; a game on the phone and a screenshot run have none.
+    if (auto* server = network::ServerManager::Instance; server != nullptr && !server->IsOfflineMode()) {
+      scene.Make<StartupConnection>(*server);
+    }
+  });
 }
 
 }  // namespace ludo::app

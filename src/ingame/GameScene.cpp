@@ -1,6 +1,7 @@
 #include "ingame/GameScene.h"
 
 #include "base/Log.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::ingame {
 namespace {
@@ -19,7 +20,8 @@ engine::Node& FullCanvas(engine::Node& parent, const char* name) {
 GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalGameInput input,
                      GameSceneServices services)
     : context_{loop.scheduler(), loop.tweens(), services.play, services.secondsSinceMidnight},
-      viewRng_(input.seed ^ 0x5DEECE66Dull) {
+      viewRng_(input.seed ^ 0x5DEECE66Dull),
+      loop_(loop) {
   engine::Node& board = FullCanvas(scene.Root(engine::Layer::Board), "Table");
   engine::Node& modal = FullCanvas(scene.Root(engine::Layer::Modal), "GameDialogs");
   std::array<table::ActionTimer*, 4> timers{};
@@ -35,12 +37,28 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
   fixedStep_ = loop.OnFixedUpdate.Subscribe([this](double dt) {
     for (auto& timer : timers_) timer->FixedStep(dt);
   });
+  // The back key asks whether to leave, as the menu button does; pressed again it takes the
+  // question away.
+  backHandler_ = loop.input().PushBackHandler([this] {
+    auto* dialogs = shell::ApplicationDialogManager::Instance;
+    if (dialogs != nullptr && dialogs->ConfirmationDialog->IsShown()) {
+      dialogs->HideConfirmationDialog();
+    } else {
+      controller_->RequestLeave();
+    }
+    return true;
+  });
   g_current = this;
   controller_->OnSceneShown();
   controller_->StartGame();
 }
 
 GameScene::~GameScene() {
+  loop_.input().RemoveBackHandler(backHandler_);
+  // A question about leaving this game has no meaning once the game is gone.
+  if (auto* dialogs = shell::ApplicationDialogManager::Instance; dialogs && dialogs->ConfirmationDialog->IsShown()) {
+    dialogs->HideConfirmationDialog();
+  }
   if (g_current == this) g_current = nullptr;
 }
 

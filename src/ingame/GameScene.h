@@ -39,6 +39,8 @@ class GameScene {
   std::unique_ptr<TablePresentation> presentation_;
   std::unique_ptr<table::LGameController> controller_;
   engine::Subscription fixedStep_;
+  engine::MainLoop& loop_;
+  engine::HandlerId backHandler_;
 };
 
 // Builds a game scene into `scene` from what `services.readGame` answers (back to the lobby when

@@ -2,6 +2,7 @@
 
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::ingame {
 
@@ -14,6 +15,16 @@ TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, 
   yourTurn_ = std::make_unique<YourTurnItem>(*bind.Bind<engine::Image>("YourTurnItem"), context);
   gameStart_ = std::make_unique<GameStartController>(BindGameStart(overlay), context);
   result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId), layouts);
+}
+
+void TablePresentation::ConfirmLeave(std::function<void()> leave) {
+  auto* dialogs = shell::ApplicationDialogManager::Instance;
+  if (dialogs == nullptr) {
+    // Only a table shown without the game's dialogs (tools, tests of the table alone) gets here.
+    leave();
+    return;
+  }
+  dialogs->ShowConfirmationDialog("Exit", "Do you want to leave this game?", "Yes", "No", std::move(leave), nullptr);
 }
 
 }  // namespace ludo::ingame

@@ -30,6 +30,8 @@ class TablePresentation : public table::GamePresentation {
   void LoadLobby() override {
     if (loadLobby_) loadLobby_();
   }
+  // The common confirmation dialog: "Exit" / "Do you want to leave this game?".
+  void ConfirmLeave(std::function<void()> leave) override;
 
   GameStartController& GameStart() { return *gameStart_; }
   YourTurnItem& YourTurn() { return *yourTurn_; }

@@ -1,6 +1,7 @@
 #pragma once
-// The few dialogs the connection manager shows. The application wires the real loader, toast and
-// information dialog in; the defaults show nothing, for tools and tests.
+// The few dialogs the connection manager and the remote procedure layer show and hide. The
+// application wires the real loader, data loader, toast and information dialog in; the defaults
+// show nothing, for tools and tests.
 #include <functional>
 #include <string>
 
@@ -12,6 +13,9 @@ class ConnectionUi {
  public:
   virtual ~ConnectionUi() = default;
   virtual void ShowLoader(const std::string& status) { (void)status; }
+  virtual void HideLoader() {}
+  virtual void ShowDataLoader() {}
+  virtual void HideDataLoader() {}
   virtual void ShowToast(const std::string& text) { (void)text; }
   // A one-button information dialog; `icon` is a picture's resource path.
   virtual void ShowInfoDialog(const std::string& title, const std::string& text, const std::string& button,

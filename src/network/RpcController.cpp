@@ -29,8 +29,15 @@ RpcController::RpcController(ServerManager& server, std::shared_ptr<ConnectionUi
       ui_(ui ? std::move(ui) : std::make_shared<ConnectionUi>()),
       store_(store ? std::move(store) : std::make_shared<RpcStore>()) {
   SetInstance();
-  handlers_[std::string(RPC::GET_CONTACT_US_DATA)] = [this](const records::BaseDataModel& r) { OnContactUsData(r); };
-  handlers_[std::string(RPC::GET_PROFILE)] = [this](const records::BaseDataModel& r) { OnProfile(r); };
+  AddProcedure(RPC::GET_CONTACT_US_DATA, "GET_CONTACT_US_DATA", Overlay::Loader,
+               [this](const records::BaseDataModel& r) { OnContactUsData(r); });
+  AddProcedure(RPC::GET_PROFILE, "GET_PROFILE", Overlay::DataLoader,
+               [this](const records::BaseDataModel& r) { OnProfile(r); });
+}
+
+void RpcController::AddProcedure(std::string_view wire_name, std::string_view log_name, Overlay hides,
+                                 Handler handle) {
+  procedures_[std::string(wire_name)] = Procedure{log_name, hides, std::move(handle)};
 }
 
 RpcController::~RpcController() { server_.DetachRpc(); }
@@ -114,10 +121,19 @@ void RpcController::RpcResponse(const records::BaseDataModel& response) {
     log::Error("{}", log::Colored("Something went wrong please check RPC response data", "red"));
     return;
   }
-  const auto it = handlers_.find(method);
-  if (it == handlers_.end()) return;  // not a procedure of ours
-  Handler handler = it->second;
-  handler(response);
+  const auto it = procedures_.find(method);
+  if (it == procedures_.end()) return;  // not a procedure of ours
+  const Procedure procedure = it->second;  // the handler may add or replace procedures
+  LogAnswer(procedure.log_name, response);
+  // Whatever the outcome, the screen is uncovered before the answer is acted on.
+  HideOverlays(procedure.hides);
+  procedure.handle(response);
+}
+
+void RpcController::HideOverlays(Overlay hides) {
+  const auto bits = static_cast<unsigned>(hides);
+  if (bits & static_cast<unsigned>(Overlay::Loader)) ui_->HideLoader();
+  if (bits & static_cast<unsigned>(Overlay::DataLoader)) ui_->HideDataLoader();
 }
 
 void RpcController::LogAnswer(std::string_view log_name, const records::BaseDataModel& response) {
@@ -127,14 +143,12 @@ void RpcController::LogAnswer(std::string_view log_name, const records::BaseData
 }
 
 void RpcController::OnContactUsData(const records::BaseDataModel& response) {
-  LogAnswer("GET_CONTACT_US_DATA", response);
   if (!response.Status) return;  // silent: start-up carries on with what it has
   if (response.Data.is_null()) return;
   store_->SetContactUsData(Retype<records::ContactModel>(response.Data));
 }
 
 void RpcController::OnProfile(const records::BaseDataModel& response) {
-  LogAnswer("GET_PROFILE", response);
   if (!response.Status) {
     ui_->ShowToast(response.Message.value_or(""));
     return;

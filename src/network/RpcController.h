@@ -30,6 +30,10 @@ class RpcStore {
   virtual void ForgetUser() {}
 };
 
+// The busy overlays an answer takes away: the one its request showed (or that a screen showed
+// while waiting for it).
+enum class Overlay : unsigned { None = 0, Loader = 1, DataLoader = 2, LoaderAndDataLoader = 3 };
+
 class RpcController : public engine::SingleInstance<RpcController> {
  public:
   using ProfileSlot = std::function<void(const records::UserProfileModel&)>;
@@ -74,6 +78,15 @@ class RpcController : public engine::SingleInstance<RpcController> {
 
  private:
   using Handler = std::function<void(const records::BaseDataModel&)>;
+  // How the dispatcher treats one procedure's answer: logged under its log name, the overlay it
+  // hides taken away, then handed to its handler.
+  struct Procedure {
+    std::string_view log_name;
+    Overlay hides = Overlay::None;
+    Handler handle;
+  };
+  void AddProcedure(std::string_view wire_name, std::string_view log_name, Overlay hides, Handler handle);
+  void HideOverlays(Overlay hides);
   void LogRequest(std::string_view log_name, std::string_view wire_name, const records::Any& data);
   void LogAnswer(std::string_view log_name, const records::BaseDataModel& response);
   void OnContactUsData(const records::BaseDataModel& response);
@@ -86,7 +99,7 @@ class RpcController : public engine::SingleInstance<RpcController> {
   std::shared_ptr<ConnectionUi> ui_;
   std::shared_ptr<RpcStore> store_;
   std::vector<records::RpcRequestModel> RpcRequestsList_;
-  std::map<std::string, Handler, std::less<>> handlers_;
+  std::map<std::string, Procedure, std::less<>> procedures_;
   engine::Subscription reconnected_;
   http::HttpClient* http_ = nullptr;
   platform::Device* device_ = nullptr;

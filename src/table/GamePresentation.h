@@ -19,6 +19,8 @@ class GamePresentation {
                           std::function<void()> /*onBackToLobby*/, bool /*isLocalGame*/,
                           bool /*isPassAndPlay*/) {}
   virtual void LoadLobby() {}
+  // Asks the player whether to leave the game; `leave` runs only on yes.
+  virtual void ConfirmLeave(std::function<void()> leave) { leave(); }
 };
 
 }  // namespace ludo::table

@@ -38,10 +38,10 @@ LGameController::~LGameController() { context_.scheduler.CancelAll(this); }
 void LGameController::OnSceneShown() {
   if (view_.BtnMenu) {
     view_.BtnMenu->SetActive(false);
-    // The game menu of a game on the phone has nothing to confirm: it leaves the table.
+    // Until the table has its game menu, the button asks whether to leave.
     menuClick_ = view_.BtnMenu->OnClick.Subscribe([this] {
       context_.Play(AUDIO::BUTTON_CLICK);
-      if (IsLocalGame()) LeavePlayerResponse();
+      RequestLeave();
     });
   }
   SetBoardAngle(table_.pinColor);
@@ -160,6 +160,18 @@ void LGameController::SetWinner(std::vector<records::LWinningDataModel> list) {
   // Pass-and-play has no single local player: the result names the winner instead.
   const bool passAndPlay = tableInfo().gameType == records::GameType::LOCAL;
   if (presentation_) presentation_->ShowResult(list, [this] { LeavePlayerResponse(); }, IsLocalGame(), passAndPlay);
+}
+
+void LGameController::RequestLeave() {
+  if (!IsLocalGame()) return;
+  if (presentation_) {
+    std::weak_ptr<bool> alive = alive_;
+    presentation_->ConfirmLeave([this, alive] {
+      if (!alive.expired()) LeavePlayerResponse();
+    });
+  } else {
+    LeavePlayerResponse();
+  }
 }
 
 void LGameController::LeavePlayerResponse() {

@@ -7,6 +7,7 @@
 // Online games enter at the same scene start; their flow lives behind `IsOnlineGame()` seams and
 // is driven by the event controller.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   void OnMoveDone(LPlayerController& player, Pawn& pawn, Cell& cell);
   void SetWinner(std::vector<records::LWinningDataModel> list);
   void LeavePlayerResponse();
+  // The menu button and the back key of a game on the phone: asks first, leaves on yes.
+  void RequestLeave();
 
   const std::optional<records::LTurnModel>& CurrentTurn() const { return currentTurn_; }
   int CurrentTurnPos() const { return currentTurnPos_; }
@@ -85,6 +88,7 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   bool gameOver_ = false;
   std::function<void(const TableEvent&)> observer_;
   engine::Subscription menuClick_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come after the table
 };
 
 }  // namespace ludo::table

@@ -26,13 +26,16 @@ class FakeDevice final : public platform::Device {
 class RecordingUi final : public ConnectionUi {
  public:
   void ShowLoader(const std::string& status) override { loaders.push_back(status); }
+  void HideLoader() override { hidden.push_back("loader"); }
+  void ShowDataLoader() override { loaders.push_back("data loader"); }
+  void HideDataLoader() override { hidden.push_back("data loader"); }
   void ShowToast(const std::string& text) override { toasts.push_back(text); }
   void ShowInfoDialog(const std::string& title, const std::string& text, const std::string& button,
                       const std::string& icon, std::function<void()> on_button) override {
     dialogs.push_back(title + "|" + text + "|" + button + "|" + icon);
     dialog_button = std::move(on_button);
   }
-  std::vector<std::string> loaders, toasts, dialogs;
+  std::vector<std::string> loaders, hidden, toasts, dialogs;
   std::function<void()> dialog_button;
 };
 

@@ -92,6 +92,30 @@ TEST_F(RpcControllerTest, FailedAnswersToastTheServerMessage) {
   EXPECT_EQ(ui->toasts, (std::vector<std::string>{"Session expired"}));
 }
 
+TEST_F(RpcControllerTest, AnswersTakeAwayTheOverlayTheirProcedureShowed) {
+  BringUp();
+  struct Case {
+    std::string method;
+    bool status;
+    std::string data;
+    std::vector<std::string> hidden;
+  };
+  const Case cases[] = {
+      {"getcontactusdata", true, R"({"BaseUrl":"https://web.test"})", {"loader"}},
+      {"getcontactusdata", false, "null", {"loader"}},
+      {"GetProfile", true, R"({"IsActive":true})", {"data loader"}},
+      {"getprofile", false, "null", {"data loader"}},
+      {"getprofile", true, R"({"IsActive":"very"})", {"data loader"}},  // hidden before the record is read
+      {"updateuserpeer", true, "{}", {}},
+      {"", true, "{}", {}},
+  };
+  for (const auto& c : cases) {
+    ui->hidden.clear();
+    Answer(c.method, c.status, c.data, "message");
+    EXPECT_EQ(ui->hidden, c.hidden) << c.method << " " << c.status << " " << c.data;
+  }
+}
+
 TEST_F(RpcControllerTest, InactiveAccountForgetsTheUser) {
   BringUp();
   int login = 0;

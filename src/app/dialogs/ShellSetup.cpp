@@ -23,29 +23,34 @@ void QuitApplication() {
 
 }  // namespace
 
-void EnsureShellServices(AppContext& app) {
-  if (app.main_loop == nullptr || app.layouts == nullptr) throw std::logic_error("the dialogs need a main loop and layouts");
+ShellServices::ShellServices() = default;
 
-  // Both live as long as the process, like the main loop they serve: they are never destroyed,
-  // so nothing of theirs runs after the loop and the platform have gone at exit.
-  if (shell::AudioManager::Instance() == nullptr && app.platform.audio) {
-    new shell::AudioManager(*app.platform.audio);
-  }
-  if (shell::ApplicationDialogManager::Instance == nullptr) {
-    shell::DialogServices services;
-    services.quit = QuitApplication;
-    platform::Browser* browser = app.platform.browser.get();
-    services.open_url = [browser](const std::string& url) {
-      if (browser == nullptr) return;
-      if (auto opened = browser->OpenUrl(url); !opened) log::Warn("cannot open the update page: {}", opened.error().message);
-    };
-    services.device = shell::DeviceFamily::Desktop;
-    new shell::ApplicationDialogManager(*app.main_loop, *app.layouts, std::move(services));
-  }
+ShellServices::~ShellServices() {
+  dialogs.reset();
+  audio.reset();
 }
 
-namespace {
-const OptionRegistration kShellServices{"shell-services", [](CLI::App&) {}, EnsureShellServices};
-}  // namespace
+std::unique_ptr<ShellServices> StartShellServices(AppContext& app) {
+  if (app.main_loop == nullptr || app.layouts == nullptr) throw std::logic_error("the dialogs need a main loop and layouts");
+  auto services = std::make_unique<ShellServices>();
+  if (app.platform.audio) services->audio = std::make_unique<shell::AudioManager>(*app.platform.audio);
+  shell::DialogServices dialog_services;
+  dialog_services.quit = QuitApplication;
+  platform::Browser* browser = app.platform.browser.get();
+  dialog_services.open_url = [browser](const std::string& url) {
+    if (browser == nullptr) return;
+    if (auto opened = browser->OpenUrl(url); !opened) log::Warn("cannot open the update page: {}", opened.error().message);
+  };
+  dialog_services.device = shell::DeviceFamily::Desktop;
+  services->dialogs =
+      std::make_unique<shell::ApplicationDialogManager>(*app.main_loop, *app.layouts, std::move(dialog_services));
+  return services;
+}
+
+void EnsureShellServices(AppContext&) {
+  if (shell::ApplicationDialogManager::Instance == nullptr) {
+    throw std::logic_error("the common dialogs start with the application");
+  }
+}
 
 }  // namespace ludo::app

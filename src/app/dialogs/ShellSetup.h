@@ -1,11 +1,29 @@
 #pragma once
-// Brings up the long-lived shell objects of the running game: the sound cues and the common
-// dialogs. Runs once when the program starts (an option extension without options); screenshot
-// hooks call it too, so it does nothing when the objects already exist.
+// The long-lived shell objects of the running game: the sound cues and the common dialogs. The
+// application brings them up when it starts and keeps them until just before its main loop goes,
+// so nothing of theirs outlives the loop they draw and animate with, and a second application in
+// the same process (tests) gets its own.
+#include <memory>
+
+namespace ludo::shell {
+class ApplicationDialogManager;
+class AudioManager;
+}  // namespace ludo::shell
+
 namespace ludo::app {
 
 struct AppContext;
 
+struct ShellServices {
+  ShellServices();
+  ~ShellServices();  // the dialogs first: their buttons play the sounds
+  std::unique_ptr<shell::AudioManager> audio;
+  std::unique_ptr<shell::ApplicationDialogManager> dialogs;
+};
+
+std::unique_ptr<ShellServices> StartShellServices(AppContext& app);
+
+// For screenshot hooks: the services must be up (the application starts them before any hook).
 void EnsureShellServices(AppContext& app);
 
 }  // namespace ludo::app

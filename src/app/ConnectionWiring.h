@@ -1,0 +1,40 @@
+#pragma once
+// What the connection manager and the remote procedure layer reach in the running game: the
+// common dialogs for their loader, toasts and retry dialog, and the preferences store for the
+// player sent with a room join and for the answers kept between runs.
+#include "network/ConnectionUi.h"
+#include "network/RpcController.h"
+
+namespace ludo::app {
+
+// Shows through the application's dialogs once they exist; before that (the first moments of
+// start-up) and in runs without dialogs nothing is shown.
+class DialogConnectionUi final : public network::ConnectionUi {
+ public:
+  void ShowLoader(const std::string& status) override;
+  void HideLoader() override;
+  void ShowDataLoader() override;
+  void HideDataLoader() override;
+  void ShowToast(const std::string& text) override;
+  void ShowInfoDialog(const std::string& title, const std::string& text, const std::string& button,
+                      const std::string& icon, std::function<void()> on_button) override;
+};
+
+// The stored profile and its HUD figures; a guest's defaults while nobody has logged in.
+class PreferencesPlayer final : public network::StoredPlayer {
+ public:
+  records::UserProfileModel Profile() override;
+  records::HudDataModel Hud() override;
+};
+
+class PreferencesRpcStore final : public network::RpcStore {
+ public:
+  void SetContactUsData(const records::ContactModel& contact) override;
+  void SetUserProfile(const records::UserProfileModel& profile) override;
+  records::UserProfileModel GetUserProfile() override;
+  records::ContactModel GetContactUsData() override;
+  void SetScaleRatio(float ratio) override;
+  void ForgetUser() override;
+};
+
+}  // namespace ludo::app

@@ -1,0 +1,242 @@
+// The game as a player starts it, on the headless platform with its preferences in a fresh data
+// folder and its embedded server: it connects, its sounds are on after the first start, and the
+// connection manager shows its loader, toasts and dialogs through the game's own dialogs.
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "TempDir.h"
+#include "app/AppOptions.h"
+#include "app/Application.h"
+#include "network/DeviceManager.h"
+#include "network/RpcController.h"
+#include "network/ServerManager.h"
+#include "platform/storage/OpenStorage.h"
+#include "platform_headless/HeadlessPlatform.h"
+#include "records/Codec.h"
+#include "shell/PreferenceManager.h"
+#include "shell/audio/AudioManager.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
+
+namespace ludo::app {
+namespace {
+
+namespace fs = std::filesystem;
+using network::hub::ConnectionState;
+using network::ServerManager;
+
+AppOptions Parse(std::vector<std::string> args) {
+  std::vector<const char*> argv{"ludo"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  ParsedOptions parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  EXPECT_FALSE(parsed.exit_code) << err.str();
+  return parsed.options;
+}
+
+class OnlineWiringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
+    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
+  }
+  void TearDown() override {
+    Stop();
+    // Every thread that logs has stopped with the program: the sink can go.
+    if (logged) {
+      auto& sinks = spdlog::default_logger()->sinks();
+      sinks.erase(std::remove(sinks.begin(), sinks.end(), logged), sinks.end());
+    }
+  }
+
+  // Keeps the program's log lines from now on (before Start: nothing logs from other threads yet).
+  void CaptureLog() {
+    logged = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+    spdlog::default_logger()->sinks().push_back(logged);
+  }
+  bool Logged(const std::string& text) const {
+    for (const auto& line : logged->last_formatted()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // Starts the game as `ludo` does, with the preferences of the data folder.
+  void Start(std::vector<std::string> args = {}) {
+    platform = platform::headless::MakeHeadlessPlatform(script);
+    AttachPlayerStorage(platform, dir.path() / "data");
+    app = std::make_unique<Application>(platform, Parse(std::move(args)), std::make_unique<engine::ManualClock>());
+    app->Loop().queue().SetWakeup([this] {
+      std::lock_guard lock(mutex);
+      woken = true;
+      wake.notify_one();
+    });
+    auto started = app->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message;
+  }
+  void Stop() {
+    app.reset();
+    DetachPlayerStorage();
+    platform = {};
+  }
+
+  // Runs frames until `done`, waiting for the network workers between frames. The bound only
+  // keeps a broken build from hanging; it is no measure of speed.
+  bool RunUntil(const std::function<bool()>& done, double virtual_seconds_per_frame = 1.0 / 60) {
+    for (int frame = 0; frame < 3000; ++frame) {
+      app->Advance(virtual_seconds_per_frame);
+      Present();
+      if (done()) return true;
+      std::unique_lock lock(mutex);
+      wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return woken; });
+      woken = false;
+    }
+    return false;
+  }
+  bool Connected() { return app->Online()->Manager().ConnectionState() == ConnectionState::Connected; }
+
+  // What the player sees: the texts of the frame the window last presented.
+  void Present() {
+    engine::DrawList frame;
+    app->Loop().BuildDrawList(frame);
+    platform.window->Present(frame);
+  }
+  bool Shows(const std::string& text) const {
+    for (const auto& command : script->LastFrame().commands) {
+      if (auto* drawn = std::get_if<engine::DrawText>(&command); drawn && drawn->text == text) return true;
+    }
+    return false;
+  }
+
+  testing::TempDir dir;
+  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
+  platform::Platform platform;
+  std::unique_ptr<Application> app;
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> logged;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool woken = false;
+};
+
+TEST_F(OnlineWiringTest, AFreshStartConnectsToTheEmbeddedServer) {
+  CaptureLog();
+  Start();
+  ASSERT_NE(app->Online(), nullptr);
+  const ServerEndpoint& endpoint = app->Online()->Endpoint();
+  EXPECT_TRUE(endpoint.embedded);
+  EXPECT_EQ(app->Online()->Manager().HubAddress(), endpoint.hub_address + "//signalr");
+  ASSERT_TRUE(RunUntil([&] { return Connected(); })) << network::hub::ToString(app->Online()->Manager().ConnectionState());
+  // Start-up takes its "Connecting" loader away once connected, and says so in the log.
+  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting"); }));
+  EXPECT_TRUE(Logged("connected to the game server at " + endpoint.hub_address + "//signalr"));
+  // The public-address lookup asks the game's own server.
+  ASSERT_NE(network::DeviceManager::Instance, nullptr);
+  EXPECT_TRUE(RunUntil([&] { return network::DeviceManager::Instance->IpAddress() == "127.0.0.1"; }));
+}
+
+TEST_F(OnlineWiringTest, AConfiguredServerIsReachedAtItsOwnAddress) {
+  EmbeddedServer other;
+  auto served = other.Start(dir.path() / "other-server");
+  ASSERT_TRUE(served) << served.error().message;
+  const std::string key_file = (dir.path() / "other-server" / "envelope.key").string();
+
+  Start({"--server", served->hub_address + "/", "--server-key-file", key_file});
+  EXPECT_FALSE(app->Online()->Endpoint().embedded);
+  EXPECT_EQ(app->Online()->Manager().HubAddress(), served->hub_address + "//signalr");
+  EXPECT_TRUE(RunUntil([&] { return Connected(); }));
+  Stop();
+  other.Stop();
+
+  // A secure address keeps its scheme too (nothing listens there: only the address is checked).
+  Start({"--server", "https://games.example:5001", "--server-key-file", key_file});
+  EXPECT_EQ(app->Online()->Manager().HubAddress(), "https://games.example:5001//signalr");
+}
+
+TEST_F(OnlineWiringTest, SoundIsOnAfterTheFirstStartAndThePlayersChoiceIsKept) {
+  Start();
+  ASSERT_NE(shell::AudioManager::Instance(), nullptr);
+  EXPECT_TRUE(shell::PreferenceManager::GetAudioStatus());
+  EXPECT_TRUE(shell::PreferenceManager::GetVibrationStatus());
+  EXPECT_TRUE(shell::PreferenceManager::GetChatStatus());
+  EXPECT_TRUE(shell::PreferenceManager::GetEmojiStatus());
+  script->ClearAudioCalls();
+  shell::AudioManager::Instance()->Play(shell::AUDIO::BUTTON_CLICK);
+  bool played = false;
+  for (const auto& call : script->AudioCalls()) played |= call.kind == platform::headless::AudioCall::Kind::Play;
+  EXPECT_TRUE(played) << "a fresh install is silent";
+
+  shell::PreferenceManager::SetAudioStatus(records::EnableStatus::DISABLE);
+  Stop();
+  Start();
+  EXPECT_FALSE(shell::PreferenceManager::GetAudioStatus());
+  EXPECT_TRUE(shell::PreferenceManager::GetVibrationStatus());
+}
+
+TEST_F(OnlineWiringTest, ACutConnectionShowsTheLoaderAndTheDisconnectToast) {
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Shows("Connecting"); }));
+  ASSERT_NE(app->Online()->Embedded(), nullptr);
+  app->Online()->Embedded()->Stop();
+  EXPECT_TRUE(RunUntil([&] { return Shows("Disconnected from server!"); }, 0.1));
+  EXPECT_TRUE(RunUntil([&] { return Shows("Connecting"); }, 0.1));
+}
+
+TEST_F(OnlineWiringTest, WithoutInternetTheRetryDialogAndTheToastShow) {
+  script->SetInternet(false);
+  Start();
+  EXPECT_TRUE(RunUntil([&] { return Shows("Please check internet connection!") && Shows("Tips"); }));
+  EXPECT_TRUE(Shows("Reconnect"));
+  // The internet watch warns with the loader and a toast while the device stays offline.
+  auto& dialogs = *shell::ApplicationDialogManager::Instance;
+  EXPECT_TRUE(RunUntil(
+      [&] { return Shows("Connecting") && dialogs.Toast->CurrentMessage() == "Please check internet connection!"; },
+      0.1));
+  EXPECT_FALSE(Connected());
+  // Back online, the dialog's button tries again and start-up carries on.
+  script->SetInternet(true);
+  dialogs.InfoDialog->BtnAction->Click();
+  EXPECT_TRUE(RunUntil([&] { return Connected(); }));
+  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting") && !Shows("Tips"); }));
+}
+
+TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
+  Start();
+  records::UserProfileModel profile;
+  profile.UserId = "u-7";
+  profile.UName = "Asha";
+  profile.Pin = "1234";
+  ASSERT_TRUE(shell::PreferenceManager::SetUserProfile(records::WriteMessage(profile)));
+  const records::RoomOptions options = app->Online()->Manager().OptionsForTable(records::TableInfoModel{});
+  ASSERT_TRUE(options.PlayerProperties);
+  const std::string sent = records::WriteMessage(*options.PlayerProperties);
+  EXPECT_NE(sent.find("Asha"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("u-7"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("1234"), std::string::npos) << sent;
+}
+
+TEST_F(OnlineWiringTest, AProcedureAnswerTakesAwayItsOverlayAndToastsTheServersRefusal) {
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
+  bool user = false;
+  app->Online()->Manager().ConnectUser(std::string("u-7"), [&] { user = true; }, [] {});
+  ASSERT_TRUE(RunUntil([&] { return user; }));
+  ASSERT_NE(network::RpcController::Instance, nullptr);
+  ASSERT_NE(shell::ApplicationDialogManager::Instance, nullptr);
+  auto& dialogs = *shell::ApplicationDialogManager::Instance;
+  dialogs.ShowDataLoader();  // as the profile screen does while it waits
+  network::RpcController::Instance->GetUserData(std::string("u-7"), nullptr);
+  // The game's server knows no such procedure yet and says so.
+  EXPECT_TRUE(RunUntil([&] { return dialogs.Toast->CurrentMessage() == "Unknown method"; }));
+  EXPECT_FALSE(dialogs.DataLoaderDialog->IsShown());
+}
+
+}  // namespace
+}  // namespace ludo::app

@@ -142,6 +142,8 @@ std::string_view TrimWhiteSpace(std::string_view text) {
   return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
+bool IsOneCodePoint(std::string_view utf8) { return OneCodePoint(utf8).has_value(); }
+
 bool IsLetterOrMark(std::string_view code_point) {
   const auto c = OneCodePoint(code_point);
   return c && (U_GET_GC_MASK(*c) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;

@@ -21,6 +21,8 @@ std::string_view WithoutLastCharacter(std::string_view text);
 // ideographic and the other Unicode spaces.
 std::string_view TrimWhiteSpace(std::string_view text);
 
+// Whether `utf8` is exactly one well-formed code point.
+bool IsOneCodePoint(std::string_view utf8);
 // Facts about one code point given as UTF-8 (false for anything else).
 bool IsLetterOrMark(std::string_view code_point);  // letters of any script, with their combining marks
 bool IsJoiner(std::string_view code_point);        // zero-width joiner and non-joiner

@@ -36,8 +36,8 @@ NodePtr InputField::CloneSelf() const {
 }
 
 bool InputField::Accepts(ContentType type, std::string_view current, std::string_view c) {
-  if (c.empty()) return false;
-  if (unicode::IsControl(c)) return false;
+  // Malformed UTF-8 never gets in: the text goes into JSON and on to other players.
+  if (!unicode::IsOneCodePoint(c) || unicode::IsControl(c)) return false;
   switch (type) {
     case ContentType::Standard:
     case ContentType::Password:

@@ -88,6 +88,11 @@ TEST(Unicode, CodePointFacts) {
     EXPECT_TRUE(unicode::IsControl(control)) << static_cast<int>(static_cast<unsigned char>(control[0]));
   }
   EXPECT_FALSE(unicode::IsControl("a"));
+  EXPECT_TRUE(unicode::IsOneCodePoint("ष"));
+  EXPECT_TRUE(unicode::IsOneCodePoint("😀"));
+  for (const char* bad : {"", "ab", "\xff", "\x80", "\xe0\xa4", "\xc0\x80", "\xed\xa0\x80"}) {
+    EXPECT_FALSE(unicode::IsOneCodePoint(bad)) << bad;
+  }
   EXPECT_FALSE(unicode::IsControl(" "));
 }
 

@@ -135,6 +135,7 @@ TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
       {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"}, {ContentType::Pin, "9a8b7", "987"},
       {ContentType::Password, "p@ss word", "p@ss word"},
       {ContentType::Standard, "a\x7f\u0085\u009b\u2028b😀", "ab😀"},  // controls and line breaks
+      {ContentType::Standard, "a\xff\x80" "b\xe0\xa4", "ab"},            // malformed UTF-8
   };
   for (const Case& c : cases) {
     InputField field;

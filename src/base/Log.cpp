@@ -72,8 +72,8 @@ void Init(const Options& options) {
   if (options.console) sinks.push_back(ConsoleSink(options.console_colors));
   if (!options.file.empty()) {
     try {
-      sinks.push_back(
-          std::make_shared<MarkupSink>(std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file, false), false));
+      sinks.push_back(std::make_shared<MarkupSink>(
+          std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file, false), false));
     } catch (const spdlog::spdlog_ex&) {
       // A read-only data folder must not stop the program; the console still logs.
     }

@@ -24,14 +24,14 @@ struct NamedColor {
 
 // The colour names that tags use, with their usual web values.
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", {0, 255, 255}},        {"black", {0, 0, 0}},         {"blue", {0, 0, 255}},
-    {"brown", {165, 42, 42}},       {"cyan", {0, 255, 255}},      {"darkblue", {0, 0, 160}},
-    {"fuchsia", {255, 0, 255}},     {"green", {0, 128, 0}},       {"grey", {128, 128, 128}},
-    {"gray", {128, 128, 128}},      {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
-    {"magenta", {255, 0, 255}},     {"maroon", {128, 0, 0}},      {"navy", {0, 0, 128}},
-    {"olive", {128, 128, 0}},       {"orange", {255, 165, 0}},    {"pink", {255, 192, 203}},
-    {"purple", {128, 0, 128}},      {"red", {255, 0, 0}},         {"silver", {192, 192, 192}},
-    {"teal", {0, 128, 128}},        {"white", {255, 255, 255}},   {"yellow", {255, 255, 0}},
+    {"aqua", {0, 255, 255}},    {"black", {0, 0, 0}},           {"blue", {0, 0, 255}},
+    {"brown", {165, 42, 42}},   {"cyan", {0, 255, 255}},        {"darkblue", {0, 0, 160}},
+    {"fuchsia", {255, 0, 255}}, {"green", {0, 128, 0}},         {"grey", {128, 128, 128}},
+    {"gray", {128, 128, 128}},  {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
+    {"magenta", {255, 0, 255}}, {"maroon", {128, 0, 0}},        {"navy", {0, 0, 128}},
+    {"olive", {128, 128, 0}},   {"orange", {255, 165, 0}},      {"pink", {255, 192, 203}},
+    {"purple", {128, 0, 128}},  {"red", {255, 0, 0}},           {"silver", {192, 192, 192}},
+    {"teal", {0, 128, 128}},    {"white", {255, 255, 255}},     {"yellow", {255, 255, 0}},
 };
 
 std::optional<int> HexDigit(char c) {
@@ -58,7 +58,8 @@ std::optional<Rgb> ParseHex(std::string_view hex) {
 }
 
 std::optional<Rgb> ParseColor(std::string_view color) {
-  if (color.size() >= 2 && color.front() == '"' && color.back() == '"') color = color.substr(1, color.size() - 2);
+  if (color.size() >= 2 && color.front() == '"' && color.back() == '"')
+    color = color.substr(1, color.size() - 2);
   if (!color.empty() && color.front() == '#') return ParseHex(color.substr(1));
   const std::string lower = strings::ToLower(color);
   for (const NamedColor& named : kNamedColors) {
@@ -82,7 +83,8 @@ std::optional<Tag> TagAt(std::string_view text) {
   if (text.substr(0, kClose.size()) == kClose) return Tag{Tag::Kind::Close, {}, kClose.size()};
   if (text.substr(0, kOpen.size()) != kOpen) return std::nullopt;
   const size_t end = text.find('>', kOpen.size());
-  if (end == std::string_view::npos || end == kOpen.size() || end - kOpen.size() > kLongestColor) return std::nullopt;
+  if (end == std::string_view::npos || end == kOpen.size() || end - kOpen.size() > kLongestColor)
+    return std::nullopt;
   std::string_view color = text.substr(kOpen.size(), end - kOpen.size());
   for (char c : color) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '#' && c != '"') return std::nullopt;
@@ -140,9 +142,12 @@ int NearestAnsiColor(std::string_view color) {
   }
   const double span = high - low;
   double hue;  // degrees
-  if (high == rgb->r) hue = 60 * std::fmod((rgb->g - rgb->b) / span + 6, 6.0);
-  else if (high == rgb->g) hue = 60 * ((rgb->b - rgb->r) / span + 2);
-  else hue = 60 * ((rgb->r - rgb->g) / span + 4);
+  if (high == rgb->r)
+    hue = 60 * std::fmod((rgb->g - rgb->b) / span + 6, 6.0);
+  else if (high == rgb->g)
+    hue = 60 * ((rgb->b - rgb->r) / span + 2);
+  else
+    hue = 60 * ((rgb->r - rgb->g) / span + 4);
   // Red, yellow, green, cyan, blue, magenta at 0, 60, ... 300 degrees.
   static constexpr int kHueCodes[] = {1, 3, 2, 6, 4, 5};
   const int sector = static_cast<int>(std::lround(hue / 60)) % 6;
@@ -152,7 +157,8 @@ int NearestAnsiColor(std::string_view color) {
 std::string PlainText(std::string_view message) {
   std::string out;
   out.reserve(message.size());
-  Walk(message, [&](std::string_view text) { AppendVisible(out, text); }, [](const Tag&) {});
+  Walk(
+      message, [&](std::string_view text) { AppendVisible(out, text); }, [](const Tag&) {});
   return out;
 }
 

@@ -122,7 +122,8 @@ std::string_view WithoutLastCharacter(std::string_view text) {
 }
 
 std::string_view TrimWhiteSpace(std::string_view text) {
-  const auto length = static_cast<int32_t>(std::min(text.size(), static_cast<size_t>(std::numeric_limits<int32_t>::max())));
+  const auto length =
+      static_cast<int32_t>(std::min(text.size(), static_cast<size_t>(std::numeric_limits<int32_t>::max())));
   int32_t begin = 0;
   while (begin < length) {
     int32_t next = begin;

@@ -1,7 +1,6 @@
 // The `ludo` program itself: screenshots through the real renderer, and clear failures.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -100,8 +99,10 @@ StartedLudo RunUntilTheServerIsAnnounced(bool terminal, const char* no_color) {
     dup2(writer, STDERR_FILENO);
     close(reader);
     close(writer);
-    if (no_color) setenv("NO_COLOR", no_color, 1);
-    else unsetenv("NO_COLOR");
+    if (no_color)
+      setenv("NO_COLOR", no_color, 1);
+    else
+      unsetenv("NO_COLOR");
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -150,15 +151,18 @@ TEST_F(LudoProgramTest, TheLogOfARealRunShowsColoursOnlyOnATerminal) {
     const StartedLudo run = RunUntilTheServerIsAnnounced(c.terminal, c.no_color);
     EXPECT_EQ(run.exit_status, 0) << c.what << "\n" << run.stderr_text;
     const std::string file = ReadAll(dir.path() / "data" / "ludo.log");
-    EXPECT_NE(file.find("NET embedded game server at http://127.0.0.1:"), std::string::npos) << c.what << "\n" << file;
+    EXPECT_NE(file.find("NET embedded game server at http://127.0.0.1:"), std::string::npos) << c.what << "\n"
+                                                                                             << file;
     EXPECT_EQ(file.find("<color="), std::string::npos) << c.what << "\n" << file;
     EXPECT_EQ(file.find('\x1b'), std::string::npos) << c.what << "\n" << file;
     EXPECT_EQ(run.stderr_text.find("<color="), std::string::npos) << c.what << "\n" << run.stderr_text;
     if (c.colours) {
       EXPECT_NE(run.stderr_text.find("\x1b[96mNET\x1b[39m embedded game server at"), std::string::npos)
-          << c.what << "\n" << run.stderr_text;
+          << c.what << "\n"
+          << run.stderr_text;
     } else {
-      EXPECT_NE(run.stderr_text.find("NET embedded game server at"), std::string::npos) << c.what << "\n" << run.stderr_text;
+      EXPECT_NE(run.stderr_text.find("NET embedded game server at"), std::string::npos) << c.what << "\n"
+                                                                                        << run.stderr_text;
       EXPECT_EQ(run.stderr_text.find('\x1b'), std::string::npos) << c.what << "\n" << run.stderr_text;
     }
   }

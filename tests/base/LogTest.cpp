@@ -20,7 +20,8 @@ struct MarkupCase {
 TEST(LogMarkup, TagsBecomePlainTextOrTerminalColours) {
   const MarkupCase cases[] = {
       {"<color=cyan>NET</color> embedded game server at http://127.0.0.1:1",
-       "NET embedded game server at http://127.0.0.1:1", "\x1b[96mNET\x1b[39m embedded game server at http://127.0.0.1:1"},
+       "NET embedded game server at http://127.0.0.1:1",
+       "\x1b[96mNET\x1b[39m embedded game server at http://127.0.0.1:1"},
       {"no tags at all", "no tags at all", "no tags at all"},
       {"<color=red>a <color=#F4D000>b</color> c</color>", "a b c", "\x1b[91ma \x1b[93mb\x1b[91m c\x1b[39m"},
       {"<color=#039543>won</color>", "won", "\x1b[32mwon\x1b[39m"},
@@ -30,7 +31,9 @@ TEST(LogMarkup, TagsBecomePlainTextOrTerminalColours) {
       {"1 < 2 and <b> and <color=> and <color=a b>", "1 < 2 and <b> and <color=> and <color=a b>",
        "1 < 2 and <b> and <color=> and <color=a b>"},
       // Text from outside cannot steer the terminal: control characters show as escapes.
-      {"name \x1b[2J\rX\x07 \xc2\x9b" "31m", "name \\x1b[2J\\x0dX\\x07 \\u009b31m", "name \\x1b[2J\\x0dX\\x07 \\u009b31m"},
+      {"name \x1b[2J\rX\x07 \xc2\x9b"
+       "31m",
+       "name \\x1b[2J\\x0dX\\x07 \\u009b31m", "name \\x1b[2J\\x0dX\\x07 \\u009b31m"},
       {"two\nlines\tand a tab", "two\nlines\tand a tab", "two\nlines\tand a tab"},
       {"नमस्ते <color=yellow>🎲</color>", "नमस्ते 🎲", "नमस्ते \x1b[93m🎲\x1b[39m"},
   };
@@ -42,12 +45,12 @@ TEST(LogMarkup, TagsBecomePlainTextOrTerminalColours) {
 
 TEST(LogMarkup, ColoursMapToTheNearestAnsiColour) {
   const std::pair<const char*, int> cases[] = {
-      {"black", 30},    {"red", 91},      {"green", 32},    {"yellow", 93},    {"blue", 94},
-      {"navy", 34},     {"magenta", 95},  {"cyan", 96},     {"aqua", 96},      {"white", 97},
-      {"grey", 90},     {"silver", 37},   {"maroon", 31},   {"orange", 93},    {"CYAN", 96},
-      {"\"red\"", 91},  {"#BC1419", 31},  {"#039543", 32},  {"#F4D000", 93},   {"#0F95E4", 96},
-      {"#75F589", 92},  {"#FFE500", 93},  {"#f00", 91},     {"#00000080", 30}, {"#12345", 0},
-      {"#GGGGGG", 0},   {"chartreuse", 0}, {"", 0},
+      {"black", 30},   {"red", 91},       {"green", 32},   {"yellow", 93},    {"blue", 94},
+      {"navy", 34},    {"magenta", 95},   {"cyan", 96},    {"aqua", 96},      {"white", 97},
+      {"grey", 90},    {"silver", 37},    {"maroon", 31},  {"orange", 93},    {"CYAN", 96},
+      {"\"red\"", 91}, {"#BC1419", 31},   {"#039543", 32}, {"#F4D000", 93},   {"#0F95E4", 96},
+      {"#75F589", 92}, {"#FFE500", 93},   {"#f00", 91},    {"#00000080", 30}, {"#12345", 0},
+      {"#GGGGGG", 0},  {"chartreuse", 0}, {"", 0},
   };
   for (const auto& [color, code] : cases) EXPECT_EQ(NearestAnsiColor(color), code) << color;
 }

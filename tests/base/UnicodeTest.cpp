@@ -9,7 +9,7 @@ namespace ludo {
 namespace {
 
 constexpr const char* kFamily = "👨‍👩‍👧‍👦";  // four people joined by zero-width joiners
-constexpr const char* kThumbsUp = "👍🏽";      // with a skin tone
+constexpr const char* kThumbsUp = "👍🏽";                 // with a skin tone
 #define DECOMPOSED_ZOE "Zoe\xcc\x88 A\xcc\x8angstro\xcc\x88m-Le\xcc\x81"
 
 struct CountCase {
@@ -21,16 +21,18 @@ TEST(Unicode, CountsCharactersAsAReaderSeesThem) {
   const CountCase cases[] = {
       {"", 0},
       {"Ludo", 4},
-      {"Zoë Ångström-Lé", 15},   // composed accents
-      {DECOMPOSED_ZOE, 15},      // the same name with combining accents
-      {"नमस्ते", 3},               // न म स्ते: the conjunct with its vowel sign is one
-      {"क्षत्रिय", 3},              // क्ष त्रि य
-      {"स्त्री", 1},                // a three-consonant conjunct with its vowel sign
+      {"Zoë Ångström-Lé", 15},  // composed accents
+      {DECOMPOSED_ZOE, 15},     // the same name with combining accents
+      {"नमस्ते", 3},              // न म स्ते: the conjunct with its vowel sign is one
+      {"क्षत्रिय", 3},            // क्ष त्रि य
+      {"स्त्री", 1},              // a three-consonant conjunct with its vowel sign
       {kThumbsUp, 1},
       {kFamily, 1},
-      {"🇮🇳🇮🇳", 2},               // two flags, each two regional indicators
+      {"🇮🇳🇮🇳", 2},  // two flags, each two regional indicators
       {"🏳️‍🌈", 1},
-      {"a\xff" "b", 3},          // a bad byte is one character of its own
+      {"a\xff"
+       "b",
+       3},  // a bad byte is one character of its own
   };
   for (const CountCase& c : cases) EXPECT_EQ(unicode::CharacterCount(c.text), c.characters) << c.text;
 }
@@ -65,7 +67,7 @@ TEST(Unicode, TrimsEveryKindOfWhiteSpace) {
   const std::pair<const char*, const char*> cases[] = {
       {"  Ravi \n", "Ravi"},
       {"\xc2\xa0Ravi Kumar\xe3\x80\x80", "Ravi Kumar"},  // no-break and ideographic spaces
-      {"\xe2\x80\x83नमस्ते\t", "नमस्ते"},                   // em space
+      {"\xe2\x80\x83नमस्ते\t", "नमस्ते"},                    // em space
       {" \xc2\xa0 ", ""},
       {"", ""},
       {"\xff ", "\xff"},

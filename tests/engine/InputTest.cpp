@@ -128,14 +128,22 @@ TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
     const char* kept;
   };
   const Case cases[] = {
-      {ContentType::Standard, "Hi there!", "Hi there!"},    {ContentType::Integer, "-12-3.5", "-1235"},
-      {ContentType::Decimal, "-1.2.5x", "-1.25"},           {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
-      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},    {ContentType::Name, "राम 2", "राम "},
-      {ContentType::Name, "Ravi😀\u202eKumar", "RaviKumar"}, {ContentType::Name, "श्रीमती क्\u200dष", "श्रीमती क्\u200dष"},
-      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"}, {ContentType::Pin, "9a8b7", "987"},
+      {ContentType::Standard, "Hi there!", "Hi there!"},
+      {ContentType::Integer, "-12-3.5", "-1235"},
+      {ContentType::Decimal, "-1.2.5x", "-1.25"},
+      {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
+      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},
+      {ContentType::Name, "राम 2", "राम "},
+      {ContentType::Name, "Ravi😀\u202eKumar", "RaviKumar"},
+      {ContentType::Name, "श्रीमती क्\u200dष", "श्रीमती क्\u200dष"},
+      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"},
+      {ContentType::Pin, "9a8b7", "987"},
       {ContentType::Password, "p@ss word", "p@ss word"},
       {ContentType::Standard, "a\x7f\u0085\u009b\u2028b😀", "ab😀"},  // controls and line breaks
-      {ContentType::Standard, "a\xff\x80" "b\xe0\xa4", "ab"},            // malformed UTF-8
+      {ContentType::Standard,
+       "a\xff\x80"
+       "b\xe0\xa4",
+       "ab"},  // malformed UTF-8
   };
   for (const Case& c : cases) {
     InputField field;

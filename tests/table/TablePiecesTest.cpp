@@ -261,7 +261,7 @@ TEST_F(TableFixture, SeatNamesAreShortenedFromThirteenCharacters) {
       {"  Twelve chars ", "Twelve chars"},
       {"A much longer player name", "A much longer..."},
       {"Zoë Ångström-Lé", "Zoë Ångström-..."},  // fifteen characters in nineteen bytes
-      {"नमस्ते", "नमस्ते"},                          // three characters in eighteen bytes
+      {"नमस्ते", "नमस्ते"},                         // three characters in eighteen bytes
       {"लक्ष्मीनारायण त्रिपाठी श्रीवास्तव", "लक्ष्मीनारायण त्रिपाठी श्रीवा..."},
   };
   for (const auto& [name, shown] : cases) {
@@ -270,7 +270,8 @@ TEST_F(TableFixture, SeatNamesAreShortenedFromThirteenCharacters) {
     EXPECT_EQ(seat.Parts().name->Value(), shown) << name;
   }
   seat.SetName(std::nullopt);
-  EXPECT_EQ(seat.Parts().name->Value(), "लक्ष्मीनारायण त्रिपाठी श्रीवा...") << "no name leaves the text as it was";
+  EXPECT_EQ(seat.Parts().name->Value(), "लक्ष्मीनारायण त्रिपाठी श्रीवा...")
+      << "no name leaves the text as it was";
 }
 
 struct BoardCase {

@@ -67,7 +67,13 @@ bool InputField::Accepts(ContentType type, std::string_view current, std::string
 
 bool InputField::Append(std::string_view typed) {
   std::string next = text_;
+  // Marks stack without limit on one letter, so a limited field also holds at most this many
+  // bytes a character on average: the longest real characters, emoji sequences with skin tones,
+  // take about 35.
+  constexpr size_t kBytesPerCharacter = 48;
+  const size_t byte_budget = limit_ > 0 ? limit_ * kBytesPerCharacter : std::string::npos;
   for (std::string_view c : utf8::CodePoints(typed)) {
+    if (next.size() + c.size() > byte_budget) break;
     if (Accepts(content_, next, c)) next.append(c);
   }
   // The limit counts characters as a reader sees them: a vowel sign or a skin tone typed after

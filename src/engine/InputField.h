@@ -27,7 +27,8 @@ class InputField : public Image {
   void SetTextWithoutNotify(std::string_view text);
   ContentType Content() const { return content_; }
   void SetContentType(ContentType type);
-  // Limit in characters as a reader sees them (grapheme clusters); 0 is no limit.
+  // Limit in characters as a reader sees them (grapheme clusters), with a byte budget against
+  // accents stacked without end on one letter; 0 is no limit.
   size_t CharacterLimit() const { return limit_; }
   void SetCharacterLimit(size_t limit);
   const std::string& Placeholder() const { return placeholder_; }

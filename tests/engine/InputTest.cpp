@@ -188,6 +188,16 @@ TEST(InputFieldTest, LimitBackspaceAndMaskCountCharactersAsAReaderSeesThem) {
   limited.SetText("नमस्ते");
   EXPECT_EQ(limited.Value(), "नमस्ते") << "three characters in six code points";
 
+  InputField stacked;
+  stacked.SetCharacterLimit(2);
+  std::string marks;
+  for (int i = 0; i < 200; ++i) marks += "\u0301";
+  stacked.SetText("e" + marks + "a" + marks);
+  EXPECT_LE(stacked.Value().size(), 96u) << "accents stacked on one letter count against a byte budget";
+  EXPECT_EQ(stacked.Value().substr(0, 3), "e\u0301");
+  for (int i = 0; i < 100; ++i) stacked.Type("\u0301");
+  EXPECT_LE(stacked.Value().size(), 96u);
+
   InputField password;
   password.SetContentType(ContentType::Password);
   password.SetText("e\u0301👍🏽स्ते");

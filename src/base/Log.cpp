@@ -59,7 +59,7 @@ class MarkupSink final : public spdlog::sinks::sink {
 };
 
 spdlog::sink_ptr ConsoleSink(std::optional<bool> colors) {
-  const bool ansi = colors.value_or(TerminalWantsColor(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR")));
+  const bool ansi = colors.value_or(TerminalWantsColor(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR"), std::getenv("TERM")));
   auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(ansi ? spdlog::color_mode::always
                                                                             : spdlog::color_mode::never);
   return std::make_shared<MarkupSink>(std::move(console), ansi);

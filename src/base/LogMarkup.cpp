@@ -189,8 +189,10 @@ std::string AnsiText(std::string_view message) {
   return out;
 }
 
-bool TerminalWantsColor(bool stderr_is_terminal, const char* no_color) {
-  return stderr_is_terminal && (no_color == nullptr || *no_color == '\0');
+bool TerminalWantsColor(bool stderr_is_terminal, const char* no_color, const char* term) {
+  const bool no_color_set = no_color != nullptr && *no_color != '\0';
+  const bool dumb = term != nullptr && std::string_view(term) == "dumb";
+  return stderr_is_terminal && !no_color_set && !dumb;
 }
 
 }  // namespace ludo::log

@@ -17,7 +17,8 @@ std::string AnsiText(std::string_view message);
 // colour ("#RGB", "#RRGGBB", with or without alpha); 0 for a colour it does not know.
 int NearestAnsiColor(std::string_view color);
 
-// Whether standard error gets colours: only a terminal, and only while NO_COLOR is unset or empty.
-bool TerminalWantsColor(bool stderr_is_terminal, const char* no_color);
+// Whether standard error gets colours: only a terminal that is not TERM=dumb, and only while
+// NO_COLOR is unset or empty.
+bool TerminalWantsColor(bool stderr_is_terminal, const char* no_color, const char* term);
 
 }  // namespace ludo::log

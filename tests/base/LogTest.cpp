@@ -56,11 +56,20 @@ TEST(LogMarkup, ColoursMapToTheNearestAnsiColour) {
 }
 
 TEST(LogMarkup, OnlyATerminalWithoutNoColorGetsColours) {
-  EXPECT_TRUE(TerminalWantsColor(true, nullptr));
-  EXPECT_TRUE(TerminalWantsColor(true, ""));
-  EXPECT_FALSE(TerminalWantsColor(true, "1"));
-  EXPECT_FALSE(TerminalWantsColor(false, nullptr));
-  EXPECT_FALSE(TerminalWantsColor(false, "1"));
+  struct Case {
+    bool terminal;
+    const char* no_color;
+    const char* term;
+    bool colours;
+  } cases[] = {
+      {true, nullptr, "xterm-256color", true}, {true, "", "xterm", true},  {true, nullptr, nullptr, true},
+      {true, "1", "xterm", false},             {true, nullptr, "dumb", false}, {false, nullptr, "xterm", false},
+      {false, "1", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalWantsColor(c.terminal, c.no_color, c.term), c.colours)
+        << c.terminal << " " << (c.no_color ? c.no_color : "(unset)") << " " << (c.term ? c.term : "(unset)");
+  }
 }
 
 std::string ReadAll(const std::filesystem::path& file) {

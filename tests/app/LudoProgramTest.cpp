@@ -99,6 +99,7 @@ StartedLudo RunUntilTheServerIsAnnounced(bool terminal, const char* no_color) {
     dup2(writer, STDERR_FILENO);
     close(reader);
     close(writer);
+    setenv("TERM", "xterm", 1);  // whatever terminal the tests themselves run in
     if (no_color)
       setenv("NO_COLOR", no_color, 1);
     else

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/desktop/Spawn.h"
@@ -94,17 +96,24 @@ StartedLudo RunUntilTheServerIsAnnounced(bool terminal, const char* no_color) {
     writer = fds[1];
   }
   const std::string program = Ludo();
+  // The child's environment is made before fork: after it, only exec is safe.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    if (!text.starts_with("NO_COLOR=") && !text.starts_with("TERM=")) environment.emplace_back(text);
+  }
+  environment.emplace_back("TERM=xterm");  // whatever terminal the tests themselves run in
+  if (no_color) environment.push_back(std::string("NO_COLOR=") + no_color);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(writer, STDERR_FILENO);
     close(reader);
     close(writer);
-    setenv("TERM", "xterm", 1);  // whatever terminal the tests themselves run in
-    if (no_color)
-      setenv("NO_COLOR", no_color, 1);
-    else
-      unsetenv("NO_COLOR");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execve(program.c_str(), argv, envp.data());
     _exit(127);
   }
   close(writer);

@@ -17,6 +17,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# Character boundaries of typed text and names (grapheme clusters).
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 
 if(LUDO_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -2,8 +2,12 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
+
+#include "base/LogMarkup.h"
 
 namespace ludo::log {
 namespace {
@@ -32,14 +36,44 @@ Level Clamp(Level level) {
   return level;
 }
 
+// Hands each message on with its colour tags rendered for the output behind it.
+class MarkupSink final : public spdlog::sinks::sink {
+ public:
+  MarkupSink(spdlog::sink_ptr out, bool ansi) : out_(std::move(out)), ansi_(ansi) {}
+  void log(const spdlog::details::log_msg& msg) override {
+    const std::string_view payload(msg.payload.data(), msg.payload.size());
+    const std::string text = ansi_ ? AnsiText(payload) : PlainText(payload);
+    spdlog::details::log_msg rendered = msg;
+    rendered.payload = spdlog::string_view_t(text.data(), text.size());
+    out_->log(rendered);
+  }
+  void flush() override { out_->flush(); }
+  void set_pattern(const std::string& pattern) override { out_->set_pattern(pattern); }
+  void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override {
+    out_->set_formatter(std::move(formatter));
+  }
+
+ private:
+  spdlog::sink_ptr out_;
+  bool ansi_;
+};
+
+spdlog::sink_ptr ConsoleSink(std::optional<bool> colors) {
+  const bool ansi = colors.value_or(TerminalWantsColor(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR"), std::getenv("TERM")));
+  auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(ansi ? spdlog::color_mode::always
+                                                                            : spdlog::color_mode::never);
+  return std::make_shared<MarkupSink>(std::move(console), ansi);
+}
+
 }  // namespace
 
 void Init(const Options& options) {
   std::vector<spdlog::sink_ptr> sinks;
-  if (options.console) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+  if (options.console) sinks.push_back(ConsoleSink(options.console_colors));
   if (!options.file.empty()) {
     try {
-      sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file, false));
+      sinks.push_back(std::make_shared<MarkupSink>(
+          std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file, false), false));
     } catch (const spdlog::spdlog_ex&) {
       // A read-only data folder must not stop the program; the console still logs.
     }

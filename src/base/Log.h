@@ -4,6 +4,7 @@
 // secret fields before they are formatted.
 #include <spdlog/spdlog.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ struct Options {
   std::string file;          // empty: no file sink
   Level level = Level::Info;
   bool console = true;
+  // Colours on standard error; unset: when it is a terminal and NO_COLOR is unset. The file
+  // never has colours, and neither output shows the colour tags of `Colored`.
+  std::optional<bool> console_colors;
 };
 
 // Sets up the default logger once per program; later calls replace it.
@@ -22,8 +26,9 @@ void Init(const Options& options);
 void SetLevel(Level level);
 Level ParseLevel(std::string_view name, Level fallback);
 
-// `Extensions.Colored`: wraps text as "<color={0}>{1}</color>" so log viewers can tint a tag.
-// Release builds return the text unchanged.
+// `Extensions.Colored`: wraps text as "<color={0}>{1}</color>" (a colour name or "#RRGGBB"), which
+// a terminal shows in the nearest ANSI colour and the log file drops. Release builds return the
+// text unchanged.
 std::string Colored(std::string_view text, std::string_view color);
 
 template <typename... Args>

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/Unicode.h"
 #include "engine/Redraw.h"
 #include "engine/Utf8.h"
 
@@ -14,11 +15,9 @@ bool IsAsciiDigit(std::string_view c) { return c.size() == 1 && c[0] >= '0' && c
 bool IsAsciiAlnum(std::string_view c) {
   return c.size() == 1 && std::isalnum(static_cast<unsigned char>(c[0])) != 0;
 }
-// Letters of any script count for names; ASCII punctuation and digits do not.
-bool IsLetter(std::string_view c) {
-  if (c.size() > 1) return true;
-  return c.size() == 1 && std::isalpha(static_cast<unsigned char>(c[0])) != 0;
-}
+// Letters of any script count for names, with their vowel signs and accents and the joiners that
+// Indic spellings need; digits, punctuation, symbols and emoji do not.
+bool IsNameLetter(std::string_view c) { return unicode::IsLetterOrMark(c) || unicode::IsJoiner(c); }
 
 }  // namespace
 
@@ -37,8 +36,8 @@ NodePtr InputField::CloneSelf() const {
 }
 
 bool InputField::Accepts(ContentType type, std::string_view current, std::string_view c) {
-  if (c.empty()) return false;
-  if (c.size() == 1 && static_cast<unsigned char>(c[0]) < 0x20) return false;  // control characters
+  // Malformed UTF-8 never gets in: the text goes into JSON and on to other players.
+  if (!unicode::IsOneCodePoint(c) || unicode::IsControl(c)) return false;
   switch (type) {
     case ContentType::Standard:
     case ContentType::Password:
@@ -53,7 +52,7 @@ bool InputField::Accepts(ContentType type, std::string_view current, std::string
     case ContentType::Alphanumeric:
       return IsAsciiAlnum(c);
     case ContentType::Name:
-      if (IsLetter(c)) return true;
+      if (IsNameLetter(c)) return true;
       if (c == " ") return !current.empty() && current.back() != ' ';
       return (c == "'" || c == "-" || c == ".") && !current.empty();
     case ContentType::Email: {
@@ -66,17 +65,23 @@ bool InputField::Accepts(ContentType type, std::string_view current, std::string
   return false;
 }
 
-bool InputField::Append(std::string_view utf8) {
-  bool changed = false;
-  size_t count = utf8::Count(text_);
-  for (std::string_view c : utf8::CodePoints(utf8)) {
-    if (limit_ > 0 && count >= limit_) break;
-    if (!Accepts(content_, text_, c)) continue;
-    text_.append(c);
-    ++count;
-    changed = true;
+bool InputField::Append(std::string_view typed) {
+  std::string next = text_;
+  // Marks stack without limit on one letter, so a limited field also holds at most this many
+  // bytes a character on average: the longest real characters, emoji sequences with skin tones,
+  // take about 35.
+  constexpr size_t kBytesPerCharacter = 48;
+  const size_t byte_budget = limit_ > 0 ? limit_ * kBytesPerCharacter : std::string::npos;
+  for (std::string_view c : utf8::CodePoints(typed)) {
+    if (next.size() + c.size() > byte_budget) break;
+    if (Accepts(content_, next, c)) next.append(c);
   }
-  return changed;
+  // The limit counts characters as a reader sees them: a vowel sign or a skin tone typed after
+  // the last letter still joins it, and no cut splits one.
+  if (limit_ > 0) next.resize(unicode::FirstCharacters(next, limit_).size());
+  if (next == text_) return false;
+  text_ = std::move(next);
+  return true;
 }
 
 void InputField::SetTextWithoutNotify(std::string_view text) {
@@ -122,7 +127,7 @@ void InputField::Type(std::string_view utf8) {
 
 void InputField::Backspace() {
   if (text_.empty() || !EffectivelyInteractable()) return;
-  utf8::PopBack(text_);
+  text_.resize(unicode::WithoutLastCharacter(text_).size());
   caret_phase_ = 0;
   MarkRedraw();
   OnValueChanged.Invoke(text_);
@@ -146,7 +151,7 @@ void InputField::Disabled() { SetFocused(false); }
 std::string InputField::DisplayText() const {
   if (content_ != ContentType::Pin && content_ != ContentType::Password) return text_;
   std::string masked;
-  for (size_t i = 0, n = utf8::Count(text_); i < n; ++i) masked += kMaskDot;
+  for (size_t i = 0, n = unicode::CharacterCount(text_); i < n; ++i) masked += kMaskDot;
   return masked;
 }
 

@@ -27,7 +27,8 @@ class InputField : public Image {
   void SetTextWithoutNotify(std::string_view text);
   ContentType Content() const { return content_; }
   void SetContentType(ContentType type);
-  // Limit in characters (code points); 0 is no limit.
+  // Limit in characters as a reader sees them (grapheme clusters), with a byte budget against
+  // accents stacked without end on one letter; 0 is no limit.
   size_t CharacterLimit() const { return limit_; }
   void SetCharacterLimit(size_t limit);
   const std::string& Placeholder() const { return placeholder_; }
@@ -42,7 +43,7 @@ class InputField : public Image {
   bool IsFocused() const { return focused_; }
   // Typed text (UTF-8); characters the content type refuses are dropped.
   void Type(std::string_view utf8);
-  void Backspace();
+  void Backspace();  // removes the last character, a whole cluster
   void Submit();  // Enter: ends the edit
   // What is drawn: the text, masked for pins and passwords.
   std::string DisplayText() const;
@@ -64,7 +65,7 @@ class InputField : public Image {
  private:
   friend class InputRouter;
   void SetFocused(bool focused);
-  bool Append(std::string_view utf8);
+  bool Append(std::string_view typed);
 
   std::string text_;
   std::string placeholder_;

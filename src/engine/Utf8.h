@@ -1,5 +1,6 @@
 #pragma once
-// Just enough UTF-8 for text entry: splitting into code points and counting them.
+// Just enough UTF-8 for filtering typed text code point by code point. Measuring and cutting text
+// goes by characters as a reader sees them: base/Unicode.h.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,16 +26,6 @@ inline std::vector<std::string_view> CodePoints(std::string_view text) {
     i += n;
   }
   return out;
-}
-
-inline size_t Count(std::string_view text) { return CodePoints(text).size(); }
-
-// Removes the last code point.
-inline void PopBack(std::string& text) {
-  if (text.empty()) return;
-  size_t i = text.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-  text.erase(i);
 }
 
 }  // namespace ludo::engine::utf8

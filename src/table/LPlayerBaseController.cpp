@@ -31,12 +31,6 @@ std::string PicturePath(const std::string& picture) {
   return picture;
 }
 
-std::string ToShortner(const std::string& name, size_t length) {
-  std::string trimmed = strings::Trim(name);
-  if (trimmed.size() >= length) return trimmed.substr(0, length) + "...";
-  return trimmed;
-}
-
 LPlayerBaseController::LPlayerBaseController(SeatParts parts, TableContext& context, rules::Rng& rng,
                                              ActionTimer* timer)
     : parts_(parts), context_(context), timer_(timer) {
@@ -63,7 +57,7 @@ void LPlayerBaseController::SetPosition(int position) {
 void LPlayerBaseController::SetName(const std::optional<std::string>& name) {
   if (!name) return;
   name_ = *name;
-  if (parts_.name) parts_.name->SetText(ToShortner(*name, kNameLength));
+  if (parts_.name) parts_.name->SetText(strings::ToShortner(*name, kNameLength));
 }
 
 void LPlayerBaseController::SetProfilePic(const std::string& address) {

@@ -46,8 +46,6 @@ struct SeatParts {
 
 // "1" -> "Default/User/1": a stored picture of six characters or fewer names a built-in picture.
 std::string PicturePath(const std::string& picture);
-// A trimmed name of at least `length` characters becomes its first `length` characters and "...".
-std::string ToShortner(const std::string& name, size_t length);
 
 class LPlayerBaseController {
  public:

@@ -1,6 +1,6 @@
 #include "table/LocalGameSetup.h"
 
-#include "base/Strings.h"
+#include "base/Unicode.h"
 
 namespace ludo::table {
 namespace {
@@ -17,7 +17,7 @@ records::LPlayerData Seat(const std::string& userId, int pos, const std::string&
 }
 
 std::string NameOr(const std::vector<std::string>& names, size_t index, const std::string& fallback) {
-  if (index < names.size() && !strings::Trim(names[index]).empty()) return names[index];
+  if (index < names.size() && !unicode::TrimWhiteSpace(names[index]).empty()) return names[index];
   return fallback;
 }
 

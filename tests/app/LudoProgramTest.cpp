@@ -1,15 +1,21 @@
 // The `ludo` program itself: screenshots through the real renderer, and clear failures.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/desktop/Spawn.h"
@@ -79,6 +85,112 @@ TEST_F(LudoProgramTest, BadOptionsFailWithoutAPicture) {
     EXPECT_FALSE(ludo::platform::desktop::RunForOutput(argv).has_value()) << c.args[0];
   }
   EXPECT_FALSE(fs::exists(png));
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Starts `ludo` as a player does (no options; its window on SDL's offscreen driver) with standard
+// error on a pseudo-terminal or a pipe, reads it until the embedded server is announced, then
+// ends the program as a desktop does (SIGTERM) and returns everything it wrote there.
+struct StartedLudo {
+  std::string stderr_text;
+  int exit_status = -1;
+};
+
+StartedLudo RunUntilTheServerIsAnnounced(bool terminal, const char* no_color) {
+  int reader = -1, writer = -1;
+  if (terminal) {
+    if (openpty(&reader, &writer, nullptr, nullptr, nullptr) != 0) return {};
+  } else {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    reader = fds[0];
+    writer = fds[1];
+  }
+  const std::string program = Ludo();
+  // The child's environment is made before fork: after it, only exec is safe.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    if (!text.starts_with("NO_COLOR=") && !text.starts_with("TERM=")) environment.emplace_back(text);
+  }
+  environment.emplace_back("TERM=xterm");  // whatever terminal the tests themselves run in
+  if (no_color) environment.push_back(std::string("NO_COLOR=") + no_color);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(writer, STDERR_FILENO);
+    close(reader);
+    close(writer);
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(writer);
+  StartedLudo run;
+  bool asked_to_end = false;
+  // A bound so a broken build fails instead of hanging; nothing here is timed.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd p{reader, POLLIN, 0};
+    if (poll(&p, 1, 200) < 0) break;
+    if (p.revents != 0) {
+      char buffer[4096];
+      const ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program ended (a pseudo-terminal says so with EIO)
+      run.stderr_text.append(buffer, static_cast<size_t>(n));
+    }
+    if (!asked_to_end && run.stderr_text.find("embedded game server at") != std::string::npos) {
+      kill(pid, SIGTERM);
+      asked_to_end = true;
+    }
+  }
+  if (!asked_to_end) kill(pid, SIGKILL);
+  close(reader);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The log of a real run carries no colour tags: the file drops them, a terminal shows them as
+// colours (unless NO_COLOR is set), a pipe as plain text.
+TEST_F(LudoProgramTest, TheLogOfARealRunShowsColoursOnlyOnATerminal) {
+  struct Case {
+    const char* what;
+    bool terminal;
+    const char* no_color;
+    bool colours;
+  } cases[] = {
+      {"standard error on a terminal", true, nullptr, true},
+      {"on a terminal with NO_COLOR set", true, "1", false},
+      {"standard error on a pipe", false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir.path() / "data");
+    const StartedLudo run = RunUntilTheServerIsAnnounced(c.terminal, c.no_color);
+    EXPECT_EQ(run.exit_status, 0) << c.what << "\n" << run.stderr_text;
+    const std::string file = ReadAll(dir.path() / "data" / "ludo.log");
+    EXPECT_NE(file.find("NET embedded game server at http://127.0.0.1:"), std::string::npos) << c.what << "\n"
+                                                                                             << file;
+    EXPECT_EQ(file.find("<color="), std::string::npos) << c.what << "\n" << file;
+    EXPECT_EQ(file.find('\x1b'), std::string::npos) << c.what << "\n" << file;
+    EXPECT_EQ(run.stderr_text.find("<color="), std::string::npos) << c.what << "\n" << run.stderr_text;
+    if (c.colours) {
+      EXPECT_NE(run.stderr_text.find("\x1b[96mNET\x1b[39m embedded game server at"), std::string::npos)
+          << c.what << "\n"
+          << run.stderr_text;
+    } else {
+      EXPECT_NE(run.stderr_text.find("NET embedded game server at"), std::string::npos) << c.what << "\n"
+                                                                                        << run.stderr_text;
+      EXPECT_EQ(run.stderr_text.find('\x1b'), std::string::npos) << c.what << "\n" << run.stderr_text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/Button.h"
 #include "engine/InputField.h"
@@ -126,11 +128,22 @@ TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
     const char* kept;
   };
   const Case cases[] = {
-      {ContentType::Standard, "Hi there!", "Hi there!"},    {ContentType::Integer, "-12-3.5", "-1235"},
-      {ContentType::Decimal, "-1.2.5x", "-1.25"},           {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
-      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},    {ContentType::Name, "राम 2", "राम "},
-      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"}, {ContentType::Pin, "9a8b7", "987"},
+      {ContentType::Standard, "Hi there!", "Hi there!"},
+      {ContentType::Integer, "-12-3.5", "-1235"},
+      {ContentType::Decimal, "-1.2.5x", "-1.25"},
+      {ContentType::Alphanumeric, "ab_12 C", "ab12C"},
+      {ContentType::Name, " Ravi  Kumar", "Ravi Kumar"},
+      {ContentType::Name, "राम 2", "राम "},
+      {ContentType::Name, "Ravi😀\u202eKumar", "RaviKumar"},
+      {ContentType::Name, "श्रीमती क्\u200dष", "श्रीमती क्\u200dष"},
+      {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"},
+      {ContentType::Pin, "9a8b7", "987"},
       {ContentType::Password, "p@ss word", "p@ss word"},
+      {ContentType::Standard, "a\x7f\u0085\u009b\u2028b😀", "ab😀"},  // controls and line breaks
+      {ContentType::Standard,
+       "a\xff\x80"
+       "b\xe0\xa4",
+       "ab"},  // malformed UTF-8
   };
   for (const Case& c : cases) {
     InputField field;
@@ -138,10 +151,57 @@ TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
     field.SetText(c.typed);
     EXPECT_EQ(field.Value(), c.kept) << c.typed;
   }
+}
+
+// A limit counts what a reader sees as one character, so a Devanagari conjunct with its vowel
+// sign, an accent typed after its letter or an emoji with its skin tone is never split; Backspace
+// and the password dots go by the same characters.
+TEST(InputFieldTest, LimitBackspaceAndMaskCountCharactersAsAReaderSeesThem) {
+  struct Case {
+    const char* what;
+    size_t limit;
+    std::vector<const char*> typed;  // one text input each
+    const char* kept;
+    const char* after_backspace;
+  } cases[] = {
+      {"Devanagari conjunct with its vowel sign", 3, {"नमस्ते"}, "नमस्ते", "नम"},
+      {"cut at two characters", 2, {"नमस्ते"}, "नम", "न"},
+      {"vowel sign typed after the limit's last letter", 2, {"न", "म", "\u093f", "क"}, "नमि", "न"},
+      {"virama and consonant typed one by one", 1, {"क", "\u094d", "ष"}, "क्ष", ""},
+      {"accent typed after its letter", 4, {"Zoe", "\u0308", "y"}, "Zoe\u0308y", "Zoe\u0308"},
+      {"skin tone typed after its emoji", 2, {"😀", "👍", "🏽", "😀"}, "😀👍🏽", "😀"},
+      {"family joined one person at a time", 1, {"👨", "\u200d", "👩", "\u200d", "👧"}, "👨\u200d👩\u200d👧", ""},
+      {"flags", 1, {"🇮🇳🇮🇳"}, "🇮🇳", ""},
+      {"Latin with accents", 13, {"José María Núñez"}, "José María Nú", "José María N"},
+  };
+  for (const Case& c : cases) {
+    InputField field;
+    field.SetCharacterLimit(c.limit);
+    for (const char* text : c.typed) field.Type(text);
+    EXPECT_EQ(field.Value(), c.kept) << c.what;
+    field.Backspace();
+    EXPECT_EQ(field.Value(), c.after_backspace) << c.what;
+  }
+
   InputField limited;
   limited.SetCharacterLimit(3);
-  limited.SetText("नमस्ते");  // six code points
-  EXPECT_EQ(limited.Value(), "नमस");
+  limited.SetText("नमस्ते");
+  EXPECT_EQ(limited.Value(), "नमस्ते") << "three characters in six code points";
+
+  InputField stacked;
+  stacked.SetCharacterLimit(2);
+  std::string marks;
+  for (int i = 0; i < 200; ++i) marks += "\u0301";
+  stacked.SetText("e" + marks + "a" + marks);
+  EXPECT_LE(stacked.Value().size(), 96u) << "accents stacked on one letter count against a byte budget";
+  EXPECT_EQ(stacked.Value().substr(0, 3), "e\u0301");
+  for (int i = 0; i < 100; ++i) stacked.Type("\u0301");
+  EXPECT_LE(stacked.Value().size(), 96u);
+
+  InputField password;
+  password.SetContentType(ContentType::Password);
+  password.SetText("e\u0301👍🏽स्ते");
+  EXPECT_EQ(password.DisplayText(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2") << "one dot a character";
 }
 
 TEST_F(InputTest, BackKeyGoesToTheNewestHandlerThatTakesIt) {

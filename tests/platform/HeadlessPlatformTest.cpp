@@ -53,6 +53,17 @@ TEST_F(HeadlessPlatformTest, AudioRecordsCuesAndOnlyLoopsKeepPlaying) {
   EXPECT_EQ(script->AudioCalls(), expected);
 }
 
+TEST_F(HeadlessPlatformTest, AudioPlaysEachSoundAsOneSource) {
+  p.audio->Load("SEARCHING", {});
+  p.audio->Play("SEARCHING", true);
+  p.audio->Play("SEARCHING", true);
+  p.audio->Stop("SEARCHING");
+  EXPECT_FALSE(p.audio->IsPlaying("SEARCHING")) << "a loop started twice ends with one Stop";
+  p.audio->Play("SEARCHING", true);
+  p.audio->Play("SEARCHING", false);
+  EXPECT_FALSE(p.audio->IsPlaying("SEARCHING")) << "a loop restarted as a one-shot ends with it";
+}
+
 TEST_F(HeadlessPlatformTest, ImagePickerAnswersPickedPathOrCancel) {
   std::vector<std::optional<std::string>> answers;
   auto record = [&](std::optional<std::string> path) { answers.push_back(std::move(path)); };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform_sdl/SdlAudio.h"
 #include "platform_sdl/SdlHaptics.h"
@@ -34,6 +35,32 @@ TEST(SdlAudio, LoopsUntilStoppedOnTheDummyDevice) {
   EXPECT_TRUE(audio.IsPlaying("CLICK"));
   audio.StopAll();
   EXPECT_FALSE(audio.IsPlaying("CLICK"));
+}
+
+// A sound is one source: playing it again restarts it instead of adding a second voice, so Stop
+// silences it however often it was started. The tone is long enough to still play at the end.
+TEST(SdlAudio, PlayingASoundAgainRestartsItsOneSource) {
+  struct Case {
+    const char* what;
+    std::vector<bool> plays;  // the loop flag of each Play
+    bool stop;
+    int channels_after;
+  } cases[] = {
+      {"a loop started twice, then stopped", {true, true}, true, 0},
+      {"a loop started twice", {true, true}, false, 1},
+      {"a one-shot restarted as a loop, then stopped", {false, true}, true, 0},
+      {"a loop restarted as a one-shot, then stopped", {true, false}, true, 0},
+      {"a one-shot started three times", {false, false, false}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.HasDevice());
+    audio.Load("SEARCHING", Tone(5));
+    for (bool loop : c.plays) audio.Play("SEARCHING", loop);
+    if (c.stop) audio.Stop("SEARCHING");
+    EXPECT_EQ(Mix_Playing(-1), c.channels_after) << c.what;
+    EXPECT_EQ(audio.IsPlaying("SEARCHING"), c.channels_after > 0) << c.what;
+  }
 }
 
 TEST(SdlAudio, ReloadingAPlayingSoundStopsTheOldOne) {

@@ -366,10 +366,27 @@ TEST_F(TableFixture, SkipTurnPipsAreAtMostFour) {
   EXPECT_FALSE(seat.IsShownSkipPip(2));
 }
 
-TEST(SeatNames, AreShortenedFromThirteenCharacters) {
-  EXPECT_EQ(ToShortner("Thirteen char", 13), "Thirteen char...");
-  EXPECT_EQ(ToShortner("  Twelve chars ", 13), "Twelve chars");
-  EXPECT_EQ(ToShortner("A much longer player name", 13), "A much longer...");
+// A seat shows its player's name cut at thirteen characters as a reader counts them, so a name
+// in Devanagari or with accents is neither broken nor cut short.
+TEST_F(TableFixture, SeatNamesAreShortenedFromThirteenCharacters) {
+  auto& game = MakeController();
+  LPlayerController& seat = *game.GetAllPlayers()[0];
+  const std::pair<const char*, const char*> cases[] = {
+      {"Thirteen char", "Thirteen char..."},
+      {"  Twelve chars ", "Twelve chars"},
+      {"A much longer player name", "A much longer..."},
+      {"Zoë Ångström-Lé", "Zoë Ångström-..."},  // fifteen characters in nineteen bytes
+      {"नमस्ते", "नमस्ते"},                         // three characters in eighteen bytes
+      {"लक्ष्मीनारायण त्रिपाठी श्रीवास्तव", "लक्ष्मीनारायण त्रिपाठी श्रीवा..."},
+  };
+  for (const auto& [name, shown] : cases) {
+    seat.SetName(std::string(name));
+    EXPECT_EQ(seat.Name(), name);
+    EXPECT_EQ(seat.Parts().name->Value(), shown) << name;
+  }
+  seat.SetName(std::nullopt);
+  EXPECT_EQ(seat.Parts().name->Value(), "लक्ष्मीनारायण त्रिपाठी श्रीवा...")
+      << "no name leaves the text as it was";
 }
 
 struct BoardCase {

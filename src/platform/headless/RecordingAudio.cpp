@@ -11,6 +11,8 @@ void RecordingAudio::Load(const std::string& id, const SoundData& /*sound*/) {
 
 void RecordingAudio::Play(const std::string& id, bool loop) {
   script_->audio_calls_.push_back({Kind::Play, id, loop});
+  // One source per sound, as on a device: playing again restarts it, a one-shot replaces a loop.
+  looping_.erase(id);
   if (loop && loaded_.count(id) != 0) looping_.insert(id);
 }
 

@@ -29,9 +29,13 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudio::HoldsChannel(const Sound& sound) {
+  return sound.channel >= 0 && Mix_GetChunk(sound.channel) == sound.chunk;
+}
+
 void SdlAudio::Free(Sound& sound) {
   if (sound.chunk == nullptr) return;
-  if (sound.channel >= 0 && Mix_GetChunk(sound.channel) == sound.chunk) Mix_HaltChannel(sound.channel);
+  if (HoldsChannel(sound)) Mix_HaltChannel(sound.channel);
   Mix_FreeChunk(sound.chunk);
   sound.chunk = nullptr;
 }
@@ -67,14 +71,17 @@ void SdlAudio::Load(const std::string& id, const SoundData& data) {
 void SdlAudio::Play(const std::string& id, bool loop) {
   auto it = sounds_.find(id);
   if (!open_ || it == sounds_.end()) return;
-  it->second.channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+  Sound& s = it->second;
+  // One source per sound: playing it again restarts it on the channel it holds, so a loop started
+  // twice is still one loop that Stop ends and IsPlaying sees.
+  s.channel = Mix_PlayChannel(HoldsChannel(s) ? s.channel : -1, s.chunk, loop ? -1 : 0);
 }
 
 void SdlAudio::Stop(const std::string& id) {
   auto it = sounds_.find(id);
   if (!open_ || it == sounds_.end()) return;
   Sound& s = it->second;
-  if (s.channel >= 0 && Mix_GetChunk(s.channel) == s.chunk) Mix_HaltChannel(s.channel);
+  if (HoldsChannel(s)) Mix_HaltChannel(s.channel);
   s.channel = -1;
 }
 
@@ -86,8 +93,8 @@ void SdlAudio::StopAll() {
 
 bool SdlAudio::IsPlaying(const std::string& id) const {
   auto it = sounds_.find(id);
-  if (!open_ || it == sounds_.end() || it->second.channel < 0) return false;
-  return Mix_Playing(it->second.channel) != 0 && Mix_GetChunk(it->second.channel) == it->second.chunk;
+  if (!open_ || it == sounds_.end()) return false;
+  return HoldsChannel(it->second) && Mix_Playing(it->second.channel) != 0;
 }
 
 }  // namespace ludo::platform::sdl

@@ -31,8 +31,9 @@ class SdlAudio : public AudioOut {
   struct Sound {
     std::vector<Uint8> samples;  // in the device's format; the chunk points into it
     Mix_Chunk* chunk = nullptr;
-    int channel = -1;
+    int channel = -1;  // the mixer channel it last played on; another sound may have taken it since
   };
+  static bool HoldsChannel(const Sound& sound);
   void Free(Sound& sound);
 
   bool open_ = false;

@@ -20,6 +20,7 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 if(LUDO_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  find_package(ZLIB REQUIRED)  # the network tests make gzip bombs
 endif()
 if(LUDO_BUILD_BENCH)
   find_package(benchmark REQUIRED)

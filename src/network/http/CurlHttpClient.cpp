@@ -281,8 +281,8 @@ struct CurlHttpClient::Worker {
     auto transfer = Prepare(download.id, r.url, r.timeout_seconds);
     transfer->file.emplace(r.path, max_bytes, std::to_string(download.id));
     if (auto opened = transfer->file->Open(); !opened) {
-      Deliver(download.id, Result<Downloaded>(opened.error()));
       Release(*transfer);
+      Deliver(download.id, Result<Downloaded>(opened.error()));
       return;
     }
     if (download.with_progress) {
@@ -319,12 +319,17 @@ struct CurlHttpClient::Worker {
       Transfer* transfer = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
       const Id id = transfer->id;
+      // Released before the outcome is posted: by the time the caller hears of a failed
+      // download, its temporary file is gone.
       if (transfer->file) {
-        Deliver(id, FinishDownload(*transfer, message->data.result));
+        auto outcome = FinishDownload(*transfer, message->data.result);
+        Release(*transfer);
+        Deliver(id, std::move(outcome));
       } else {
-        Deliver(id, FinishAnswer(*transfer, message->data.result));
+        auto outcome = FinishAnswer(*transfer, message->data.result);
+        Release(*transfer);
+        Deliver(id, std::move(outcome));
       }
-      Release(*transfer);
       active_.erase(id);
     }
   }

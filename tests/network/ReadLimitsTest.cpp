@@ -292,12 +292,16 @@ TEST(ReadLimits, DownloadsTakeExactlyTheAnnouncedLengthAndLeaveNoPartialFile) {
     testing::TestLoop loop;
     http::CurlHttpClient client(loop.Post(), limits);
     std::optional<Result<http::Downloaded>> outcome;
-    client.Download({peer.Address() + "/pkg.bin", file}, [&](Result<http::Downloaded> r) { outcome = std::move(r); });
+    std::pair<std::uint64_t, std::uint64_t> progress{};
+    http::DownloadRequest request{peer.Address() + "/pkg.bin", file};
+    request.progress = [&](std::uint64_t received, std::uint64_t announced) { progress = {received, announced}; };
+    client.Download(std::move(request), [&](Result<http::Downloaded> r) { outcome = std::move(r); });
     ASSERT_TRUE(loop.RunUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"pkg.bin"});
     if (test.error.empty()) {
       ASSERT_TRUE(*outcome) << outcome->error().message;
       EXPECT_EQ((*outcome)->bytes, test.file_size);
+      EXPECT_EQ(progress, std::make_pair(test.file_size, test.file_size));  // the last report: all of it
       EXPECT_EQ(Contents(file), std::string(test.file_size, 'd'));
     } else {
       ASSERT_FALSE(*outcome);

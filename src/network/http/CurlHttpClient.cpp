@@ -296,9 +296,11 @@ struct CurlHttpClient::Worker {
     CURL* easy = transfer->easy;
     // The bytes are stored as sent, so the announced length counts exactly what reaches the file.
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    // Read to the end of the connection and compare with the announced length ourselves: a body
-    // longer than announced is then seen instead of cut off without a word.
+    // Read to the end of the connection, which the request asks the server to close, and compare
+    // with the announced length ourselves: a body longer than announced is then seen instead of
+    // cut off without a word. HTTP/1.1 keeps that framing plain.
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     transfer->headers = curl_slist_append(transfer->headers, "Connection: close");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -323,6 +325,7 @@ struct CurlHttpClient::Worker {
       // download, its temporary file is gone.
       if (transfer->file) {
         auto outcome = FinishDownload(*transfer, message->data.result);
+        if (outcome && transfer->progress) transfer->progress(outcome->bytes, transfer->file->Announced());
         Release(*transfer);
         Deliver(id, std::move(outcome));
       } else {

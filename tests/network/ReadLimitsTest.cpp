@@ -85,7 +85,8 @@ TEST(ReadLimits, AnswersAreBoundedAfterDecompression) {
   const std::vector<AnswerCase> cases = {
       {"a huge body with its length",
        [](PeerConnection& c) {
-         c.Send(Head("200 OK", {"Content-Type: application/json", Length(kHuge)})) && c.SendRepeated(' ', kHuge);
+         c.Send(Head("200 OK", {"Content-Type: application/json", Length(kHuge)})) &&
+             c.SendRepeated(' ', kHuge);
        },
        "the server's answer is larger than 1 MiB"},
       {"an endless chunked body",
@@ -108,8 +109,8 @@ TEST(ReadLimits, AnswersAreBoundedAfterDecompression) {
        },
        "", 100'000},
       {"an answer of exactly the limit",
-       [](PeerConnection& c) { c.Send(Head("200 OK", {Length(1u << 20)})) && c.SendRepeated('x', 1u << 20); }, "",
-       1u << 20},
+       [](PeerConnection& c) { c.Send(Head("200 OK", {Length(1u << 20)})) && c.SendRepeated('x', 1u << 20); },
+       "", 1u << 20},
       {"headers without end",
        [](PeerConnection& c) {
          if (!c.Send("HTTP/1.1 200 OK\r\n")) return;
@@ -136,7 +137,8 @@ TEST(ReadLimits, AnswersAreBoundedAfterDecompression) {
 
 TEST(ReadLimits, AnEndlessEventStreamLineEndsTheLongPoll) {
   HostilePeer peer([](PeerConnection& c) {
-    c.Send(Head("200 OK", {"Content-Type: text/event-stream"})) && c.Send("data: ") && c.SendRepeated(' ', kHuge);
+    c.Send(Head("200 OK", {"Content-Type: text/event-stream"})) && c.Send("data: ") &&
+        c.SendRepeated(' ', kHuge);
   });
   testing::TestLoop loop;
   testing::ManualTimers timers;
@@ -162,9 +164,10 @@ bool AcceptWebSocket(PeerConnection& c) {
   SHA1(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
   unsigned char accept[64] = {};
   EVP_EncodeBlock(accept, digest, SHA_DIGEST_LENGTH);
-  return c.Send("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Accept: " +
-                std::string(reinterpret_cast<char*>(accept)) + "\r\n\r\n");
+  return c.Send(
+      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Accept: " +
+      std::string(reinterpret_cast<char*>(accept)) + "\r\n\r\n");
 }
 
 // The header of an unmasked server frame.
@@ -255,8 +258,8 @@ std::string Contents(const fs::path& file) {
 TEST(ReadLimits, DownloadsTakeExactlyTheAnnouncedLengthAndLeaveNoPartialFile) {
   const std::vector<DownloadCase> cases = {
       {"the announced length",
-       [](PeerConnection& c) { c.Send(Head("200 OK", {Length(300'000)})) && c.SendRepeated('d', 300'000); }, "",
-       300'000},
+       [](PeerConnection& c) { c.Send(Head("200 OK", {Length(300'000)})) && c.SendRepeated('d', 300'000); },
+       "", 300'000},
       {"after a redirect",
        [](PeerConnection& c) {
          if (c.Target() != "/files/pkg.bin") {
@@ -273,9 +276,12 @@ TEST(ReadLimits, DownloadsTakeExactlyTheAnnouncedLengthAndLeaveNoPartialFile) {
        [](PeerConnection& c) { c.Send(Head("200 OK", {Length(1'000)})) && c.SendRepeated('d', 300'000); },
        "the server sent more than the 1000 bytes it announced"},
       {"an error page",
-       [](PeerConnection& c) { c.Send(Head("404 Not Found", {Length(9)})) && c.Send("not here!"); }, "HTTP 404"},
+       [](PeerConnection& c) { c.Send(Head("404 Not Found", {Length(9)})) && c.Send("not here!"); },
+       "HTTP 404"},
       {"a length over the limit",
-       [](PeerConnection& c) { c.Send(Head("200 OK", {Length(std::uint64_t{8} << 30)})) && c.SendRepeated('d', kHuge); },
+       [](PeerConnection& c) {
+         c.Send(Head("200 OK", {Length(std::uint64_t{8} << 30)})) && c.SendRepeated('d', kHuge);
+       },
        "the server announced 8589934592 bytes, more than the limit of 1 MiB"},
       {"no length and no end",
        [](PeerConnection& c) { c.Send(Head("200 OK", {})) && c.SendRepeated('d', kHuge); },
@@ -294,7 +300,9 @@ TEST(ReadLimits, DownloadsTakeExactlyTheAnnouncedLengthAndLeaveNoPartialFile) {
     std::optional<Result<http::Downloaded>> outcome;
     std::pair<std::uint64_t, std::uint64_t> progress{};
     http::DownloadRequest request{peer.Address() + "/pkg.bin", file};
-    request.progress = [&](std::uint64_t received, std::uint64_t announced) { progress = {received, announced}; };
+    request.progress = [&](std::uint64_t received, std::uint64_t announced) {
+      progress = {received, announced};
+    };
     client.Download(std::move(request), [&](Result<http::Downloaded> r) { outcome = std::move(r); });
     ASSERT_TRUE(loop.RunUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"pkg.bin"});

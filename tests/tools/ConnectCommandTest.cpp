@@ -1,7 +1,6 @@
 // `ludoctl connect` against a server that answers negotiate without end: the binary gives up on
 // the answer at its limit and says so, instead of holding what the server sends.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>

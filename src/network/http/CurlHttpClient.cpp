@@ -87,10 +87,13 @@ std::size_t OnFileBody(char* data, std::size_t size, std::size_t count, void* us
   if (!transfer.body_started) {
     transfer.body_started = true;
     // An error page is never written to the file.
-    if (const long status = Status(transfer.easy); status != 200) return Stop(transfer, "HTTP " + std::to_string(status));
-    if (auto announced = transfer.file->CheckAnnounced(); !announced) return Stop(transfer, announced.error().message);
+    if (const long status = Status(transfer.easy); status != 200)
+      return Stop(transfer, "HTTP " + std::to_string(status));
+    if (auto announced = transfer.file->CheckAnnounced(); !announced)
+      return Stop(transfer, announced.error().message);
   }
-  if (auto appended = transfer.file->Append({data, n}); !appended) return Stop(transfer, appended.error().message);
+  if (auto appended = transfer.file->Append({data, n}); !appended)
+    return Stop(transfer, appended.error().message);
   const auto now = Clock::now();
   if (transfer.progress && now - transfer.last_progress >= kProgressEvery) {
     transfer.last_progress = now;
@@ -112,7 +115,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::size_t n = size * count;
   transfer.header_bytes += n;
   if (transfer.header_bytes > transfer.header_limit) {
-    return Stop(transfer, "the server's answer headers are larger than " + DescribeBytes(transfer.header_limit));
+    return Stop(transfer,
+                "the server's answer headers are larger than " + DescribeBytes(transfer.header_limit));
   }
   if (!transfer.file) return n;
   const std::string_view line(data, n);
@@ -277,7 +281,8 @@ struct CurlHttpClient::Worker {
 
   void BeginDownload(IncomingDownload& download) {
     const DownloadRequest& r = download.request;
-    const std::uint64_t max_bytes = r.max_bytes != 0 ? std::min(r.max_bytes, limits_.download_bytes) : limits_.download_bytes;
+    const std::uint64_t max_bytes =
+        r.max_bytes != 0 ? std::min(r.max_bytes, limits_.download_bytes) : limits_.download_bytes;
     auto transfer = Prepare(download.id, r.url, r.timeout_seconds);
     transfer->file.emplace(r.path, max_bytes, std::to_string(download.id));
     if (auto opened = transfer->file->Open(); !opened) {
@@ -352,7 +357,8 @@ struct CurlHttpClient::Worker {
     if (!transfer.failure.empty()) return Fail(transfer.failure, static_cast<int>(code));
     const bool ended = code == CURLE_OK || (code == CURLE_ABORTED_BY_CALLBACK && transfer.quiet_tail);
     if (!ended) return Fail(file.Stopped(curl_easy_strerror(code)), static_cast<int>(code));
-    if (const long status = Status(transfer.easy); status != 200) return Fail("HTTP " + std::to_string(status));
+    if (const long status = Status(transfer.easy); status != 200)
+      return Fail("HTTP " + std::to_string(status));
     return file.Commit();
   }
 

@@ -20,7 +20,9 @@ DownloadFile::~DownloadFile() {
 
 Result<void> DownloadFile::Open() {
   file_ = std::fopen(temp_.c_str(), "wb");
-  if (!file_) return Fail("cannot write " + temp_.string() + ": " + std::error_code(errno, std::generic_category()).message());
+  if (!file_)
+    return Fail("cannot write " + temp_.string() + ": " +
+                std::error_code(errno, std::generic_category()).message());
   return Ok();
 }
 
@@ -36,7 +38,8 @@ Result<void> DownloadFile::Append(std::string_view bytes) {
   if (announced_ && received_ + bytes.size() > *announced_) {
     return Fail("the server sent more than the " + std::to_string(*announced_) + " bytes it announced");
   }
-  if (received_ + bytes.size() > max_bytes_) return Fail("the download is larger than " + DescribeBytes(max_bytes_));
+  if (received_ + bytes.size() > max_bytes_)
+    return Fail("the download is larger than " + DescribeBytes(max_bytes_));
   if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     return Fail("cannot write " + temp_.string());
   }
@@ -46,8 +49,8 @@ Result<void> DownloadFile::Append(std::string_view bytes) {
 
 std::string DownloadFile::Stopped(const std::string& why) const {
   if (!announced_) return why;
-  return "the download stopped after " + std::to_string(received_) + " of the " + std::to_string(*announced_) +
-         " bytes announced (" + why + ")";
+  return "the download stopped after " + std::to_string(received_) + " of the " +
+         std::to_string(*announced_) + " bytes announced (" + why + ")";
 }
 
 Result<Downloaded> DownloadFile::Commit() {

@@ -34,8 +34,8 @@ struct Response {
 struct DownloadRequest {
   std::string url;
   std::filesystem::path path;
-  std::uint64_t max_bytes = 0;     // 0: the client's download limit
-  double timeout_seconds = 0;      // the whole transfer; 0: none (a stalled one still ends)
+  std::uint64_t max_bytes = 0;  // 0: the client's download limit
+  double timeout_seconds = 0;   // the whole transfer; 0: none (a stalled one still ends)
   // Bytes so far and bytes announced (0 when the server announced none), on the main thread, now
   // and then while the body arrives.
   std::function<void(std::uint64_t received, std::uint64_t announced)> progress;

@@ -191,9 +191,9 @@ class Session final : public WebSocketTransport::Session,
     failed_ = true;
     const bool deliberate = closing_;
     std::string why = std::string(step) + ": " +
-                      (ec == websocket::error::message_too_big
-                           ? "the server sent a message larger than " + DescribeBytes(io_.limits.message_bytes)
-                           : ec.message());
+                      (ec == websocket::error::message_too_big ? "the server sent a message larger than " +
+                                                                     DescribeBytes(io_.limits.message_bytes)
+                                                               : ec.message());
     for (auto& pending : outbox_) {
       report_([done = std::move(pending.second), why](WebSocketTransport::MainSide&) {
         if (done) done(ludo::Fail(why));

@@ -186,14 +186,18 @@ class Session final : public WebSocketTransport::Session,
     });
   }
 
+  std::string Describe(beast::error_code ec) const {
+    if (ec == websocket::error::message_too_big) {
+      return "the server sent a message larger than " + DescribeBytes(io_.limits.message_bytes);
+    }
+    return ec.message();
+  }
+
   void Fail(beast::error_code ec, const char* step) {
     if (failed_) return;
     failed_ = true;
     const bool deliberate = closing_;
-    std::string why = std::string(step) + ": " +
-                      (ec == websocket::error::message_too_big ? "the server sent a message larger than " +
-                                                                     DescribeBytes(io_.limits.message_bytes)
-                                                               : ec.message());
+    std::string why = std::string(step) + ": " + Describe(ec);
     for (auto& pending : outbox_) {
       report_([done = std::move(pending.second), why](WebSocketTransport::MainSide&) {
         if (done) done(ludo::Fail(why));

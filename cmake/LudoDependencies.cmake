@@ -22,6 +22,7 @@ pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 
 if(LUDO_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  find_package(ZLIB REQUIRED)  # the network tests make gzip bombs
 endif()
 if(LUDO_BUILD_BENCH)
   find_package(benchmark REQUIRED)

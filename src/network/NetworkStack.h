@@ -12,9 +12,9 @@ namespace ludo::network {
 
 class NetworkStack {
  public:
-  NetworkStack(PostToMain post, Timers& timers)
-      : post_(post), timers_(timers), io_(std::make_unique<hub::IoWorker>()),
-        http_(std::make_unique<http::CurlHttpClient>(post)) {}
+  NetworkStack(PostToMain post, Timers& timers, ReadLimits limits = {})
+      : post_(post), timers_(timers), io_(std::make_unique<hub::IoWorker>(limits)),
+        http_(std::make_unique<http::CurlHttpClient>(post, limits)) {}
   // Workers stop before the objects they call back into go.
   ~NetworkStack() {
     http_.reset();

@@ -65,6 +65,10 @@ class FakeHttp final : public http::HttpClient {
     sent.push_back(pending.back().request);
     return id;
   }
+  Id Download(http::DownloadRequest request, DownloadDone done) override {
+    downloads.push_back({next_, std::move(request), std::move(done)});
+    return next_++;
+  }
   void Cancel(Id id) override {
     for (auto it = pending.begin(); it != pending.end(); ++it) {
       if (it->id == id) {
@@ -72,6 +76,7 @@ class FakeHttp final : public http::HttpClient {
         return;
       }
     }
+    std::erase_if(downloads, [id](const PendingDownload& d) { return d.id == id; });
   }
 
   // Answers the oldest pending request whose address contains `part`; false when there is none.
@@ -100,8 +105,15 @@ class FakeHttp final : public http::HttpClient {
     return n;
   }
 
+  struct PendingDownload {
+    Id id;
+    http::DownloadRequest request;
+    DownloadDone done;
+  };
+
   std::deque<Pending> pending;
   std::vector<http::Request> sent;
+  std::vector<PendingDownload> downloads;
 
  private:
   Id next_ = 1;

@@ -27,6 +27,22 @@ class CommandLineDevice final : public ludo::platform::Device {
   std::string InstallerId() override { return "ludoctl"; }
 };
 
+// Remembers why the connection last failed, so the command can say it in its last line.
+class CommandLineManager final : public ludo::network::ServerManager {
+ public:
+  using ServerManager::ServerManager;
+  const std::string& LastError() const { return last_error_; }
+
+ protected:
+  void OnError(const std::string& error) override {
+    ServerManager::OnError(error);
+    last_error_ = error;
+  }
+
+ private:
+  std::string last_error_;
+};
+
 struct Options {
   std::string server;
   std::string key_file;
@@ -50,7 +66,7 @@ int Run(const Options& o) {
   ludo::network::NetworkStack stack([&](std::function<void()> task) { queue.Post(std::move(task)); }, timers);
   CommandLineDevice device;
   auto transports = stack.Transports();
-  ludo::network::ServerManager manager(
+  CommandLineManager manager(
       {stack.Http(),
        [&](std::string_view name) -> std::unique_ptr<ludo::network::hub::Transport> {
          if (!o.transport.empty() && name != o.transport) return nullptr;
@@ -78,6 +94,7 @@ int Run(const Options& o) {
     return done();
   };
   if (!run_until([&] { return connected; })) {
+    if (failure.empty()) failure = manager.LastError();
     std::cerr << "connect: not connected to " << manager.HubAddress() << (failure.empty() ? "" : ": " + failure) << "\n";
     return 1;
   }

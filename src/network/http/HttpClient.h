@@ -1,8 +1,10 @@
 #pragma once
 // Asynchronous HTTP requests whose answers arrive on the main thread. The hub's negotiate, start,
 // abort and long polling and the plain web endpoints all go through this one interface, so tests
-// can answer them from a script.
+// can answer them from a script. Answers read into memory are bounded (network/ReadLimits.h);
+// files are streamed to disk.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,14 +28,36 @@ struct Response {
   std::string content_type;
 };
 
+// A GET whose body goes to a file. The file appears under its name only when every announced
+// byte arrived with status 200; until then it is written under a temporary name beside it, which
+// a failure or a cancel removes.
+struct DownloadRequest {
+  std::string url;
+  std::filesystem::path path;
+  std::uint64_t max_bytes = 0;  // 0: the client's download limit
+  double timeout_seconds = 0;   // the whole transfer; 0: none (a stalled one still ends)
+  // Bytes so far and bytes announced (0 when the server announced none), on the main thread, now
+  // and then while the body arrives.
+  std::function<void(std::uint64_t received, std::uint64_t announced)> progress;
+};
+
+struct Downloaded {
+  std::filesystem::path path;
+  std::uint64_t bytes = 0;
+};
+
 class HttpClient {
  public:
   using Id = std::uint64_t;
   using Done = std::function<void(Result<Response>)>;
+  using DownloadDone = std::function<void(Result<Downloaded>)>;
   virtual ~HttpClient() = default;
-  // Transport failures (no route, TLS, time-out) are errors; any HTTP status is a Response.
+  // Transport failures (no route, TLS, time-out, an answer over its limit) are errors; any HTTP
+  // status is a Response.
   virtual Id Send(Request request, Done done) = 0;
-  // The pending request ends without calling its completion.
+  // Any status but 200, a body shorter or longer than announced, or one over the limit is an error.
+  virtual Id Download(DownloadRequest request, DownloadDone done) = 0;
+  // The pending request or download ends without calling its completion.
   virtual void Cancel(Id id) = 0;
 };
 

@@ -27,12 +27,13 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 struct IoWorker::Impl {
+  ReadLimits limits;
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   asio::ssl::context tls{asio::ssl::context::tls_client};
   std::thread thread;
 
-  Impl() {
+  explicit Impl(ReadLimits read_limits) : limits(read_limits) {
     tls.set_default_verify_paths();
     tls.set_verify_mode(asio::ssl::verify_peer);
     thread = std::thread([this] { context.run(); });
@@ -44,7 +45,7 @@ struct IoWorker::Impl {
   }
 };
 
-IoWorker::IoWorker() : impl_(std::make_unique<Impl>()) {}
+IoWorker::IoWorker(ReadLimits limits) : impl_(std::make_unique<Impl>(limits)) {}
 IoWorker::~IoWorker() = default;
 
 // Main-thread state shared with posted closures: once the transport stops, they do nothing.
@@ -138,7 +139,9 @@ class Session final : public WebSocketTransport::Session,
   void Upgrade() {
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-    ws_.read_message_max(WebSocketTransport::kMaxFrame);
+    // Beast refuses a message as soon as its frame headers announce more than this, before the
+    // payload is read.
+    ws_.read_message_max(io_.limits.message_bytes);
     auto self = this->shared_from_this();
     ws_.async_handshake(url_.HostHeader(), url_.target, [self](beast::error_code ec) {
       if (ec) return self->Fail(ec, "websocket handshake");
@@ -183,11 +186,18 @@ class Session final : public WebSocketTransport::Session,
     });
   }
 
+  std::string Describe(beast::error_code ec) const {
+    if (ec == websocket::error::message_too_big) {
+      return "the server sent a message larger than " + DescribeBytes(io_.limits.message_bytes);
+    }
+    return ec.message();
+  }
+
   void Fail(beast::error_code ec, const char* step) {
     if (failed_) return;
     failed_ = true;
     const bool deliberate = closing_;
-    std::string why = std::string(step) + ": " + ec.message();
+    std::string why = std::string(step) + ": " + Describe(ec);
     for (auto& pending : outbox_) {
       report_([done = std::move(pending.second), why](WebSocketTransport::MainSide&) {
         if (done) done(ludo::Fail(why));

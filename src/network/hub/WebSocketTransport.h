@@ -4,14 +4,16 @@
 #include <memory>
 
 #include "network/MainThread.h"
+#include "network/ReadLimits.h"
 #include "network/hub/Transport.h"
 
 namespace ludo::network::hub {
 
-// One worker thread running Asio for every socket of the program.
+// One worker thread running Asio for every socket of the program. A message from a server over
+// `limits.message_bytes` ends its socket with an error.
 class IoWorker {
  public:
-  IoWorker();
+  explicit IoWorker(ReadLimits limits = {});
   ~IoWorker();  // closes what is still open and joins the thread
   IoWorker(const IoWorker&) = delete;
   IoWorker& operator=(const IoWorker&) = delete;
@@ -32,9 +34,6 @@ class WebSocketTransport final : public Transport {
   void Start(TransportRequest request, TransportHandlers handlers, std::function<void(Result<void>)> opened) override;
   void Send(std::string payload, std::function<void(Result<void>)> done) override;
   void Stop() override;
-
-  // The largest frame we accept from a server.
-  static constexpr std::size_t kMaxFrame = 1 << 20;
 
   struct Session;
   struct MainSide;

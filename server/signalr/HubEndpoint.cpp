@@ -367,7 +367,9 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
     result["E"] = "'" + hub_name->get<std::string>() + "' Hub could not be resolved.";
     return result.dump(-1, ' ', false, json::error_handler_t::replace);
   }
-  HubCallResult outcome = hub->Invoke(connection.id, method->get<std::string>(), args);
+  connection.called_hubs = true;
+  const std::string id = connection.id;  // a hub may end the connection during the call
+  HubCallResult outcome = hub->Invoke(id, method->get<std::string>(), args);
   result["I"] = call_id;
   if (!outcome.found) {
     result["E"] = "'" + method->get<std::string>() + "' method could not be resolved.";
@@ -392,10 +394,14 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
     else
       transport->Close();
   }
-  if (connection.started) {
+  // A client that skipped /start may still have joined rooms through its calls; its seats must
+  // learn that it went.
+  if (connection.started || connection.called_hubs) {
     for (Hub* hub : hubs_) hub->OnDisconnected(id, stop_called);
   }
 }
+
+void HubEndpoint::End(const std::string& connection_id) { Disconnect(connection_id, false); }
 
 void HubEndpoint::Tick() {
   const TimePoint now = now_();

@@ -59,6 +59,8 @@ class HubEndpoint {
   // Keep-alives, long-poll time-outs and the disconnect time-out; call about once a second.
   void Tick();
 
+  // Ends one connection as if it had aborted (a hub gave up on it).
+  void End(const std::string& connection_id);
   // Ends every connection (server shutdown).
   void CloseAll();
 
@@ -72,6 +74,7 @@ class HubEndpoint {
     std::vector<std::string> hubs;  // lower-cased names from connectionData
     std::shared_ptr<Transport> transport;
     bool started = false;
+    bool called_hubs = false;  // sent an invocation: the hubs hear of its end even without /start
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
     // Recent hub messages for replay; a room's fan-out shares one text among its members.

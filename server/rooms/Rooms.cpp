@@ -50,6 +50,10 @@ std::vector<std::string> Room::ConnectedPlayers() const {
   return out;
 }
 
+bool Room::HasConnectedPlayer() const {
+  return std::any_of(seats.begin(), seats.end(), [](const auto& seat) { return seat.connected; });
+}
+
 Rooms::Rooms(RoomPluginFactory factory, std::size_t max_rooms_per_user)
     : factory_(std::move(factory)), max_rooms_per_user_(std::max<std::size_t>(1, max_rooms_per_user)) {}
 
@@ -225,7 +229,7 @@ Result<Room*> Rooms::Leave(const std::string& user, const std::string& lobby_id,
   if (!room) return Fail("Room not found.");
   if (!room->FindSeat(user)) return Fail("You are not in this room.");
   Unseat(*room, user);
-  if (room->ConnectedPlayers().empty() && !room->empty_since) room->empty_since = now;
+  if (!room->HasConnectedPlayer() && !room->empty_since) room->empty_since = now;
   return room;
 }
 
@@ -236,7 +240,7 @@ std::vector<Room*> Rooms::Disconnected(const std::string& user, RoomClock::time_
     if (!seat || !seat->connected) continue;
     seat->connected = false;
     seat->disconnected_at = now;
-    if (room->ConnectedPlayers().empty() && !room->empty_since) room->empty_since = now;
+    if (!room->HasConnectedPlayer() && !room->empty_since) room->empty_since = now;
     out.push_back(room);
   }
   return out;
@@ -253,7 +257,7 @@ std::vector<Expiry> Rooms::Expire(RoomClock::time_point now) {
       for (const auto& seat : room.seats)
         if (!seat.connected && now - seat.disconnected_at >= player_ttl) expiry.removed_players.push_back(seat.user_id);
       for (const auto& user : expiry.removed_players) Unseat(room, user);
-      if (room.ConnectedPlayers().empty() && !room.empty_since) room.empty_since = now;
+      if (!room.HasConnectedPlayer() && !room.empty_since) room.empty_since = now;
       if (room.seats.empty() && room.empty_since &&
           now - *room.empty_since >= std::chrono::seconds(room.options.EmptyRoomTtl)) {
         expiry.room_removed = true;

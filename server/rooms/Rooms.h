@@ -43,6 +43,7 @@ struct Room {
   Seat* FindSeat(const std::string& user);
   bool HasFreeSeat() const { return static_cast<int>(seats.size()) < options.MaxPlayers; }
   std::vector<std::string> ConnectedPlayers() const;
+  bool HasConnectedPlayer() const;
 };
 
 struct JoinRequest {

@@ -343,7 +343,7 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
   if (text.empty() || !WithinJsonDepth(text, kMaxJsonDepth)) return {};
   json call = json::parse(text, nullptr, false);
   if (!call.is_object()) {
-    log::Warn("hub: dropped a frame that is not a JSON object from {}", connection.id);
+    LogBadFrame("a frame that is not a JSON object");
     return {};
   }
   std::string call_id = "0";
@@ -354,7 +354,7 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
   auto hub_name = call.find("H");
   auto method = call.find("M");
   if (hub_name == call.end() || !hub_name->is_string() || method == call.end() || !method->is_string()) {
-    log::Warn("hub: dropped an invocation without hub or method from {}", connection.id);
+    LogBadFrame("an invocation without hub or method");
     return {};
   }
   json args = json::array();
@@ -402,6 +402,13 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
 }
 
 void HubEndpoint::End(const std::string& connection_id) { Disconnect(connection_id, false); }
+
+void HubEndpoint::LogBadFrame(std::string_view what) {
+  std::size_t held_back = 0;
+  if (!bad_frames_log_.Allow(now_(), held_back)) return;
+  if (held_back) log::Warn("hub: dropped {} ({} similar lines held back)", what, held_back);
+  else log::Warn("hub: dropped {}", what);
+}
 
 void HubEndpoint::Tick() {
   const TimePoint now = now_();

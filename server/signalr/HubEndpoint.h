@@ -16,6 +16,7 @@
 #include "server/signalr/Http.h"
 #include "server/signalr/Hub.h"
 #include "server/signalr/Transport.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
@@ -104,6 +105,7 @@ class HubEndpoint {
   Connection* FromToken(const HttpRequest& request, std::string& error);
   Hub* FindHub(std::string_view name) const;
   std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
+  void LogBadFrame(std::string_view what);  // rate-limited: a client controls how often
 
   std::string base_path_;
   HubTimings timings_;
@@ -112,6 +114,7 @@ class HubEndpoint {
   std::map<std::string, Connection> connections_;  // by connection id
   std::map<std::string, std::string> tokens_;      // token -> connection id
   std::shared_ptr<const std::string> last_message_;  // reused while the same call fans out
+  LogLimiter bad_frames_log_;
 };
 
 // The cursor text written as "C" for a sequence number, and back.

@@ -184,7 +184,7 @@ TEST_F(EventHubTest, UnreadableEnvelopesAllLookAlikeAndTheThirdEndsTheConnection
   ASSERT_FALSE(envelope::ToDecrypt(bad_padding, kKey).ok());
   const std::string opens_to_garbage = envelope::ToEncrypt("\x01\x02 not json", kKey).value();
 
-  for (const std::string& method : {"ConnectUser", "LeaveRoom", "PublicBroadcast"}) {
+  for (const std::string method : {"ConnectUser", "LeaveRoom", "PublicBroadcast"}) {
     for (const auto& envelope : {bad_padding, opens_to_garbage}) {
       const std::string connection = method + std::to_string(envelope.size()) + envelope.substr(0, 4);
       ConnectUser(connection, "bob");

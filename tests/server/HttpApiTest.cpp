@@ -34,7 +34,7 @@ class HttpApiTest : public ::testing::Test {
       posted_.push_back(std::move(task));
       posted_cv_.notify_one();
     });
-    ASSERT_TRUE(OnDatabase<bool>([](Database& db) { return db.RecordUser("u1", "", "").ok(); }));
+    ASSERT_TRUE(OnDatabase<bool>([](Database& opened) { return opened.RecordUser("u1", "", "").ok(); }));
     settings_.max_picture_bytes = 1024;
     MakeApi();
   }

@@ -104,7 +104,11 @@ HttpApi::HttpApi(const ServerSettings& settings, DatabaseWorker& database, std::
       database_(database),
       uploads_dir_(std::move(uploads_dir)),
       max_upload_body_(max_upload_body),
-      quota_(std::make_shared<UploadQuota>(settings.uploads, std::move(now))) {}
+      quota_(std::make_shared<UploadQuota>(settings.uploads, std::move(now))) {
+  // Bodies and pictures left half-written by a server that stopped during an upload.
+  std::error_code ec;
+  std::filesystem::remove_all(uploads_dir_ / "incoming", ec);
+}
 
 bool HttpApi::IsUpload(const std::string& path) {
   return strings::EqualsIgnoreCase(path, "/api/Kyc") || strings::EqualsIgnoreCase(path, "/api/UploadProfilePic");

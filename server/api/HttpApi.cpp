@@ -286,13 +286,15 @@ HttpResponse StoreForm(Database& db, const std::string& user, bool documents, co
 }  // namespace
 
 EndpointReply HttpApi::StoreUpload(std::shared_ptr<Upload> upload) {
-  return Later([this, upload](std::function<void(HttpResponse)> answer) {
+  // The upload moves on to the worker, which lets go of it (file and slot) before it answers.
+  return Later([this, upload = std::move(upload)](std::function<void(HttpResponse)> answer) mutable {
+    const std::string method = upload->method();
     database_.Ask<HttpResponse>(
-        [upload](Database& db) {
+        [upload = std::move(upload)](Database& db) {
           return StoreForm(db, upload->user, upload->documents, upload->body_file, upload->incoming_dir, upload->final_dir,
                            upload->max_picture_bytes, upload->base);
         },
-        std::move(answer), Busy(upload->method()));
+        std::move(answer), Busy(method));
   });
 }
 

@@ -14,10 +14,18 @@ void UploadQuota::Roll(Usage& usage, Clock::time_point now) const {
 
 Result<std::uint64_t> UploadQuota::Begin(const std::string& user) {
   std::lock_guard lock(mutex_);
+  const auto now = now_();
+  if (usage_.size() >= kPruneAt) {
+    // Users whose day is over and who run nothing need no entry.
+    for (auto it = usage_.begin(); it != usage_.end();) {
+      if (it->second.running == 0 && now - it->second.day_start >= std::chrono::hours(24)) it = usage_.erase(it);
+      else ++it;
+    }
+  }
   auto [it, fresh] = usage_.try_emplace(user);
   Usage& usage = it->second;
-  if (fresh) usage.day_start = now_();
-  Roll(usage, now_());
+  if (fresh) usage.day_start = now;
+  Roll(usage, now);
   if (usage.running >= limits_.concurrent) return Fail("Another upload of yours is still running. Try again when it is done.");
   if (usage.bytes >= limits_.bytes_per_day) return Fail("You have uploaded as much as one day allows. Try again tomorrow.");
   ++usage.running;

@@ -31,6 +31,7 @@ class UploadQuota {
     Clock::time_point day_start{};
   };
   void Roll(Usage& usage, Clock::time_point now) const;
+  static constexpr std::size_t kPruneAt = 4096;  // entries before finished days are dropped
 
   UploadLimits limits_;
   std::function<Clock::time_point()> now_;

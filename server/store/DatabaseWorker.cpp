@@ -37,6 +37,7 @@ void DatabaseWorker::Loop() {
       queue_.pop_front();
     }
     work(*database_);
+    work = nullptr;  // its captures go before the next wait
   }
 }
 

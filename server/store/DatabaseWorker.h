@@ -35,9 +35,12 @@ class DatabaseWorker {
   template <class T>
   void Ask(std::function<T(Database&)> work, std::function<void(T)> done, T busy) {
     auto shared_done = std::make_shared<std::function<void(T)>>(std::move(done));
-    const bool queued = Run([this, work = std::move(work), shared_done](Database& db) {
+    // What the work holds is let go on the worker before the answer leaves, and what the answer
+    // holds is let go where it runs, so neither outlives the answer on another thread.
+    const bool queued = Run([this, work = std::move(work), shared_done](Database& db) mutable {
       auto result = std::make_shared<T>(work(db));
-      post_back_([shared_done, result] { (*shared_done)(std::move(*result)); });
+      work = nullptr;
+      post_back_([answer = std::move(shared_done), result] { (*answer)(std::move(*result)); });
     });
     if (!queued) {
       auto result = std::make_shared<T>(std::move(busy));

@@ -115,9 +115,9 @@ class HttpApiTest : public ::testing::Test {
     request.method = "POST";
     request.path = path;
     request.host = host;
-    json answer = Answer(admission.on_body(request));
-    admission = {};  // the socket layer lets go of it once answered
-    return answer;
+    EndpointReply reply = admission.on_body(request);
+    admission = {};  // the socket layer lets go of it once the body is handed over
+    return Answer(std::move(reply));
   }
   std::size_t FilesIn(const std::string& folder) {
     std::error_code ec;

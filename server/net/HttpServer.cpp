@@ -282,6 +282,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return Write(HttpResponse::Text("The upload cannot be stored now.", 503), false);
     }
     auto held = std::make_shared<UploadAdmission>(std::move(admission));
+    if (!beast::iequals(upload_parser_->get()[http::field::expect], "100-continue")) return ReadUploadBody(held);
+    // A client that waits for leave to send its body gets it only now that the upload is admitted.
+    auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    http::async_write(stream_, *go_on, [self = shared_from_this(), go_on, held](beast::error_code error, std::size_t) {
+      if (error) return self->End();
+      self->ReadUploadBody(held);
+    });
+  }
+
+  void ReadUploadBody(const std::shared_ptr<UploadAdmission>& held) {
     http::async_read(stream_, buffer_, *upload_parser_, [self = shared_from_this(), held](beast::error_code error, std::size_t) {
       auto request = self->upload_parser_->release();
       self->upload_parser_.reset();

@@ -7,6 +7,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <set>
 
 #include "ServerFixture.h"
@@ -151,6 +154,31 @@ TEST_F(HostileClient, AnUploadIsAnsweredByItsHeadBeforeItsBodyIsSent) {
   EXPECT_EQ(stored["Status"], true) << stored.dump();
   EXPECT_EQ(stored["Data"]["ProfilePic"].get<std::string>().rfind("http://127.0.0.1:" + std::to_string(port_) + "/uploads/profile/", 0), 0u);
   EXPECT_EQ(json::parse(HubTestClient::HttpPost(port_, "/api/UploadProfilePic", form).value())["Status"], false);
+}
+
+// A client that asks before sending a large body is told to go on only once the upload is admitted.
+TEST_F(HostileClient, AnAdmittedUploadIsToldToSendItsBody) {
+  namespace asio = boost::asio;
+  auto alice = UserClient("alice");
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'j');
+  const std::string form = "UserId=alice&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(jpeg));
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+  const timeval bound{10, 0};  // reads give up after 10 s instead of waiting forever
+  ASSERT_EQ(setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound), 0);
+  asio::write(socket, asio::buffer("POST /api/UploadProfilePic?UserId=alice HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                   "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                                   "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n"));
+  std::string received;
+  boost::system::error_code ec;
+  asio::read_until(socket, asio::dynamic_buffer(received), "\r\n\r\n", ec);
+  ASSERT_FALSE(ec) << "no interim answer: " << ec.message();
+  EXPECT_EQ(received.rfind("HTTP/1.1 100 Continue\r\n", 0), 0u) << received;
+  received.erase(0, received.find("\r\n\r\n") + 4);
+  asio::write(socket, asio::buffer(form));
+  while (received.find("}") == std::string::npos && !ec) asio::read(socket, asio::dynamic_buffer(received), asio::transfer_at_least(1), ec);
+  EXPECT_NE(received.find("\"Status\":true"), std::string::npos) << received;
 }
 
 }  // namespace

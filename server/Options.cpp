@@ -44,7 +44,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--data-dir", data_dir, "Folder of the database and the uploads")->capture_default_str();
   app.add_option("--key-file", key_file, "File holding the 32-character envelope key")->required()->check(CLI::ExistingFile);
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
-  app.add_option("--public-base-url", options.settings.public_base_url, "Base of picture addresses (default: from the request)");
+  app.add_option("--public-base-url", options.settings.public_base_url,
+                 "Base of picture addresses, e.g. https://play.example.org (default: the listening address)");
+  app.add_option("--max-rooms-per-user", options.settings.max_rooms_per_user, "Rooms one user may have created and still open")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  app.add_option("--uploads-per-user", options.settings.uploads.concurrent, "Uploads one user may run at once")
+      ->check(CLI::Range(1, 100))
+      ->capture_default_str();
+  app.add_option("--upload-bytes-per-day", options.settings.uploads.bytes_per_day, "Bytes one user may upload in 24 hours")
+      ->check(CLI::Range(std::uint64_t{1024}, std::uint64_t{1} << 40))
+      ->capture_default_str();
   app.add_option("--max-picture-bytes", options.settings.max_picture_bytes, "Largest accepted picture upload")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
   app.add_option("--scale-ratio", options.settings.scale_ratio, "Interface scale sent with the version check");

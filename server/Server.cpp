@@ -15,14 +15,16 @@
 #include "server/hub/EventHub.h"
 #include "server/net/HttpServer.h"
 #include "server/rooms/Rooms.h"
-#include "server/store/Database.h"
+#include "server/store/DatabaseWorker.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
 struct Server::Impl {
   ServerOptions options;
   boost::asio::io_context io;
-  std::unique_ptr<Database> database;
+  LogLimiter store_errors;                   // used on the database thread only
+  std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
   std::unique_ptr<HubEndpoint> endpoint;
   std::unique_ptr<Rooms> rooms;
   std::unique_ptr<EventHub> hub;
@@ -60,17 +62,18 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   }
   if (options.data_dir.empty()) return Fail("no data folder given");
   if (!paths::EnsurePrivateDir(options.data_dir)) return Fail("cannot create the data folder " + options.data_dir.string());
-  auto database = Database::Open(options.data_dir / "ludo-server.db");
+  auto database = Database::Open(options.data_dir / "ludo-server.db", options.database_busy_timeout);
   if (!database) return database.error();
-  impl->database = std::move(*database);
   impl->options = std::move(options);
   Impl& s = *impl;
+  s.database = std::make_unique<DatabaseWorker>(std::move(*database),
+                                                [&s](DatabaseWorker::Task task) { boost::asio::post(s.io, std::move(task)); });
 
   auto now = [] { return Clock::now(); };
   s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now);
   RoomPluginFactory plugins = s.options.room_plugins;
   if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
-  s.rooms = std::make_unique<Rooms>(std::move(plugins));
+  s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
   s.hub = std::make_unique<EventHub>(
       *s.options.key, *s.rooms,
       [&s](const std::string& connection, const std::string& method, const std::string& argument) {
@@ -78,21 +81,38 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
       },
       now);
   s.hub->on_user_connected = [&s](const records::Actor& actor) {
-    if (auto stored = s.database->RecordUser(actor.UserId.value_or(""), actor.IpAddress.value_or(""), actor.DeviceId.value_or("")); !stored)
-      log::Error("server: {}", stored.error().message);
+    // Recorded on the database thread: the hub answers at once whatever the database is doing.
+    const bool queued = s.database->Run([&s, user = actor.UserId.value_or(""), ip = actor.IpAddress.value_or(""),
+                                         device = actor.DeviceId.value_or("")](Database& db) {
+      std::size_t held_back = 0;
+      if (auto stored = db.RecordUser(user, ip, device); !stored && s.store_errors.Allow(LogLimiter::Clock::now(), held_back))
+        log::Error("server: {} ({} similar lines held back)", stored.error().message, held_back);
+    });
+    if (!queued) log::Debug("server: the database queue is full; a user record was not written");
   };
+  // Asked for by the hub from inside a call, so it runs after the call has returned.
+  s.hub->close_connection = [&s](const std::string& id) { boost::asio::post(s.io, [&s, id] { s.endpoint->End(id); }); };
   s.endpoint->AddHub(*s.hub);
-  s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads");
+  const HttpLimits limits;
+  s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads", limits.max_upload_body);
   s.http = std::make_unique<HttpServer>(
-      s.io, HttpLimits{},
+      s.io, limits,
       [&s](const HttpRequest& request) {
         if (s.endpoint->Handles(request)) return s.endpoint->Handle(request);
-        return EndpointReply{s.api->Handle(request), std::nullopt, {}};
+        return s.api->Handle(request);
       },
       [](const std::string& path) { return HttpApi::IsUpload(path); });
+  s.http->SetUploadGate([&s](const HttpRequest& head, std::function<void(UploadAdmission)> decide) {
+    s.api->AdmitUpload(head, std::move(decide));
+  });
   auto bound = s.http->Listen(s.options.listen_address, s.options.port);
   if (!bound) return bound.error();
   s.port = *bound;
+  const std::string& address = s.options.listen_address;
+  s.api->SetListenBase("http://" + (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" +
+                       std::to_string(s.port));
+  if (s.options.settings.public_base_url.empty() && (address == "0.0.0.0" || address == "::"))
+    log::Warn("server: listening on every address without --public-base-url; picture addresses name {}", address);
   s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);
   s.ScheduleTick();
   s.thread = std::thread([&s] {

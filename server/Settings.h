@@ -34,12 +34,22 @@ struct VersionSettings {
   std::string ios_store_link;
 };
 
+// What one user may upload (document and picture uploads).
+struct UploadLimits {
+  std::size_t concurrent = 2;                          // uploads running at once
+  std::uint64_t bytes_per_day = 200ull * 1024 * 1024;  // bytes received in 24 hours
+};
+
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
   double scale_ratio = 1.0;
   std::size_t max_picture_bytes = 4 * 1024 * 1024;  // one decoded JPEG upload
-  std::string public_base_url;  // base of picture addresses; empty: taken from the request's Host
+  // Base of picture addresses, e.g. "https://play.example.org". Empty: the address the server
+  // listens on. Never the request's Host header, which the caller chooses.
+  std::string public_base_url;
+  std::size_t max_rooms_per_user = 4;  // rooms one user may have created and still open
+  UploadLimits uploads;
 };
 
 struct ServerOptions {
@@ -50,6 +60,8 @@ struct ServerOptions {
   std::optional<envelope::Key> key;  // for embedding: a key already loaded
   ServerSettings settings;
   HubTimings timings;
+  // How long a database statement waits for a lock held elsewhere (on the database thread).
+  std::chrono::milliseconds database_busy_timeout{2000};
   // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
   RoomPluginFactory room_plugins;
 };

@@ -1,14 +1,18 @@
 #include "server/api/HttpApi.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <span>
 
 #include "base/Log.h"
 #include "base/Strings.h"
-#include "envelope/Base64.h"
+#include "server/api/PictureFile.h"
 #include "server/signalr/Wire.h"
 #include "server/util/Random.h"
 
@@ -16,6 +20,8 @@ namespace ludo::server {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::size_t kMaxUserId = 128;
 
 json NullableString(const std::string& text) { return text.empty() ? json() : json(text); }
 
@@ -29,6 +35,21 @@ HttpResponse Answer(const std::string& method, bool status, const std::string& m
   return HttpResponse::Json(body.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+HttpResponse Busy(const std::string& method) { return Answer(method, false, "The server is busy. Try again in a moment.", nullptr); }
+
+EndpointReply Now(HttpResponse response) { return EndpointReply{std::move(response), std::nullopt, {}}; }
+
+// An answer that comes from the database worker: the socket layer holds the request open (as it
+// holds a long poll) and the JSON answer completes it.
+EndpointReply Later(std::function<void(std::function<void(HttpResponse)>)> start) {
+  EndpointReply reply;
+  reply.stream = TransportKind::LongPolling;
+  reply.attach = [start = std::move(start)](std::shared_ptr<Transport> held) {
+    start([held](HttpResponse answer) { held->Send(std::move(answer.body)); });
+  };
+  return reply;
+}
+
 int ToInt(const std::string& text) {
   try {
     std::size_t used = 0;
@@ -39,42 +60,80 @@ int ToInt(const std::string& text) {
   }
 }
 
-// A picture upload is Base64 text of a JPEG; anything else is refused before it touches disk.
-Result<std::string> DecodeJpeg(const std::string& text, std::size_t max_bytes) {
-  if (text.empty()) return Fail("picture missing");
-  if (text.size() / 4 * 3 > max_bytes + 3) return Fail("picture too large");
-  auto bytes = envelope::Base64Decode(text);
-  if (!bytes) return Fail("picture is not Base64");
-  if (bytes->size() > max_bytes) return Fail("picture too large");
-  if (bytes->size() < 4 || static_cast<unsigned char>((*bytes)[0]) != 0xFF ||
-      static_cast<unsigned char>((*bytes)[1]) != 0xD8 || static_cast<unsigned char>((*bytes)[2]) != 0xFF)
-    return Fail("picture is not a JPEG image");
-  return bytes;
+bool ValidUserId(const std::string& id) {
+  if (id.empty() || id.size() > kMaxUserId) return false;
+  for (unsigned char c : id)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+std::string Param(const HttpRequest& request, const std::string& key) {
+  auto it = request.query.find(key);
+  return it == request.query.end() ? std::string() : it->second;
 }
 
 }  // namespace
 
-HttpApi::HttpApi(const ServerSettings& settings, Database& database, std::filesystem::path uploads_dir)
-    : settings_(settings), database_(database), uploads_dir_(std::move(uploads_dir)) {}
+// One admitted upload: its slot in the quota and its body file, both given back when the last
+// holder lets go (answered, refused, cut off or too large).
+struct HttpApi::Upload {
+  std::shared_ptr<UploadQuota> quota;
+  std::string user;
+  bool documents = false;  // the KYC documents, else a profile picture
+  std::filesystem::path body_file;
+  std::filesystem::path incoming_dir;
+  std::filesystem::path final_dir;
+  std::size_t max_picture_bytes = 0;
+  std::string base;
+
+  Upload() = default;
+  Upload(const Upload&) = delete;
+  Upload& operator=(const Upload&) = delete;
+  ~Upload() {
+    std::error_code ec;
+    const auto size = body_file.empty() ? 0 : std::filesystem::file_size(body_file, ec);
+    if (!body_file.empty()) std::filesystem::remove(body_file, ec);
+    quota->End(user, ec ? 0 : size);
+  }
+  const char* method() const { return documents ? "kyc" : "uploadprofilepic"; }
+};
+
+HttpApi::HttpApi(const ServerSettings& settings, DatabaseWorker& database, std::filesystem::path uploads_dir,
+                 std::size_t max_upload_body, std::function<UploadQuota::Clock::time_point()> now)
+    : settings_(settings),
+      database_(database),
+      uploads_dir_(std::move(uploads_dir)),
+      max_upload_body_(max_upload_body),
+      quota_(std::make_shared<UploadQuota>(settings.uploads, std::move(now))) {
+  // Bodies and pictures left half-written by a server that stopped during an upload.
+  std::error_code ec;
+  std::filesystem::remove_all(uploads_dir_ / "incoming", ec);
+}
 
 bool HttpApi::IsUpload(const std::string& path) {
   return strings::EqualsIgnoreCase(path, "/api/Kyc") || strings::EqualsIgnoreCase(path, "/api/UploadProfilePic");
 }
 
-HttpResponse HttpApi::Handle(const HttpRequest& request) {
+std::string HttpApi::PublicBase() const {
+  std::string base = settings_.public_base_url.empty() ? listen_base_ : settings_.public_base_url;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+EndpointReply HttpApi::Handle(const HttpRequest& request) {
   const std::string path = strings::ToLower(request.path);
   if (request.method == "GET" || request.method == "HEAD") {
-    if (path == "/health") return HttpResponse::Text("ok");
-    if (path == "/ip" || path == "/api/ip") return HttpResponse::Text(request.remote_ip);
-    if (strings::StartsWith(path, "/uploads/")) return StoredPicture(request.path);
+    if (path == "/health") return Now(HttpResponse::Text("ok"));
+    if (path == "/ip" || path == "/api/ip") return Now(HttpResponse::Text(request.remote_ip));
+    if (strings::StartsWith(path, "/uploads/")) return Now(StoredPicture(request.path));
   }
   if (request.method == "POST") {
-    if (path == "/api/authorize") return Authorize();
+    if (path == "/api/authorize") return Now(Authorize());
     if (path == "/api/update-device-info") return UpdateDeviceInfo(request);
-    if (path == "/api/kyc") return Kyc(request);
-    if (path == "/api/uploadprofilepic") return UploadProfilePic(request);
+    // Uploads reach the API only through the upload gate, never with a body held in memory.
+    if (IsUpload(path)) return Now(HttpResponse::Text("Uploads go through the upload gate.", 500));
   }
-  return HttpResponse::Text("Not found.", 404);
+  return Now(HttpResponse::Text("Not found.", 404));
 }
 
 HttpResponse HttpApi::Authorize() {
@@ -100,76 +159,143 @@ HttpResponse HttpApi::Authorize() {
   return Answer("authorize", true, "", std::move(data));
 }
 
-HttpResponse HttpApi::UpdateDeviceInfo(const HttpRequest& request) {
+EndpointReply HttpApi::UpdateDeviceInfo(const HttpRequest& request) {
   auto form = wire::ParseForm(request.body, true);
   DeviceInfo device{form["UserId"], form["Installer"], form["DeviceModel"], form["DeviceName"], form["Os"],
                     ToInt(form["Width"]), ToInt(form["Height"]), form["AppVersion"]};
-  if (device.user_id.empty()) return Answer("update-device-info", false, "UserId is required.", nullptr);
-  if (auto stored = database_.RecordDevice(device); !stored) {
-    log::Error("api: {}", stored.error().message);
-    return Answer("update-device-info", false, "Could not store the device information.", nullptr);
-  }
-  return Answer("update-device-info", true, "Device information updated.", nullptr);
+  if (device.user_id.empty()) return Now(Answer("update-device-info", false, "UserId is required.", nullptr));
+  return Later([this, device = std::move(device)](std::function<void(HttpResponse)> answer) {
+    database_.Ask<HttpResponse>(
+        [device](Database& db) {
+          if (auto stored = db.RecordDevice(device); !stored) {
+            log::Error("api: {}", stored.error().message);
+            return Answer("update-device-info", false, "Could not store the device information.", nullptr);
+          }
+          return Answer("update-device-info", true, "Device information updated.", nullptr);
+        },
+        std::move(answer), Busy("update-device-info"));
+  });
 }
 
-HttpResponse HttpApi::Kyc(const HttpRequest& request) {
-  auto form = wire::ParseForm(request.body, true);
-  const std::string user = form["UserId"];
-  if (user.empty() || !database_.HasUser(user)) return Answer("kyc", false, "Unknown user.", nullptr);
-  if (strings::Trim(form["Name"]).empty() || strings::Trim(form["Address"]).empty())
-    return Answer("kyc", false, "Name and address are required.", nullptr);
+void HttpApi::AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmission)> decide) {
+  auto upload = std::make_shared<Upload>();
+  upload->quota = quota_;
+  upload->documents = strings::EqualsIgnoreCase(head.path, "/api/Kyc");
+  const std::string method = upload->method();
+  auto refuse = [&decide, &method](const std::string& message) {
+    decide(UploadAdmission{Answer(method, false, message, nullptr), {}, 0, {}});
+  };
+  const std::string user = Param(head, "UserId");
+  if (head.method != "POST") return refuse("Uploads are sent with POST.");
+  if (!ValidUserId(user)) return refuse("Unknown user.");
+  auto left_today = quota_->Begin(user);
+  if (!left_today) return refuse(left_today.error().message);
+  upload->user = user;  // from here on the slot is given back when `upload` goes
 
-  struct Document {
+  std::error_code ec;
+  upload->incoming_dir = uploads_dir_ / "incoming";
+  upload->final_dir = uploads_dir_ / (upload->documents ? "kyc" : "profile");
+  std::filesystem::create_directories(upload->incoming_dir, ec);
+  std::filesystem::create_directories(upload->final_dir, ec);
+  const auto body_file = upload->incoming_dir / (RandomHex(16) + ".form");
+  const int fd = ::open(body_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return refuse("The upload cannot be stored now.");
+  ::close(fd);
+  upload->body_file = body_file;
+  upload->max_picture_bytes = settings_.max_picture_bytes;
+  upload->base = PublicBase();
+  const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(max_upload_body_, *left_today));
+
+  database_.Ask<int>(
+      [user](Database& db) { return db.HasUser(user) ? 1 : 0; },
+      [this, upload, limit, decide = std::move(decide)](int known) mutable {
+        if (known != 1) {
+          decide(UploadAdmission{Answer(upload->method(), false, known < 0 ? "The server is busy. Try again in a moment." : "Unknown user.", nullptr), {}, 0, {}});
+          return;
+        }
+        UploadAdmission admission;
+        admission.body_file = upload->body_file;
+        admission.max_body = limit;
+        admission.on_body = [this, upload](const HttpRequest&) { return StoreUpload(upload); };
+        decide(std::move(admission));
+      },
+      -1);
+}
+
+namespace {
+
+// Reads the stored form of an upload and keeps its pictures; runs on the database worker.
+HttpResponse StoreForm(Database& db, const std::string& user, bool documents, const std::filesystem::path& body_file,
+                       const std::filesystem::path& incoming_dir, const std::filesystem::path& final_dir,
+                       std::size_t max_picture_bytes, const std::string& base) {
+  const std::string method = documents ? "kyc" : "uploadprofilepic";
+  const char* const folder = documents ? "kyc" : "profile";
+  struct Picture {
     const char* field;
     const char* kind;
-    std::string bytes;
+    std::unique_ptr<PictureFile> file;
     std::string address;
-  } documents[] = {{"PanCard", "kyc-pan", {}, {}}, {"AdhaarCardFront", "kyc-front", {}, {}}, {"AdhaarCardBack", "kyc-back", {}, {}}};
-  for (auto& document : documents) {
-    auto bytes = DecodeJpeg(form[document.field], settings_.max_picture_bytes);
-    if (!bytes) return Answer("kyc", false, std::string(document.field) + ": " + bytes.error().message, nullptr);
-    document.bytes = std::move(*bytes);
+  };
+  using Fields = std::span<const std::pair<const char*, const char*>>;  // form field, stored kind
+  static const std::pair<const char*, const char*> kDocuments[] = {
+      {"PanCard", "kyc-pan"}, {"AdhaarCardFront", "kyc-front"}, {"AdhaarCardBack", "kyc-back"}};
+  static const std::pair<const char*, const char*> kProfile[] = {{"ProfilePic", "profile"}};
+  std::vector<Picture> pictures;
+  for (const auto& [field, kind] : documents ? Fields(kDocuments) : Fields(kProfile)) {
+    Picture picture{field, kind, std::make_unique<PictureFile>(incoming_dir / (RandomHex(16) + ".part"), max_picture_bytes), {}};
+    pictures.push_back(std::move(picture));
   }
-  std::error_code ec;
-  std::filesystem::create_directories(uploads_dir_ / "kyc", ec);
-  for (auto& document : documents) {
-    const std::string name = RandomHex(16) + ".jpg";
-    std::ofstream out(uploads_dir_ / "kyc" / name, std::ios::binary);
-    out.write(document.bytes.data(), static_cast<std::streamsize>(document.bytes.size()));
-    if (!out) return Answer("kyc", false, "Could not store the documents.", nullptr);
-    std::filesystem::permissions(uploads_dir_ / "kyc" / name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-    (void)database_.RecordUpload({user, document.kind, "kyc/" + name, document.bytes.size()});
-    document.address = "/uploads/kyc/" + name;
+  TextField user_field, name, address;
+
+  auto read = ReadFormFile(body_file, [&](const std::string& field) -> FieldSink* {
+    if (field == "UserId") return &user_field;
+    if (documents && field == "Name") return &name;
+    if (documents && field == "Address") return &address;
+    for (auto& picture : pictures)
+      if (field == picture.field) return picture.file.get();
+    return nullptr;
+  });
+  if (!read) return Answer(method, false, read.error().message, nullptr);
+  if (user_field.value() != user) return Answer(method, false, "The form's UserId is not the caller's.", nullptr);
+  if (documents && (strings::Trim(name.value()).empty() || strings::Trim(address.value()).empty()))
+    return Answer(method, false, "Name and address are required.", nullptr);
+  for (auto& picture : pictures)
+    if (!picture.file->given()) return Answer(method, false, std::string(picture.field) + ": picture missing", nullptr);
+
+  for (auto& picture : pictures) {
+    const std::string file_name = RandomHex(16) + ".jpg";
+    if (!picture.file->Keep(final_dir / file_name)) return Answer(method, false, "Could not store the pictures.", nullptr);
+    (void)db.RecordUpload({user, picture.kind, std::string(folder) + "/" + file_name, picture.file->bytes()});
+    picture.address = base + "/uploads/" + folder + "/" + file_name;
   }
-  (void)database_.RecordKyc(user, form["Name"], form["Address"]);
-  const std::string base = settings_.public_base_url.empty() ? "http://" + request.host : settings_.public_base_url;
+  if (!documents) {
+    const std::string& picture = pictures[0].address;
+    return Answer(method, true, "Profile picture updated.", {{"ProfilePic", picture}, {"ProfilePicUrl", picture}, {"UserId", user}});
+  }
+  (void)db.RecordKyc(user, name.value(), address.value());
   json data = {{"UserId", user},
-               {"Name", form["Name"]},
-               {"Address", form["Address"]},
-               {"PanCard", base + documents[0].address},
-               {"AdhaarCardFront", base + documents[1].address},
-               {"AdhaarCardBack", base + documents[2].address},
+               {"Name", name.value()},
+               {"Address", address.value()},
+               {"PanCard", pictures[0].address},
+               {"AdhaarCardFront", pictures[1].address},
+               {"AdhaarCardBack", pictures[2].address},
                {"KycStatus", "PENDING"}};
-  return Answer("kyc", true, "Documents submitted.", std::move(data));
+  return Answer(method, true, "Documents submitted.", std::move(data));
 }
 
-HttpResponse HttpApi::UploadProfilePic(const HttpRequest& request) {
-  auto form = wire::ParseForm(request.body, true);
-  const std::string user = form["UserId"];
-  if (user.empty() || !database_.HasUser(user)) return Answer("uploadprofilepic", false, "Unknown user.", nullptr);
-  auto bytes = DecodeJpeg(form["ProfilePic"], settings_.max_picture_bytes);
-  if (!bytes) return Answer("uploadprofilepic", false, "ProfilePic: " + bytes.error().message, nullptr);
-  std::error_code ec;
-  std::filesystem::create_directories(uploads_dir_ / "profile", ec);
-  const std::string name = RandomHex(16) + ".jpg";
-  std::ofstream out(uploads_dir_ / "profile" / name, std::ios::binary);
-  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-  if (!out) return Answer("uploadprofilepic", false, "Could not store the picture.", nullptr);
-  (void)database_.RecordUpload({user, "profile", "profile/" + name, bytes->size()});
-  const std::string base = settings_.public_base_url.empty() ? "http://" + request.host : settings_.public_base_url;
-  const std::string address = base + "/uploads/profile/" + name;
-  json data = {{"ProfilePic", address}, {"ProfilePicUrl", address}, {"UserId", user}};
-  return Answer("uploadprofilepic", true, "Profile picture updated.", std::move(data));
+}  // namespace
+
+EndpointReply HttpApi::StoreUpload(std::shared_ptr<Upload> upload) {
+  // The upload moves on to the worker, which lets go of it (file and slot) before it answers.
+  return Later([this, upload = std::move(upload)](std::function<void(HttpResponse)> answer) mutable {
+    const std::string method = upload->method();
+    database_.Ask<HttpResponse>(
+        [upload = std::move(upload)](Database& db) {
+          return StoreForm(db, upload->user, upload->documents, upload->body_file, upload->incoming_dir, upload->final_dir,
+                           upload->max_picture_bytes, upload->base);
+        },
+        std::move(answer), Busy(method));
+  });
 }
 
 HttpResponse HttpApi::StoredPicture(const std::string& path) {

@@ -2,31 +2,53 @@
 // The plain HTTP endpoints beside the hub: health, the maintenance and version check, device
 // information, the two picture uploads (stored under names the server picks), the stored
 // profile pictures and documents, and the caller's address.
+//
+// Database work runs on the database worker; such answers are held by the socket layer until
+// the work is done. Uploads are decided by their head before any body byte is read: the caller
+// names itself with the query parameter "UserId" (the form's UserId must say the same), must be
+// a known user within their upload quota, and the body streams to a private temporary file that
+// is removed whatever happens. Picture addresses use the configured public address, else the
+// address the server listens on, never the request's Host header.
 #include <filesystem>
+#include <memory>
 
 #include "server/Settings.h"
+#include "server/api/UploadQuota.h"
+#include "server/net/HttpServer.h"
 #include "server/signalr/Http.h"
-#include "server/store/Database.h"
+#include "server/store/DatabaseWorker.h"
 
 namespace ludo::server {
 
 class HttpApi {
  public:
-  HttpApi(const ServerSettings& settings, Database& database, std::filesystem::path uploads_dir);
+  HttpApi(const ServerSettings& settings, DatabaseWorker& database, std::filesystem::path uploads_dir,
+          std::size_t max_upload_body, std::function<UploadQuota::Clock::time_point()> now = UploadQuota::Clock::now);
 
-  HttpResponse Handle(const HttpRequest& request);
+  // Where the server listens, e.g. "http://127.0.0.1:8080": the base of picture addresses when
+  // no public address is configured.
+  void SetListenBase(std::string base) { listen_base_ = std::move(base); }
+
+  EndpointReply Handle(const HttpRequest& request);
+  // The upload gate of the socket layer.
+  void AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmission)> decide);
   static bool IsUpload(const std::string& path);
 
  private:
+  struct Upload;
+
   HttpResponse Authorize();
-  HttpResponse UpdateDeviceInfo(const HttpRequest& request);
-  HttpResponse Kyc(const HttpRequest& request);
-  HttpResponse UploadProfilePic(const HttpRequest& request);
+  EndpointReply UpdateDeviceInfo(const HttpRequest& request);
   HttpResponse StoredPicture(const std::string& path);
+  EndpointReply StoreUpload(std::shared_ptr<Upload> upload);
+  std::string PublicBase() const;
 
   const ServerSettings& settings_;
-  Database& database_;
+  DatabaseWorker& database_;
   std::filesystem::path uploads_dir_;
+  std::size_t max_upload_body_;
+  std::shared_ptr<UploadQuota> quota_;
+  std::string listen_base_;
 };
 
 }  // namespace ludo::server

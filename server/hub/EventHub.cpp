@@ -59,30 +59,45 @@ HubCallResult EventHub::Invoke(const std::string& connection_id, std::string_vie
   for (const char* known : kMethods)
     if (strings::EqualsIgnoreCase(method, known)) name = known;
   if (name.empty() || args.size() != 1) return {false, {}};
+  if (closing_.count(connection_id)) return {};
   if (!args[0].is_string()) return {true, "The argument must be an envelope text."};
 
-  auto plain = envelope::ToDecrypt(args[0].get<std::string>(), key_);
-  if (!plain) {
-    // Bad envelopes end the handling of this one message; the connection stays.
-    log::Warn("hub: dropped a {} call whose envelope does not open: {}", name, plain.error().message);
-    return {};
-  }
-  if (name == "ConnectUser") {
-    ConnectUser(connection_id, *plain);
-    return {};
-  }
   const std::string user = UserOf(connection_id);
-  if (user.empty()) {
-    log::Warn("hub: {} from a connection with no user; ignored", name);
+  if (name != "ConnectUser" && user.empty()) {
+    // Refused before the envelope is opened, so the answer says nothing about what it holds.
+    LogBadInput("a call from a connection with no user");
     if (name == "JoinRoom" || name == "ReJoinRoom") RoomReply(connection_id, "OnRoomJoinFailed", "Connect the user first.", nullptr);
     return {};
   }
-  if (name == "JoinRoom") JoinRoom(connection_id, user, *plain);
-  else if (name == "ReJoinRoom") ReJoinRoom(connection_id, user, *plain);
-  else if (name == "LeaveRoom") LeaveRoom(connection_id, user, *plain);
-  else if (name == "PublicBroadcast") PublicBroadcast(user, *plain);
-  else OnRequestEvent(connection_id, user, *plain);
+  auto plain = envelope::ToDecrypt(args[0].get<std::string>(), key_);
+  const std::string text = plain ? std::move(*plain) : std::string();
+  bool readable = plain.ok();
+  if (readable) {
+    if (name == "ConnectUser") readable = ConnectUser(connection_id, text);
+    else if (name == "JoinRoom") readable = JoinRoom(connection_id, user, text);
+    else if (name == "ReJoinRoom") readable = ReJoinRoom(connection_id, user, text);
+    else if (name == "LeaveRoom") readable = LeaveRoom(connection_id, user, text);
+    else if (name == "PublicBroadcast") readable = PublicBroadcast(user, text);
+    else readable = OnRequestEvent(connection_id, user, text);
+  }
+  if (!readable) Unreadable(connection_id, name);
   return {};
+}
+
+void EventHub::Unreadable(const std::string& connection_id, const std::string& method) {
+  LogBadInput("a " + method + " call whose envelope does not open or read");
+  if (++unreadable_[connection_id] < kMaxUnreadable) return;
+  const std::string id = connection_id;  // closing may end the connection that owns the caller's text
+  closing_.insert(id);
+  LogBadInput("a connection after " + std::to_string(kMaxUnreadable) + " unreadable envelopes (closed)");
+  if (close_connection) close_connection(id);
+}
+
+void EventHub::LogBadInput(std::string_view what) {
+  std::size_t held_back = 0;
+  if (!bad_input_log_.Allow(now_(), held_back)) return;
+  if (held_back) log::Warn("hub: dropped {} ({} similar lines held back)", what, held_back);
+  else log::Warn("hub: dropped {}", what);
 }
 
 void EventHub::Reply(const std::string& connection_id, const std::string& method, const std::string& plain) {
@@ -110,19 +125,20 @@ void EventHub::RoomReply(const std::string& connection_id, const std::string& me
   Reply(connection_id, method, records::WriteMessage(info));
 }
 
-void EventHub::ConnectUser(const std::string& connection_id, const std::string& plain) {
+bool EventHub::ConnectUser(const std::string& connection_id, const std::string& plain) {
   auto actor = ReadObject<records::Actor>(plain);
-  if (!actor || !actor->UserId || !ValidUserId(*actor->UserId)) {
+  if (!actor) return false;
+  if (!actor->UserId || !ValidUserId(*actor->UserId)) {
     Reply(connection_id, "OnConnectUserFailed", "{}");
-    return;
+    return true;
   }
   const std::string& user = *actor->UserId;
   const std::string bound = UserOf(connection_id);
   if (!bound.empty() && bound != user) {
     // A connection speaks for one user for its whole life.
-    log::Warn("hub: a connection bound to one user tried to connect another; refused");
+    LogBadInput("a connection bound to one user connecting another");
     Reply(connection_id, "OnConnectUserFailed", "{}");
-    return;
+    return true;
   }
   auto previous = connection_of_user_.find(user);
   if (previous != connection_of_user_.end() && previous->second != connection_id) {
@@ -133,6 +149,7 @@ void EventHub::ConnectUser(const std::string& connection_id, const std::string& 
   connection_of_user_[user] = connection_id;
   if (on_user_connected) on_user_connected(*actor);
   Reply(connection_id, "OnConnectUser", "{}");
+  return true;
 }
 
 void EventHub::Announce(Room& room, const std::string& user, bool rejoined) {
@@ -141,17 +158,14 @@ void EventHub::Announce(Room& room, const std::string& user, bool rejoined) {
   room.plugin->OnPlayerJoined(context, user, rejoined);
 }
 
-void EventHub::JoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
+bool EventHub::JoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
   auto request = ReadObject<records::StringMap>(plain);
-  if (!request) {
-    log::Warn("hub: dropped a JoinRoom request: {}", request.error().message);
-    return;
-  }
+  if (!request) return false;
   const auto field = [&request](std::string_view key) { return request->Get(key); };
   auto options = ReadRoomOptions(field("roomOptions"));
   if (!options) {
     RoomReply(connection_id, "OnRoomJoinFailed", "The room options are not readable.", nullptr);
-    return;
+    return true;
   }
   JoinRequest join{user, field("lobby"), field("roomName"), field("Plugin"),
                    !strings::EqualsIgnoreCase(field("IsPublicRoom"), "False"), *options};
@@ -172,38 +186,44 @@ void EventHub::JoinRoom(const std::string& connection_id, const std::string& use
       (void)rooms_.Leave(user, old_lobby_id, old_room_id, now);
     }
     auto joined = rooms_.JoinByIds(join, lobby_id, room_id, now);
-    if (!joined) return RoomReply(connection_id, "OnSwitchRoom", joined.error().message, nullptr);
+    if (!joined) {
+      RoomReply(connection_id, "OnSwitchRoom", joined.error().message, nullptr);
+      return true;
+    }
     RoomReply(connection_id, "OnSwitchRoom", "Switched", joined->room);
-    return Announce(*joined->room, user, joined->rejoined);
+    Announce(*joined->room, user, joined->rejoined);
+    return true;
   }
 
   Result<Joined> joined = Fail("Unknown join method.");
   if (method == "1") joined = rooms_.CreateAndJoin(join, now);
   else if (method == "2") joined = rooms_.JoinRandom(join, now);
   else if (method == "3") joined = rooms_.JoinByIds(join, lobby_id, room_id, now);
-  if (!joined) return RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
+  if (!joined) {
+    RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
+    return true;
+  }
   RoomReply(connection_id, "OnRoomJoined", "Joined", joined->room);
   Announce(*joined->room, user, joined->rejoined);
+  return true;
 }
 
-void EventHub::ReJoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
+bool EventHub::ReJoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
   auto request = ReadObject<records::StringMap>(plain);
-  if (!request) {
-    log::Warn("hub: dropped a ReJoinRoom request: {}", request.error().message);
-    return;
-  }
+  if (!request) return false;
   auto joined = rooms_.Rejoin(user, request->Get("LobbyId"), request->Get("RoomId"), now_());
-  if (!joined) return RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
+  if (!joined) {
+    RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
+    return true;
+  }
   RoomReply(connection_id, "OnRoomJoined", "Rejoined", joined->room);
   Announce(*joined->room, user, true);
+  return true;
 }
 
-void EventHub::LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
+bool EventHub::LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain) {
   auto request = ReadObject<records::StringMap>(plain);
-  if (!request) {
-    log::Warn("hub: dropped a LeaveRoom request: {}", request.error().message);
-    return;
-  }
+  if (!request) return false;
   const std::string lobby_id = request->Get("LobbyId");
   const std::string room_id = request->Get("RoomId");
   if (Room* room = rooms_.Find(lobby_id, room_id); room && room->FindSeat(user) && room->plugin) {
@@ -213,36 +233,31 @@ void EventHub::LeaveRoom(const std::string& connection_id, const std::string& us
   auto left = rooms_.Leave(user, lobby_id, room_id, now_());
   records::RoomInfo info{OrNull(left ? "Left" : left.error().message), OrNull(lobby_id), OrNull(room_id)};
   Reply(connection_id, "OnLeaveRoom", records::WriteMessage(info));
+  return true;
 }
 
-void EventHub::PublicBroadcast(const std::string& user, const std::string& plain) {
+bool EventHub::PublicBroadcast(const std::string& user, const std::string& plain) {
   auto broadcast = ReadObject<records::BroadcastDataModel>(plain);
-  if (!broadcast) {
-    log::Warn("hub: dropped a broadcast: {}", broadcast.error().message);
-    return;
+  if (!broadcast) return false;
+  Room* room = rooms_.FindForMember(user, broadcast->LobbyId.value_or(""), broadcast->RoomId.value_or(""));
+  if (!room) {
+    LogBadInput("a broadcast into a room the sender is not in");
+    return true;
   }
-  const std::string lobby_id = broadcast->LobbyId.value_or("");
-  const std::string room_id = broadcast->RoomId.value_or("");
-  if (!rooms_.IsConnectedMember(user, lobby_id, room_id)) {
-    log::Warn("hub: dropped a broadcast into a room the sender is not in");
-    return;
-  }
-  Room* room = rooms_.Find(lobby_id, room_id);
   auto cipher = envelope::ToEncrypt(records::WriteMessage(*broadcast), key_);
-  if (!cipher) return;
+  if (!cipher) return true;
   // One envelope for the whole room: the fan-out costs no cipher work per player.
-  for (const auto& member : room->ConnectedPlayers()) {
-    auto it = connection_of_user_.find(member);
+  for (const auto& seat : room->seats) {
+    if (!seat.connected) continue;
+    auto it = connection_of_user_.find(seat.user_id);
     if (it != connection_of_user_.end()) sender_(it->second, "OnPublicBroadcast", *cipher);
   }
+  return true;
 }
 
-void EventHub::OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain) {
+bool EventHub::OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain) {
   auto request = ReadRequest(plain);
-  if (!request) {
-    log::Warn("hub: dropped an OnRequestEvent message: {}", request.error().message);
-    return;
-  }
+  if (!request) return false;
   if (request->Type == records::RequestType::RPC) {
     records::BaseDataModel answer;
     answer.Type = records::RequestType::RPC;
@@ -252,22 +267,23 @@ void EventHub::OnRequestEvent(const std::string& connection_id, const std::strin
     answer.Message = "Unknown method";
     answer.Status = false;
     Reply(connection_id, "EventResponse", records::WriteMessage(answer));
-    return;
+    return true;
   }
-  const std::string lobby_id = request->LobbyId.value_or("");
-  const std::string room_id = request->RoomId.value_or("");
-  if (!rooms_.IsConnectedMember(user, lobby_id, room_id)) {
-    log::Warn("hub: dropped an event raised into a room the sender is not in");
-    return;
+  Room* room = rooms_.FindForMember(user, request->LobbyId.value_or(""), request->RoomId.value_or(""));
+  if (!room) {
+    LogBadInput("an event raised into a room the sender is not in");
+    return true;
   }
-  Room* room = rooms_.Find(lobby_id, room_id);
-  if (!room->plugin) return;
+  if (!room->plugin) return true;
   Context context(*this, *room);
   room->plugin->OnEvent(context, user,
                         RoomEvent{request->Method.value_or(""), ToPluginData(request->Data), request->ActionCode});
+  return true;
 }
 
 void EventHub::OnDisconnected(const std::string& connection_id, bool /*stop_called*/) {
+  unreadable_.erase(connection_id);
+  closing_.erase(connection_id);
   auto it = user_of_connection_.find(connection_id);
   if (it == user_of_connection_.end()) return;
   const std::string user = it->second;

@@ -2,14 +2,22 @@
 // The game's hub "Event": connecting a user, the room requests, broadcasts and raised events, all
 // inside the envelope. Each hub connection is bound to the user it connected; room traffic is
 // accepted only from a connected member of that room, whatever ids a request names.
+//
+// An envelope that does not open and one that opens to something unreadable are treated alike:
+// silence (the call's plain result only), one rate-limited log line, and a strike; the third
+// strike ends the connection. Nothing a sender sees tells a padding failure from a parse failure,
+// so a tampered envelope teaches an attacker nothing. Calls that need a user are refused before
+// their envelope is opened.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "envelope/Key.h"
 #include "records/HubRecords.h"
 #include "server/rooms/Rooms.h"
 #include "server/signalr/Hub.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
@@ -22,6 +30,11 @@ class EventHub : public Hub {
 
   // Called after a user is bound to a connection (the server records it in storage).
   std::function<void(const records::Actor&)> on_user_connected;
+  // Asks for a connection to be ended (after too many unreadable envelopes). The hub reads
+  // nothing more from it meanwhile; OnDisconnected follows when it is gone.
+  std::function<void(const std::string& connection_id)> close_connection;
+
+  static constexpr int kMaxUnreadable = 3;  // unreadable envelopes a connection may send
 
   std::string_view Name() const override { return "Event"; }
   HubCallResult Invoke(const std::string& connection_id, std::string_view method, const nlohmann::json& args) override;
@@ -36,12 +49,18 @@ class EventHub : public Hub {
  private:
   class Context;
 
-  void ConnectUser(const std::string& connection_id, const std::string& plain);
-  void JoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
-  void ReJoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
-  void LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
-  void PublicBroadcast(const std::string& user, const std::string& plain);
-  void OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain);
+  // Each handler returns false when the text is not a readable request of its kind; it has then
+  // answered nothing and changed nothing.
+  bool ConnectUser(const std::string& connection_id, const std::string& plain);
+  bool JoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
+  bool ReJoinRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
+  bool LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
+  bool PublicBroadcast(const std::string& user, const std::string& plain);
+  bool OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain);
+
+  // The one treatment of every envelope that does not open or does not read.
+  void Unreadable(const std::string& connection_id, const std::string& method);
+  void LogBadInput(std::string_view what);
 
   void Reply(const std::string& connection_id, const std::string& method, const std::string& plain);
   void SendToUser(const std::string& user, const std::string& method, const std::string& plain);
@@ -55,6 +74,9 @@ class EventHub : public Hub {
   std::function<RoomClock::time_point()> now_;
   std::map<std::string, std::string> user_of_connection_;
   std::map<std::string, std::string> connection_of_user_;
+  std::map<std::string, int> unreadable_;  // strikes by connection
+  std::set<std::string> closing_;          // connections asked to close
+  LogLimiter bad_input_log_;
 };
 
 }  // namespace ludo::server

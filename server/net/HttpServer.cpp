@@ -28,6 +28,7 @@ struct HttpServer::State {
   HttpLimits limits;
   Handler handler;
   IsUpload is_upload;
+  UploadGate upload_gate;
   std::unique_ptr<tcp::acceptor> acceptor;
   // Open sessions and transports by address, each with a closer that holds only a weak reference
   // (pending operations keep them alive).
@@ -39,7 +40,8 @@ namespace {
 
 using StatePtr = std::shared_ptr<HttpServer::State>;
 
-HttpRequest ToRequest(const http::request<http::string_body>& in, const std::string& remote_ip) {
+template <class Body>
+HttpRequest ToRequest(const http::request<Body>& in, const std::string& remote_ip) {
   HttpRequest out;
   out.method = std::string(in.method_string());
   std::string_view target = in.target();
@@ -49,7 +51,7 @@ HttpRequest ToRequest(const http::request<http::string_body>& in, const std::str
   if (!wire::PercentDecode(raw_path, false, decoded)) decoded = raw_path;
   out.path = wire::CollapseSlashes(decoded);
   if (q != std::string_view::npos) out.query = wire::ParseForm(target.substr(q + 1), true);
-  out.body = in.body();
+  if constexpr (std::is_same_v<Body, http::string_body>) out.body = in.body();
   out.content_type = std::string(in[http::field::content_type]);
   out.host = std::string(in[http::field::host]);
   out.remote_ip = remote_ip;
@@ -257,8 +259,48 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         self->Write(HttpResponse::Text("Request too large.", 413), false);
         return;
       }
+      if (upload && self->state_->upload_gate) return self->AdmitUpload();
       self->parser_->body_limit(limit);
       self->ReadBody();
+    });
+  }
+
+  void AdmitUpload() {
+    HttpRequest head = ToRequest(parser_->get(), remote_ip_);
+    state_->upload_gate(head, [self = shared_from_this()](UploadAdmission admission) { self->ReadUpload(std::move(admission)); });
+  }
+
+  // Streams an admitted upload's body into its file; the admission lives until the body is in.
+  void ReadUpload(UploadAdmission admission) {
+    if (admission.refusal) return Write(*admission.refusal, false);
+    upload_parser_.emplace(std::move(*parser_));
+    upload_parser_->body_limit(admission.max_body);
+    beast::error_code ec;
+    upload_parser_->get().body().open(admission.body_file.c_str(), beast::file_mode::write_existing, ec);
+    if (ec) {
+      upload_parser_.reset();
+      return Write(HttpResponse::Text("The upload cannot be stored now.", 503), false);
+    }
+    auto held = std::make_shared<UploadAdmission>(std::move(admission));
+    if (!beast::iequals(upload_parser_->get()[http::field::expect], "100-continue")) return ReadUploadBody(held);
+    // A client that waits for leave to send its body gets it only now that the upload is admitted.
+    auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    http::async_write(stream_, *go_on, [self = shared_from_this(), go_on, held](beast::error_code error, std::size_t) {
+      if (error) return self->End();
+      self->ReadUploadBody(held);
+    });
+  }
+
+  void ReadUploadBody(const std::shared_ptr<UploadAdmission>& held) {
+    http::async_read(stream_, buffer_, *upload_parser_, [self = shared_from_this(), held](beast::error_code error, std::size_t) {
+      auto request = self->upload_parser_->release();
+      self->upload_parser_.reset();
+      request.body().close();
+      if (error == http::error::body_limit) return self->Write(HttpResponse::Text("Request too large.", 413), false);
+      if (error) return self->End();
+      self->keep_alive_ = request.keep_alive();
+      HttpRequest plain = ToRequest(request, self->remote_ip_);
+      self->Respond(held->on_body(plain), plain, nullptr);
     });
   }
 
@@ -277,8 +319,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto request = parser_->release();
     keep_alive_ = request.keep_alive();
     HttpRequest plain = ToRequest(request, remote_ip_);
-    EndpointReply reply = state_->handler(plain);
-    if (!reply.stream) {
+    Respond(state_->handler(plain), plain, &request);
+  }
+
+  // `upgrade` is the request a WebSocket is accepted from (null for uploads).
+  void Respond(EndpointReply reply, const HttpRequest& plain, http::request<http::string_body>* upgrade) {
+    if (!reply.stream || (*reply.stream == TransportKind::WebSockets && !upgrade)) {
       if (plain.websocket) reply.response.headers.emplace_back("Connection", "close");
       return Write(reply.response, keep_alive_ && !plain.websocket);
     }
@@ -290,7 +336,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         state_->live[ws.get()] = [weak_ws] {
           if (auto t = weak_ws.lock()) t->Close();
         };
-        ws->Accept(std::move(request), std::move(reply.attach), [weak_state, raw = ws.get()] {
+        ws->Accept(std::move(*upgrade), std::move(reply.attach), [weak_state, raw = ws.get()] {
           if (auto s = weak_state.lock()) s->live.erase(raw);
         });
         End();
@@ -365,6 +411,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   StatePtr state_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<http::file_body>> upload_parser_;
   std::shared_ptr<LongPollTransport> held_;
   std::string remote_ip_;
   bool keep_alive_ = true;
@@ -405,7 +452,7 @@ void Accept(const StatePtr& state) {
 }  // namespace
 
 HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload)
-    : state_(std::make_shared<State>(State{io, limits, std::move(handler), std::move(is_upload), nullptr, {}, false})) {}
+    : state_(std::make_shared<State>(State{io, limits, std::move(handler), std::move(is_upload), {}, nullptr, {}, false})) {}
 
 HttpServer::~HttpServer() { Close(); }
 
@@ -425,6 +472,8 @@ Result<std::uint16_t> HttpServer::Listen(const std::string& address, std::uint16
   Accept(state_);
   return bound;
 }
+
+void HttpServer::SetUploadGate(UploadGate gate) { state_->upload_gate = std::move(gate); }
 
 void HttpServer::Close() {
   if (!state_ || state_->closed) return;

@@ -3,8 +3,10 @@
 // streams and held long polls. Everything runs on the io_context's single thread; requests are
 // turned into plain values and answered by the handler.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Result.h"
@@ -24,11 +26,24 @@ struct HttpLimits {
   std::chrono::seconds idle_timeout{120};           // an idle socket with nothing held is closed
 };
 
+// What becomes of an upload, decided from its head before any of its body is read.
+struct UploadAdmission {
+  std::optional<HttpResponse> refusal;  // set: this is answered, the body is never read
+  std::filesystem::path body_file;      // else the body is streamed into this existing file
+  std::size_t max_body = 0;
+  // Answers once the whole body is in the file (the request's `body` stays empty). An admission
+  // dropped without this being called means the body never arrived whole.
+  std::function<EndpointReply(const HttpRequest&)> on_body;
+};
+
 class HttpServer {
  public:
   // `handler` answers every request; `is_upload` says which paths get the larger body limit.
   using Handler = std::function<EndpointReply(const HttpRequest&)>;
   using IsUpload = std::function<bool(const std::string& path)>;
+
+  // Gets the head of each upload and must call `decide` once, now or later on the I/O thread.
+  using UploadGate = std::function<void(const HttpRequest& head, std::function<void(UploadAdmission)> decide)>;
 
   HttpServer(boost::asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload);
   ~HttpServer();
@@ -39,6 +54,8 @@ class HttpServer {
   Result<std::uint16_t> Listen(const std::string& address, std::uint16_t port);
   // Stops accepting and closes every open session.
   void Close();
+  // Uploads go through the gate instead of being read whole into memory.
+  void SetUploadGate(UploadGate gate);
 
   struct State;  // defined with the sessions
 

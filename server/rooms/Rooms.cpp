@@ -20,6 +20,15 @@ records::RoomOptions Sanitize(records::RoomOptions options) {
   return options;
 }
 
+template <class Map>
+void EraseFromList(Map& map, const std::string& key, const Room* room) {
+  auto it = map.find(key);
+  if (it == map.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), room), list.end());
+  if (list.empty()) map.erase(it);
+}
+
 }  // namespace
 
 const Seat* Room::FindSeat(const std::string& user) const {
@@ -41,21 +50,21 @@ std::vector<std::string> Room::ConnectedPlayers() const {
   return out;
 }
 
-Rooms::Rooms(RoomPluginFactory factory) : factory_(std::move(factory)) {}
+bool Room::HasConnectedPlayer() const {
+  return std::any_of(seats.begin(), seats.end(), [](const auto& seat) { return seat.connected; });
+}
 
-Rooms::Lobby& Rooms::LobbyNamed(const std::string& name) {
-  auto it = lobbies_.find(name);
-  if (it != lobbies_.end()) return it->second;
-  Lobby lobby;
-  lobby.id = RandomHex(8);
-  lobby.name = name;
-  return lobbies_.emplace(name, std::move(lobby)).first->second;
+Rooms::Rooms(RoomPluginFactory factory, std::size_t max_rooms_per_user)
+    : factory_(std::move(factory)), max_rooms_per_user_(std::max<std::size_t>(1, max_rooms_per_user)) {}
+
+Rooms::Lobby* Rooms::LobbyNamed(const std::string& name) {
+  auto it = lobbies_by_name_.find(name);
+  return it == lobbies_by_name_.end() ? nullptr : it->second.get();
 }
 
 const Rooms::Lobby* Rooms::LobbyById(const std::string& id) const {
-  for (const auto& [name, lobby] : lobbies_)
-    if (lobby.id == id) return &lobby;
-  return nullptr;
+  auto it = lobbies_by_id_.find(id);
+  return it == lobbies_by_id_.end() ? nullptr : it->second;
 }
 
 Room* Rooms::Find(const std::string& lobby_id, const std::string& room_id) {
@@ -65,6 +74,27 @@ Room* Rooms::Find(const std::string& lobby_id, const std::string& room_id) {
   return it == lobby->rooms.end() ? nullptr : it->second.get();
 }
 
+Room* Rooms::FindForMember(const std::string& user, const std::string& lobby_id, const std::string& room_id) {
+  Room* room = Find(lobby_id, room_id);
+  if (!room) return nullptr;
+  const auto* seat = room->FindSeat(user);
+  return seat && seat->connected ? room : nullptr;
+}
+
+bool Rooms::IsConnectedMember(const std::string& user, const std::string& lobby_id, const std::string& room_id) const {
+  const Lobby* lobby = LobbyById(lobby_id);
+  if (!lobby) return false;
+  auto it = lobby->rooms.find(room_id);
+  if (it == lobby->rooms.end()) return false;
+  const auto* seat = it->second->FindSeat(user);
+  return seat && seat->connected;
+}
+
+std::vector<Room*> Rooms::RoomsOf(const std::string& user) const {
+  auto it = seated_.find(user);
+  return it == seated_.end() ? std::vector<Room*>{} : it->second;
+}
+
 Room& Rooms::Create(Lobby& lobby, const JoinRequest& request) {
   auto room = std::make_unique<Room>();
   room->id = RandomHex(12);
@@ -72,13 +102,51 @@ Room& Rooms::Create(Lobby& lobby, const JoinRequest& request) {
   room->lobby_name = lobby.name;
   room->name = request.room_name;
   room->plugin_name = request.plugin_name;
+  room->creator = request.user_id;
   room->is_public = request.is_public;
   room->options = Sanitize(request.options);
   room->options.PlayerProperties.reset();  // those belong to the seat, not the room
   room->plugin = factory_(request.plugin_name);
   Room& ref = *room;
   lobby.rooms.emplace(room->id, std::move(room));
+  if (!ref.name.empty()) lobby.named.emplace(ref.name, &ref);
+  created_[ref.creator].push_back(&ref);
+  ++room_count_;
   return ref;
+}
+
+void Rooms::Remove(Room& room) {
+  for (const auto& seat : room.seats) EraseFromList(seated_, seat.user_id, &room);
+  EraseFromList(created_, room.creator, &room);
+  auto lobby_it = lobbies_by_id_.find(room.lobby_id);
+  if (lobby_it == lobbies_by_id_.end()) return;
+  Lobby& lobby = *lobby_it->second;
+  if (auto named = lobby.named.find(room.name); named != lobby.named.end() && named->second == &room) lobby.named.erase(named);
+  lobby.rooms.erase(room.id);  // `room` is gone from here on
+  --room_count_;
+  if (lobby.rooms.empty()) {
+    const std::string name = lobby.name;
+    lobbies_by_id_.erase(lobby_it);
+    lobbies_by_name_.erase(name);
+  }
+}
+
+void Rooms::Unseat(Room& room, const std::string& user) {
+  auto& seats = room.seats;
+  seats.erase(std::remove_if(seats.begin(), seats.end(), [&](const auto& s) { return s.user_id == user; }), seats.end());
+  EraseFromList(seated_, user, &room);
+}
+
+bool Rooms::MakeRoomForCreator(const std::string& user) {
+  auto it = created_.find(user);
+  if (it == created_.end() || it->second.size() < max_rooms_per_user_) return true;
+  for (Room* room : it->second) {
+    if (room->seats.empty()) {
+      Remove(*room);
+      return true;
+    }
+  }
+  return false;
 }
 
 Result<Joined> Rooms::Seat(Room& room, const JoinRequest& request, RoomClock::time_point now) {
@@ -90,25 +158,35 @@ Result<Joined> Rooms::Seat(Room& room, const JoinRequest& request, RoomClock::ti
   }
   if (!room.HasFreeSeat()) return Fail("The room is full.");
   room.seats.push_back({request.user_id, request.options.PlayerProperties.value_or(records::StringMap()), true, now});
+  seated_[request.user_id].push_back(&room);
   room.empty_since.reset();
   return Joined{&room, false};
 }
 
 Result<Joined> Rooms::CreateAndJoin(const JoinRequest& request, RoomClock::time_point now) {
-  Lobby& lobby = LobbyNamed(request.lobby_name);
-  if (!request.room_name.empty()) {
-    for (auto& [id, room] : lobby.rooms)
-      if (room->name == request.room_name) return Seat(*room, request, now);
+  Lobby* lobby = LobbyNamed(request.lobby_name);
+  if (lobby && !request.room_name.empty()) {
+    if (auto it = lobby->named.find(request.room_name); it != lobby->named.end()) return Seat(*it->second, request, now);
   }
-  return Seat(Create(lobby, request), request, now);
+  if (!MakeRoomForCreator(request.user_id))
+    return Fail("You have too many open rooms (" + std::to_string(max_rooms_per_user_) + "). Leave one first.");
+  lobby = LobbyNamed(request.lobby_name);  // giving up a room may have removed its lobby
+  if (!lobby) {
+    auto made = std::make_unique<Lobby>();
+    made->id = RandomHex(8);
+    made->name = request.lobby_name;
+    lobby = made.get();
+    lobbies_by_id_.emplace(made->id, lobby);
+    lobbies_by_name_.emplace(made->name, std::move(made));
+  }
+  return Seat(Create(*lobby, request), request, now);
 }
 
 Result<Joined> Rooms::JoinRandom(const JoinRequest& request, RoomClock::time_point now) {
-  auto it = lobbies_.find(request.lobby_name);
-  if (it != lobbies_.end()) {
+  if (Lobby* lobby = LobbyNamed(request.lobby_name)) {
     // Fullest room first, so tables fill up and start instead of spreading players thin.
     Room* best = nullptr;
-    for (auto& [id, room] : it->second.rooms) {
+    for (auto& [id, room] : lobby->rooms) {
       if (!room->is_public || !room->HasFreeSeat() || room->FindSeat(request.user_id)) continue;
       if (!request.plugin_name.empty() && room->plugin_name != request.plugin_name) continue;
       if (request.options.MaxPlayers > 0 && room->options.MaxPlayers != Sanitize(request.options).MaxPlayers) continue;
@@ -123,10 +201,8 @@ Result<Joined> Rooms::JoinByIds(const JoinRequest& request, const std::string& l
                                 RoomClock::time_point now) {
   if (lobby_id.empty() && room_id.empty()) {
     if (request.room_name.empty()) return Fail("No room given.");
-    auto it = lobbies_.find(request.lobby_name);
-    if (it != lobbies_.end()) {
-      for (auto& [id, room] : it->second.rooms)
-        if (room->name == request.room_name) return Seat(*room, request, now);
+    if (Lobby* lobby = LobbyNamed(request.lobby_name)) {
+      if (auto it = lobby->named.find(request.room_name); it != lobby->named.end()) return Seat(*it->second, request, now);
     }
     return Fail("Room not found.");
   }
@@ -151,11 +227,9 @@ Result<Room*> Rooms::Leave(const std::string& user, const std::string& lobby_id,
                            RoomClock::time_point now) {
   Room* room = Find(lobby_id, room_id);
   if (!room) return Fail("Room not found.");
-  auto& seats = room->seats;
-  auto it = std::find_if(seats.begin(), seats.end(), [&](const auto& s) { return s.user_id == user; });
-  if (it == seats.end()) return Fail("You are not in this room.");
-  seats.erase(it);
-  if (room->ConnectedPlayers().empty() && !room->empty_since) room->empty_since = now;
+  if (!room->FindSeat(user)) return Fail("You are not in this room.");
+  Unseat(*room, user);
+  if (!room->HasConnectedPlayer() && !room->empty_since) room->empty_since = now;
   return room;
 }
 
@@ -163,64 +237,38 @@ std::vector<Room*> Rooms::Disconnected(const std::string& user, RoomClock::time_
   std::vector<Room*> out;
   for (Room* room : RoomsOf(user)) {
     auto* seat = room->FindSeat(user);
-    if (!seat->connected) continue;
+    if (!seat || !seat->connected) continue;
     seat->connected = false;
     seat->disconnected_at = now;
-    if (room->ConnectedPlayers().empty() && !room->empty_since) room->empty_since = now;
+    if (!room->HasConnectedPlayer() && !room->empty_since) room->empty_since = now;
     out.push_back(room);
   }
   return out;
 }
 
-std::vector<Room*> Rooms::RoomsOf(const std::string& user) {
-  std::vector<Room*> out;
-  for (auto& [name, lobby] : lobbies_)
-    for (auto& [id, room] : lobby.rooms)
-      if (room->FindSeat(user)) out.push_back(room.get());
-  return out;
-}
-
-bool Rooms::IsConnectedMember(const std::string& user, const std::string& lobby_id, const std::string& room_id) const {
-  const Lobby* lobby = LobbyById(lobby_id);
-  if (!lobby) return false;
-  auto it = lobby->rooms.find(room_id);
-  if (it == lobby->rooms.end()) return false;
-  const auto* seat = it->second->FindSeat(user);
-  return seat && seat->connected;
-}
-
 std::vector<Expiry> Rooms::Expire(RoomClock::time_point now) {
   std::vector<Expiry> out;
-  for (auto& [name, lobby] : lobbies_) {
-    for (auto it = lobby.rooms.begin(); it != lobby.rooms.end();) {
-      Room& room = *it->second;
+  std::vector<Room*> removed;
+  for (auto& [name, lobby] : lobbies_by_name_) {
+    for (auto& [id, owned] : lobby->rooms) {
+      Room& room = *owned;
       Expiry expiry{room.lobby_id, room.id, {}, false};
       const auto player_ttl = std::chrono::seconds(room.options.PlayerTtl);
-      auto& seats = room.seats;
-      for (auto seat = seats.begin(); seat != seats.end();) {
-        if (!seat->connected && now - seat->disconnected_at >= player_ttl) {
-          expiry.removed_players.push_back(seat->user_id);
-          seat = seats.erase(seat);
-        } else {
-          ++seat;
-        }
-      }
-      if (room.ConnectedPlayers().empty() && !room.empty_since) room.empty_since = now;
-      if (seats.empty() && room.empty_since && now - *room.empty_since >= std::chrono::seconds(room.options.EmptyRoomTtl)) {
+      for (const auto& seat : room.seats)
+        if (!seat.connected && now - seat.disconnected_at >= player_ttl) expiry.removed_players.push_back(seat.user_id);
+      for (const auto& user : expiry.removed_players) Unseat(room, user);
+      if (!room.HasConnectedPlayer() && !room.empty_since) room.empty_since = now;
+      if (room.seats.empty() && room.empty_since &&
+          now - *room.empty_since >= std::chrono::seconds(room.options.EmptyRoomTtl)) {
         expiry.room_removed = true;
+        removed.push_back(&room);
       }
-      if (!expiry.removed_players.empty() || expiry.room_removed) out.push_back(expiry);
-      if (expiry.room_removed) it = lobby.rooms.erase(it);
-      else ++it;
+      if (!expiry.removed_players.empty() || expiry.room_removed) out.push_back(std::move(expiry));
     }
   }
+  // Removed after the walk: removing a lobby's last room removes the lobby from the map walked.
+  for (Room* room : removed) Remove(*room);
   return out;
-}
-
-std::size_t Rooms::room_count() const {
-  std::size_t count = 0;
-  for (const auto& [name, lobby] : lobbies_) count += lobby.rooms.size();
-  return count;
 }
 
 }  // namespace ludo::server

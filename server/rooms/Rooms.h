@@ -1,12 +1,14 @@
 #pragma once
 // Lobbies and their rooms: matchmaking, seats kept for disconnected players, and expiry. Pure
 // bookkeeping by user id with time passed in, so it is tested with a manual clock; the hub turns
-// the results into replies.
+// the results into replies. Rooms are found by id through hash maps (never by scanning), a lobby
+// goes when its last room goes, and one user can keep only so many rooms open.
 #include <chrono>
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Result.h"
@@ -30,6 +32,7 @@ struct Room {
   std::string lobby_name;
   std::string name;  // room name (private rooms are found by it)
   std::string plugin_name;
+  std::string creator;  // the user whose request made the room
   bool is_public = true;
   records::RoomOptions options;
   std::vector<Seat> seats;
@@ -40,6 +43,7 @@ struct Room {
   Seat* FindSeat(const std::string& user);
   bool HasFreeSeat() const { return static_cast<int>(seats.size()) < options.MaxPlayers; }
   std::vector<std::string> ConnectedPlayers() const;
+  bool HasConnectedPlayer() const;
 };
 
 struct JoinRequest {
@@ -65,11 +69,16 @@ struct Expiry {
   bool room_removed = false;
 };
 
+inline constexpr std::size_t kDefaultRoomsPerUser = 4;
+
 class Rooms {
  public:
-  explicit Rooms(RoomPluginFactory factory);
+  // `max_rooms_per_user`: rooms one user may have created and still open.
+  explicit Rooms(RoomPluginFactory factory, std::size_t max_rooms_per_user = kDefaultRoomsPerUser);
 
-  // Method 1: joins the room of that name in the lobby when one exists, else creates it.
+  // Method 1: joins the room of that name in the lobby when one exists, else creates it. A user
+  // at the cap first gives up the oldest of their rooms in which nobody holds a seat; when every
+  // one of them is still occupied the request is refused.
   Result<Joined> CreateAndJoin(const JoinRequest& request, RoomClock::time_point now);
   // Method 2: a public room of the lobby with a free seat, or an error.
   Result<Joined> JoinRandom(const JoinRequest& request, RoomClock::time_point now);
@@ -90,25 +99,41 @@ class Rooms {
   std::vector<Expiry> Expire(RoomClock::time_point now);
 
   Room* Find(const std::string& lobby_id, const std::string& room_id);
-  // A connected player of that room; the only senders accepted into it.
+  // The room when the user holds a connected seat in it, else null: the only senders accepted
+  // into a room, resolved with one lookup per message.
+  Room* FindForMember(const std::string& user, const std::string& lobby_id, const std::string& room_id);
   bool IsConnectedMember(const std::string& user, const std::string& lobby_id, const std::string& room_id) const;
-  std::vector<Room*> RoomsOf(const std::string& user);
-  std::size_t room_count() const;
+  std::vector<Room*> RoomsOf(const std::string& user) const;
+  std::size_t room_count() const { return room_count_; }
+  std::size_t lobby_count() const { return lobbies_by_name_.size(); }
 
  private:
   struct Lobby {
     std::string id;
     std::string name;
-    std::map<std::string, std::unique_ptr<Room>> rooms;  // by room id
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms;  // by room id
+    std::unordered_map<std::string, Room*> named;                  // rooms with a name, by name
   };
+  using RoomList = std::vector<Room*>;
 
-  Lobby& LobbyNamed(const std::string& name);
+  Lobby* LobbyNamed(const std::string& name);
   const Lobby* LobbyById(const std::string& id) const;
   Room& Create(Lobby& lobby, const JoinRequest& request);
   Result<Joined> Seat(Room& room, const JoinRequest& request, RoomClock::time_point now);
+  // Makes room under the user's cap; false when every room they opened is occupied.
+  bool MakeRoomForCreator(const std::string& user);
+  // Removes the room and every index entry for it; the lobby too when it was its last room.
+  void Remove(Room& room);
+  // Gives up the user's seat in the room (the room stays).
+  void Unseat(Room& room, const std::string& user);
 
   RoomPluginFactory factory_;
-  std::map<std::string, Lobby> lobbies_;  // by lobby name
+  std::size_t max_rooms_per_user_;
+  std::size_t room_count_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<Lobby>> lobbies_by_name_;
+  std::unordered_map<std::string, Lobby*> lobbies_by_id_;
+  std::unordered_map<std::string, RoomList> seated_;   // user -> rooms holding a seat of theirs
+  std::unordered_map<std::string, RoomList> created_;  // user -> open rooms they created, oldest first
 };
 
 }  // namespace ludo::server

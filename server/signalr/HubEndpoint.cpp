@@ -343,7 +343,7 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
   if (text.empty() || !WithinJsonDepth(text, kMaxJsonDepth)) return {};
   json call = json::parse(text, nullptr, false);
   if (!call.is_object()) {
-    log::Warn("hub: dropped a frame that is not a JSON object from {}", connection.id);
+    LogBadFrame("a frame that is not a JSON object");
     return {};
   }
   std::string call_id = "0";
@@ -354,7 +354,7 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
   auto hub_name = call.find("H");
   auto method = call.find("M");
   if (hub_name == call.end() || !hub_name->is_string() || method == call.end() || !method->is_string()) {
-    log::Warn("hub: dropped an invocation without hub or method from {}", connection.id);
+    LogBadFrame("an invocation without hub or method");
     return {};
   }
   json args = json::array();
@@ -367,7 +367,9 @@ std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
     result["E"] = "'" + hub_name->get<std::string>() + "' Hub could not be resolved.";
     return result.dump(-1, ' ', false, json::error_handler_t::replace);
   }
-  HubCallResult outcome = hub->Invoke(connection.id, method->get<std::string>(), args);
+  connection.called_hubs = true;
+  const std::string id = connection.id;  // a hub may end the connection during the call
+  HubCallResult outcome = hub->Invoke(id, method->get<std::string>(), args);
   result["I"] = call_id;
   if (!outcome.found) {
     result["E"] = "'" + method->get<std::string>() + "' method could not be resolved.";
@@ -392,9 +394,20 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
     else
       transport->Close();
   }
-  if (connection.started) {
+  // A client that skipped /start may still have joined rooms through its calls; its seats must
+  // learn that it went.
+  if (connection.started || connection.called_hubs) {
     for (Hub* hub : hubs_) hub->OnDisconnected(id, stop_called);
   }
+}
+
+void HubEndpoint::End(const std::string& connection_id) { Disconnect(connection_id, false); }
+
+void HubEndpoint::LogBadFrame(std::string_view what) {
+  std::size_t held_back = 0;
+  if (!bad_frames_log_.Allow(now_(), held_back)) return;
+  if (held_back) log::Warn("hub: dropped {} ({} similar lines held back)", what, held_back);
+  else log::Warn("hub: dropped {}", what);
 }
 
 void HubEndpoint::Tick() {

@@ -16,6 +16,7 @@
 #include "server/signalr/Http.h"
 #include "server/signalr/Hub.h"
 #include "server/signalr/Transport.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
@@ -59,6 +60,8 @@ class HubEndpoint {
   // Keep-alives, long-poll time-outs and the disconnect time-out; call about once a second.
   void Tick();
 
+  // Ends one connection as if it had aborted (a hub gave up on it).
+  void End(const std::string& connection_id);
   // Ends every connection (server shutdown).
   void CloseAll();
 
@@ -72,6 +75,7 @@ class HubEndpoint {
     std::vector<std::string> hubs;  // lower-cased names from connectionData
     std::shared_ptr<Transport> transport;
     bool started = false;
+    bool called_hubs = false;  // sent an invocation: the hubs hear of its end even without /start
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
     // Recent hub messages for replay; a room's fan-out shares one text among its members.
@@ -101,6 +105,7 @@ class HubEndpoint {
   Connection* FromToken(const HttpRequest& request, std::string& error);
   Hub* FindHub(std::string_view name) const;
   std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
+  void LogBadFrame(std::string_view what);  // rate-limited: a client controls how often
 
   std::string base_path_;
   HubTimings timings_;
@@ -109,6 +114,7 @@ class HubEndpoint {
   std::map<std::string, Connection> connections_;  // by connection id
   std::map<std::string, std::string> tokens_;      // token -> connection id
   std::shared_ptr<const std::string> last_message_;  // reused while the same call fans out
+  LogLimiter bad_frames_log_;
 };
 
 // The cursor text written as "C" for a sequence number, and back.

@@ -79,7 +79,7 @@ Result<void> Done(sqlite3* db, int rc) {
 
 }  // namespace
 
-Result<std::unique_ptr<Database>> Database::Open(const std::filesystem::path& file) {
+Result<std::unique_ptr<Database>> Database::Open(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "out of memory";
@@ -87,7 +87,7 @@ Result<std::unique_ptr<Database>> Database::Open(const std::filesystem::path& fi
     return Fail("cannot open the database " + file.string() + ": " + message);
   }
   std::unique_ptr<Database> database(new Database(db));
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, static_cast<int>(busy_timeout.count()));
   if (auto r = database->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); !r) return r.error();
   if (auto r = database->Migrate(); !r) return r.error();
   return database;

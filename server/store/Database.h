@@ -3,6 +3,7 @@
 // opened. Every statement binds its values; no text from a request is ever spliced into SQL.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,7 +32,9 @@ struct UploadRecord {
 
 class Database {
  public:
-  static Result<std::unique_ptr<Database>> Open(const std::filesystem::path& file);
+  // `busy_timeout`: how long a statement waits for a lock another connection holds.
+  static Result<std::unique_ptr<Database>> Open(const std::filesystem::path& file,
+                                                std::chrono::milliseconds busy_timeout = std::chrono::seconds(2));
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

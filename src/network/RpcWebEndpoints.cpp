@@ -1,6 +1,7 @@
 // The plain web endpoints of the remote procedure layer: form posts answered with an
 // RpcResponseModel, not encrypted (the address's scheme gives transport security).
 #include "base/Log.h"
+#include "base/Strings.h"
 #include "network/RpcController.h"
 #include "network/http/Url.h"
 
@@ -85,7 +86,8 @@ void RpcController::KycApi(std::function<void(const KycModel&)> success,
                            std::function<void(const std::string&)> failure, const KycModel& kyc) {
   log::Debug("Request RPC:::Cons:[{}]::data", Or(kyc.UserId));  // the pictures are too large to log
   const std::string base = Or(store_->GetContactUsData().BaseUrl);
-  PostForm(http::JoinPath(base, "api/Kyc"),
+  // The server admits an upload by the caller named in its address, before it reads the body.
+  PostForm(http::JoinPath(base, "api/Kyc") + "?UserId=" + strings::PercentEncode(Or(kyc.UserId)),
            {{"UserId", Or(kyc.UserId)},
             {"Name", Or(kyc.Name)},
             {"Address", Or(kyc.Address)},
@@ -109,7 +111,8 @@ void RpcController::KycApi(std::function<void(const KycModel&)> success,
 void RpcController::UploadMediaApi(const UploadMediaModel& media) {
   log::Debug("Request RPC:::UPLOAD_MEDIA:[{}]::data", Or(media.UserId));
   const std::string base = Or(store_->GetContactUsData().BaseUrl);
-  PostForm(http::JoinPath(base, "api/UploadProfilePic"), {{"ProfilePic", Or(media.ProfilePic)}, {"UserId", Or(media.UserId)}},
+  PostForm(http::JoinPath(base, "api/UploadProfilePic") + "?UserId=" + strings::PercentEncode(Or(media.UserId)),
+           {{"ProfilePic", Or(media.ProfilePic)}, {"UserId", Or(media.UserId)}},
            [this](Result<records::RpcResponseModel> answer) {
              if (!answer) return log::Warn("On Failure{}", answer.error().message);
              auto typed = records::Retype<UploadMediaModel>(answer->Data);

@@ -79,7 +79,8 @@ TEST_F(WebEndpointsTest, PictureUploadStoresANewPictureOnly) {
   int events = 0;
   auto listening = RpcController::EventDelegateProfilePicUpdated.Subscribe([&](const std::string&) { ++events; });
   rpc.UploadMediaApi({"base64jpeg", std::nullopt, "u1"});
-  EXPECT_EQ(http.sent.back().url, "https://files.test/api/UploadProfilePic");
+  // The caller is named in the address too: the server admits an upload before reading its body.
+  EXPECT_EQ(http.sent.back().url, "https://files.test/api/UploadProfilePic?UserId=u1");
   ASSERT_TRUE(http.Answer("UploadProfilePic", 200, R"({"Status":true,"Data":{"ProfilePic":""}})"));
   EXPECT_EQ(store->profile_writes, 0);
   rpc.UploadMediaApi({"base64jpeg", std::nullopt, "u1"});
@@ -95,6 +96,7 @@ TEST_F(WebEndpointsTest, DocumentUploadReportsTheRecordOrTheError) {
   auto bad = [&](const std::string& e) { outcomes.push_back("error " + e); };
   rpc.KycApi(ok, bad, KycModel{"u1", "Asha", "Pune", "pan", "front", "back", std::nullopt});
   EXPECT_NE(http.sent.back().body.find("AdhaarCardBack=back"), std::string::npos);
+  EXPECT_NE(http.sent.back().url.find("/api/Kyc?UserId=u1"), std::string::npos);
   ASSERT_TRUE(http.Answer("/api/Kyc", 200, R"({"Status":true,"Data":{"KycStatus":"Pending"}})"));
   rpc.KycApi(ok, bad, KycModel{});
   ASSERT_TRUE(http.Answer("/api/Kyc", 502, ""));

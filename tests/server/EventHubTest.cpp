@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/Log.h"
+#include "envelope/Base64.h"
 #include "envelope/Envelope.h"
 #include "server/hub/EventHub.h"
 
@@ -45,7 +46,9 @@ class EventHubTest : public ::testing::Test {
                ASSERT_TRUE(plain.ok());
                sent_.push_back({connection, method, json::parse(*plain)});
              },
-             [this] { return now_; }) {}
+             [this] { return now_; }) {
+    hub_.close_connection = [this](const std::string& id) { closed_.push_back(id); };
+  }
 
   HubCallResult Call(const std::string& connection, const std::string& method, const std::string& plain) {
     return hub_.Invoke(connection, method, json::array({envelope::ToEncrypt(plain, kKey).value()}));
@@ -79,6 +82,7 @@ class EventHubTest : public ::testing::Test {
   RoomClock::time_point now_{};
   std::vector<std::string> plugin_log_;
   std::vector<Sent> sent_;
+  std::vector<std::string> closed_;  // connections the hub asked to end
   Rooms rooms_;
   EventHub hub_;
 };
@@ -90,9 +94,15 @@ TEST_F(EventHubTest, AConnectionSpeaksForTheOneUserItConnected) {
   EXPECT_EQ(Last("c1")["method"], "OnConnectUserFailed");
   EXPECT_EQ(hub_.UserOf("c1"), "alice");
 
-  for (const char* actor : {R"({"UserId":""})", R"({"UserId":null})", "[]", "nonsense"}) {
-    Call("c9", "ConnectUser", actor);
-    EXPECT_EQ(Last("c9")["method"], "OnConnectUserFailed") << actor;
+  // A readable actor without a usable user id is refused; an unreadable one gets silence.
+  struct Case {
+    const char* actor;
+    std::size_t refusals;
+  } cases[] = {{R"({"UserId":""})", 1}, {R"({"UserId":null})", 1}, {"[]", 0}, {"nonsense", 0}};
+  for (const auto& c : cases) {
+    const std::string connection = std::string("c9-") + c.actor;
+    Call(connection, "ConnectUser", c.actor);
+    EXPECT_EQ(SentTo(connection, "OnConnectUserFailed"), c.refusals) << c.actor;
   }
 
   // A room request before connecting a user is refused.
@@ -131,7 +141,6 @@ TEST_F(EventHubTest, RoomTrafficIsAcceptedOnlyFromConnectedMembers) {
 }
 
 TEST_F(EventHubTest, BadInputIsDroppedAndTheNextMessageStillWorks) {
-  ConnectUser("c1", "alice");
   const auto other_key = envelope::Key::FromText("00000000000000000000000000000000").value();
   struct Case {
     const char* what;
@@ -149,14 +158,64 @@ TEST_F(EventHubTest, BadInputIsDroppedAndTheNextMessageStillWorks) {
       {"unknown method", "DropTables", json::array({"x"}), false},
       {"two arguments", "LeaveRoom", json::array({"a", "b"}), false},
   };
+  int n = 0;
   for (const auto& c : cases) {
+    const std::string connection = "c" + std::to_string(++n);
+    const std::string user = "user" + std::to_string(n);
+    ConnectUser(connection, user);
     const std::size_t before = sent_.size();
-    HubCallResult result = hub_.Invoke("c1", c.method, c.args);
+    HubCallResult result = hub_.Invoke(connection, c.method, c.args);
     EXPECT_EQ(result.found, c.found) << c.what;
     EXPECT_EQ(sent_.size(), before) << c.what;  // nothing is answered, nobody else is touched
+    EXPECT_EQ(hub_.UserOf(connection), user) << c.what;
+    EXPECT_EQ(Join(connection, "1", c.what)["method"], "OnRoomJoined") << c.what;
   }
-  EXPECT_EQ(hub_.UserOf("c1"), "alice");
-  EXPECT_EQ(Join("c1", "1")["method"], "OnRoomJoined");
+  EXPECT_TRUE(closed_.empty());  // one bad message does not cost the connection
+}
+
+// What a padding-oracle attacker can observe of the hub: for an envelope whose padding is wrong
+// and one that opens to garbage, the same nothing, and after three of either the connection goes.
+TEST_F(EventHubTest, UnreadableEnvelopesAllLookAlikeAndTheThirdEndsTheConnection) {
+  ConnectUser("c1", "alice");
+  const std::string good = envelope::ToEncrypt(R"({"LobbyId":"x","RoomId":"y"})", kKey).value();
+  std::string bad_padding = envelope::Base64Decode(good).value();
+  bad_padding[bad_padding.size() - 17] ^= 0x5A;  // the last block's padding no longer checks out
+  bad_padding = envelope::Base64Encode(bad_padding);
+  ASSERT_FALSE(envelope::ToDecrypt(bad_padding, kKey).ok());
+  const std::string opens_to_garbage = envelope::ToEncrypt("\x01\x02 not json", kKey).value();
+
+  for (const std::string method : {"ConnectUser", "LeaveRoom", "PublicBroadcast"}) {
+    for (const auto& envelope : {bad_padding, opens_to_garbage}) {
+      const std::string connection = method + std::to_string(envelope.size()) + envelope.substr(0, 4);
+      ConnectUser(connection, "bob");
+      const std::size_t before = sent_.size();
+      for (int strike = 1; strike <= EventHub::kMaxUnreadable; ++strike) {
+        HubCallResult result = hub_.Invoke(connection, method, json::array({envelope}));
+        EXPECT_TRUE(result.found);
+        EXPECT_TRUE(result.error.empty());
+        EXPECT_EQ(closed_.size(), strike == EventHub::kMaxUnreadable ? 1u : 0u) << method << " strike " << strike;
+      }
+      EXPECT_EQ(sent_.size(), before) << method;
+      ASSERT_EQ(closed_, std::vector<std::string>{connection});
+      // Condemned: even a good request is not read any more.
+      Call(connection, "LeaveRoom", R"({"LobbyId":"x","RoomId":"y"})");
+      EXPECT_EQ(sent_.size(), before);
+      hub_.OnDisconnected(connection, false);
+      closed_.clear();
+    }
+  }
+}
+
+TEST_F(EventHubTest, CallsThatNeedAUserAreRefusedBeforeTheirEnvelopeIsOpened) {
+  const std::string readable = envelope::ToEncrypt(R"({"lobby":"l","Method":"1"})", kKey).value();
+  std::string tampered = envelope::Base64Decode(readable).value();
+  tampered[tampered.size() - 17] ^= 0x01;
+  for (const std::string& envelope : {readable, envelope::Base64Encode(tampered)}) {
+    hub_.Invoke("anonymous", "JoinRoom", json::array({envelope}));
+    EXPECT_EQ(Last("anonymous")["plain"]["Msg"], "Connect the user first.");
+    sent_.clear();
+  }
+  EXPECT_TRUE(closed_.empty());
 }
 
 TEST_F(EventHubTest, RemoteProceduresAreAnsweredUnknownAndBothTypeSpellingsAreRead) {
@@ -243,7 +302,15 @@ TEST_F(EventHubTest, MutatedEnvelopesNeverBreakTheHub) {
     }
     return text;
   };
+  std::string fuzz = "fuzz";
+  int generation = 0;
   for (int round = 0; round < 3000; ++round) {
+    if (!closed_.empty()) {  // three unreadable envelopes end a connection; the fuzzer comes back
+      hub_.OnDisconnected(closed_.back(), false);
+      closed_.clear();
+      fuzz = "fuzz" + std::to_string(++generation);
+      ConnectUser(fuzz, "mallory");
+    }
     const auto& [method, plain] = seeds[rng() % seeds.size()];
     json args;
     if (round % 3 == 0) {
@@ -251,7 +318,7 @@ TEST_F(EventHubTest, MutatedEnvelopesNeverBreakTheHub) {
     } else {
       args = json::array({envelope::ToEncrypt(mutate(plain), kKey).value()});  // damage what is inside
     }
-    (void)hub_.Invoke("fuzz", method, args);
+    (void)hub_.Invoke(fuzz, method, args);
   }
   for (const auto& s : sent_) {
     if (s.connection == "good") {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 
-#include "base/Strings.h"
+#include "FakeTransport.h"
 #include "TempDir.h"
+#include "base/Strings.h"
 #include "envelope/Base64.h"
 #include "server/api/HttpApi.h"
 
@@ -12,19 +16,72 @@ namespace ludo::server {
 namespace {
 
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(200, 'j') + "\xFF\xD9";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'p');
 
+std::string Picture(const std::string& bytes) { return ludo::strings::PercentEncode(envelope::Base64Encode(bytes)); }
+
+// The API with a real database worker; what the worker posts back runs when the test settles.
 class HttpApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto db = Database::Open(dir_.path() / "db");
     ASSERT_TRUE(db.ok());
-    db_ = std::move(*db);
-    ASSERT_TRUE(db_->RecordUser("u1", "", "").ok());
+    worker_ = std::make_unique<DatabaseWorker>(std::move(*db), [this](DatabaseWorker::Task task) {
+      std::lock_guard lock(mutex_);
+      posted_.push_back(std::move(task));
+      posted_cv_.notify_one();
+    });
+    ASSERT_TRUE(OnDatabase<bool>([](Database& opened) { return opened.RecordUser("u1", "", "").ok(); }));
     settings_.max_picture_bytes = 1024;
-    api_ = std::make_unique<HttpApi>(settings_, *db_, dir_.path() / "uploads");
+    MakeApi();
+  }
+  void MakeApi() {
+    api_ = std::make_unique<HttpApi>(settings_, *worker_, dir_.path() / "uploads", kMaxUpload, [this] { return now_; });
+    api_->SetListenBase("http://127.0.0.1:9");
+  }
+
+  // Runs posted answers until `done` holds (bounded by a generous time-out, never a sleep).
+  void Settle(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        if (!posted_cv_.wait_until(lock, deadline, [this] { return !posted_.empty(); })) {
+          ADD_FAILURE() << "nothing came back from the database worker";
+          return;
+        }
+        task = std::move(posted_.front());
+        posted_.pop_front();
+      }
+      task();
+    }
+  }
+  template <class T>
+  T OnDatabase(std::function<T(Database&)> work) {
+    std::optional<T> result;
+    worker_->Ask<T>(std::move(work), [&result](T value) { result = std::move(value); }, T{});
+    Settle([&] { return result.has_value(); });
+    return result.value_or(T{});
+  }
+  int Count(const std::string& table) {
+    return OnDatabase<int>([table](Database& db) { return db.Count(table); });
+  }
+
+  // The JSON answer of a reply, given now or held until the worker is done.
+  json Answer(EndpointReply reply) {
+    if (!reply.stream) {
+      EXPECT_EQ(reply.response.status, 200);
+      return json::parse(reply.response.body, nullptr, false);
+    }
+    EXPECT_EQ(reply.stream, TransportKind::LongPolling);
+    auto held = std::make_shared<testing::FakeTransport>(TransportKind::LongPolling);
+    reply.attach(held);
+    Settle([&] { return !held->sent.empty(); });
+    return held->sent.empty() ? json() : json::parse(held->sent[0], nullptr, false);
   }
   json Post(const std::string& path, const std::string& form) {
     HttpRequest request;
@@ -32,9 +89,35 @@ class HttpApiTest : public ::testing::Test {
     request.path = path;
     request.body = form;
     request.host = "127.0.0.1:9";
-    HttpResponse response = api_->Handle(request);
-    EXPECT_EQ(response.status, 200);
-    return json::parse(response.body);
+    return Answer(api_->Handle(request));
+  }
+
+  // What the socket layer gets for an upload's head (after the database has had its say).
+  UploadAdmission Admit(const std::string& path, const std::string& caller, const std::string& host = "127.0.0.1:9") {
+    HttpRequest head;
+    head.method = "POST";
+    head.path = path;
+    head.host = host;
+    if (!caller.empty()) head.query["UserId"] = caller;
+    std::optional<UploadAdmission> decided;
+    api_->AdmitUpload(head, [&decided](UploadAdmission admission) { decided = std::move(admission); });
+    Settle([&] { return decided.has_value(); });
+    return decided ? std::move(*decided) : UploadAdmission{};
+  }
+  // A whole upload as the socket layer runs it: admitted by its head, body streamed to the file.
+  json Upload(const std::string& path, const std::string& form, const std::string& caller = "u1",
+              const std::string& host = "127.0.0.1:9") {
+    UploadAdmission admission = Admit(path, caller, host);
+    if (admission.refusal) return json::parse(admission.refusal->body);
+    EXPECT_LE(form.size(), admission.max_body);
+    std::ofstream(admission.body_file, std::ios::binary | std::ios::trunc) << form;
+    HttpRequest request;
+    request.method = "POST";
+    request.path = path;
+    request.host = host;
+    EndpointReply reply = admission.on_body(request);
+    admission = {};  // the socket layer lets go of it once the body is handed over
+    return Answer(std::move(reply));
   }
   std::size_t FilesIn(const std::string& folder) {
     std::error_code ec;
@@ -45,10 +128,15 @@ class HttpApiTest : public ::testing::Test {
     return count;
   }
 
+  static constexpr std::size_t kMaxUpload = 64 * 1024;
   testing::TempDir dir_;
   ServerSettings settings_;
-  std::unique_ptr<Database> db_;
+  std::mutex mutex_;
+  std::condition_variable posted_cv_;
+  std::deque<std::function<void()>> posted_;
+  std::unique_ptr<DatabaseWorker> worker_;
   std::unique_ptr<HttpApi> api_;
+  UploadQuota::Clock::time_point now_{};
 };
 
 TEST_F(HttpApiTest, MaintenanceAndVersionComeFromTheSettings) {
@@ -65,56 +153,118 @@ TEST_F(HttpApiTest, MaintenanceAndVersionComeFromTheSettings) {
   EXPECT_EQ(answer["Data"]["ScaleRatio"], 0.75);
 }
 
-TEST_F(HttpApiTest, DeviceInformationIsStored) {
+TEST_F(HttpApiTest, DeviceInformationIsStoredByTheDatabaseWorker) {
   EXPECT_EQ(Post("/api/update-device-info", "UserId=u1&DeviceModel=Pixel+7&Width=1080&Height=oops")["Status"], true);
-  EXPECT_EQ(db_->Count("devices"), 1);
+  EXPECT_EQ(Count("devices"), 1);
   EXPECT_EQ(Post("/api/update-device-info", "DeviceModel=x")["Status"], false);
 }
 
 TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
-  const std::string picture = ludo::strings::PercentEncode(envelope::Base64Encode(kJpeg));
+  const std::string picture = Picture(kJpeg);
   struct Case {
+    std::string caller;
     std::string form;
     bool ok;
   } cases[] = {
-      {"UserId=u1&ProfilePic=" + picture, true},
-      {"UserId=stranger&ProfilePic=" + picture, false},
-      {"UserId=u1&ProfilePic=" + ludo::strings::PercentEncode(envelope::Base64Encode(kPng)), false},
-      {"UserId=u1&ProfilePic=" + ludo::strings::PercentEncode(envelope::Base64Encode(kJpeg + std::string(2000, 'x'))), false},
-      {"UserId=u1&ProfilePic=not-base64!", false},
-      {"UserId=u1", false},
+      {"u1", "UserId=u1&ProfilePic=" + picture, true},
+      {"stranger", "UserId=stranger&ProfilePic=" + picture, false},
+      {"u1", "UserId=stranger&ProfilePic=" + picture, false},  // the form names someone else
+      {"u1", "ProfilePic=" + picture, false},
+      {"u1", "UserId=u1&ProfilePic=" + Picture(kPng), false},
+      {"u1", "UserId=u1&ProfilePic=" + Picture(kJpeg + std::string(2000, 'x')), false},
+      {"u1", "UserId=u1&ProfilePic=not-base64!", false},
+      {"u1", "UserId=u1&ProfilePic=" + picture + "&ProfilePic=" + picture, false},
+      {"u1", "UserId=u1&ProfilePic=%zz", false},
+      {"u1", "UserId=u1", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(Post("/api/UploadProfilePic", c.form)["Status"], c.ok) << c.form.substr(0, 40);
+  for (const auto& c : cases)
+    EXPECT_EQ(Upload("/api/UploadProfilePic", c.form, c.caller)["Status"], c.ok) << c.caller << " " << c.form.substr(0, 40);
   EXPECT_EQ(FilesIn("profile"), 1u);
+  EXPECT_EQ(FilesIn("incoming"), 0u);  // nothing of a refused upload stays behind
 
-  json answer = Post("/api/UploadProfilePic", "UserId=u1&ProfilePic=" + picture);
+  json answer = Upload("/api/UploadProfilePic", "UserId=u1&ProfilePic=" + picture);
   const std::string address = answer["Data"]["ProfilePic"];
-  ASSERT_EQ(address.rfind("http://127.0.0.1:9/uploads/profile/", 0), 0u);
+  ASSERT_EQ(address.rfind("http://127.0.0.1:9/uploads/profile/", 0), 0u) << address;
   HttpRequest get;
   get.method = "GET";
   get.path = address.substr(std::string("http://127.0.0.1:9").size());
-  HttpResponse served = api_->Handle(get);
-  EXPECT_EQ(served.status, 200);
-  EXPECT_EQ(served.body, kJpeg);
+  EndpointReply served = api_->Handle(get);
+  EXPECT_EQ(served.response.status, 200);
+  EXPECT_EQ(served.response.body, kJpeg);
 
   for (const char* path : {"/uploads/profile/../../db", "/uploads/profile/x.jpg", "/uploads/other/0123456789abcdef0123456789abcdef.jpg"}) {
     get.path = path;
-    EXPECT_EQ(api_->Handle(get).status, 404) << path;
+    EXPECT_EQ(api_->Handle(get).response.status, 404) << path;
   }
 }
 
+TEST_F(HttpApiTest, PictureAddressesNeverComeFromTheHostHeader) {
+  const std::string form = "UserId=u1&ProfilePic=" + Picture(kJpeg);
+  const std::string listening = Upload("/api/UploadProfilePic", form, "u1", "evil.test")["Data"]["ProfilePic"];
+  EXPECT_EQ(listening.rfind("http://127.0.0.1:9/uploads/profile/", 0), 0u) << listening;
+  settings_.public_base_url = "https://play.example.org/";
+  const std::string configured = Upload("/api/UploadProfilePic", form, "u1", "evil.test")["Data"]["ProfilePic"];
+  EXPECT_EQ(configured.rfind("https://play.example.org/uploads/profile/", 0), 0u) << configured;
+}
+
 TEST_F(HttpApiTest, DocumentsNeedAllThreePicturesAndANameAndAddress) {
-  const std::string picture = ludo::strings::PercentEncode(envelope::Base64Encode(kJpeg));
+  const std::string picture = Picture(kJpeg);
   const std::string all = "&PanCard=" + picture + "&AdhaarCardFront=" + picture + "&AdhaarCardBack=" + picture;
-  EXPECT_EQ(Post("/api/Kyc", "UserId=u1&Name=A&Address=B&PanCard=" + picture)["Status"], false);
-  EXPECT_EQ(Post("/api/Kyc", "UserId=u1&Name=&Address=B" + all)["Status"], false);
+  EXPECT_EQ(Upload("/api/Kyc", "UserId=u1&Name=A&Address=B&PanCard=" + picture)["Status"], false);
+  EXPECT_EQ(Upload("/api/Kyc", "UserId=u1&Name=&Address=B" + all)["Status"], false);
   EXPECT_EQ(FilesIn("kyc"), 0u);  // nothing is written unless every picture passes
-  json answer = Post("/api/Kyc", "UserId=u1&Name=Asha&Address=Pune" + all);
+  EXPECT_EQ(FilesIn("incoming"), 0u);
+  json answer = Upload("/api/Kyc", "UserId=u1&Name=Asha&Address=Pune" + all);
   EXPECT_EQ(answer["Status"], true);
   EXPECT_EQ(answer["Data"]["KycStatus"], "PENDING");
   EXPECT_EQ(FilesIn("kyc"), 3u);
-  EXPECT_EQ(db_->Count("uploads"), 3);
-  EXPECT_EQ(db_->Count("kyc"), 1);
+  EXPECT_EQ(Count("uploads"), 3);
+  EXPECT_EQ(Count("kyc"), 1);
+}
+
+TEST_F(HttpApiTest, UploadsAreDecidedByTheirHeadBeforeAnyBodyIsRead) {
+  // Anonymous or unknown callers are refused with an answer of their own; no body file is made.
+  for (const char* caller : {"", "stranger"}) {
+    UploadAdmission admission = Admit("/api/Kyc", caller);
+    ASSERT_TRUE(admission.refusal) << caller;
+    EXPECT_EQ(json::parse(admission.refusal->body)["Message"], "Unknown user.");
+    EXPECT_FALSE(admission.on_body);
+  }
+  EXPECT_EQ(FilesIn("incoming"), 0u);
+
+  // An admitted upload streams into a private file of its own, within the upload limit.
+  UploadAdmission first = Admit("/api/Kyc", "u1");
+  ASSERT_FALSE(first.refusal);
+  EXPECT_EQ(first.max_body, kMaxUpload);
+  EXPECT_EQ(std::filesystem::status(first.body_file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // Two may run at once; the third waits for one of them to end (cut off here: its file goes).
+  UploadAdmission second = Admit("/api/UploadProfilePic", "u1");
+  ASSERT_FALSE(second.refusal);
+  UploadAdmission third = Admit("/api/UploadProfilePic", "u1");
+  ASSERT_TRUE(third.refusal);
+  EXPECT_NE(json::parse(third.refusal->body)["Message"].get<std::string>().find("still running"), std::string::npos);
+  const auto cut_file = second.body_file;
+  second = {};
+  EXPECT_FALSE(std::filesystem::exists(cut_file));
+  EXPECT_FALSE(Admit("/api/UploadProfilePic", "u1").refusal);
+}
+
+TEST_F(HttpApiTest, EveryByteThatReachesTheDiskCountsAgainstTheDailyQuota) {
+  settings_.uploads.bytes_per_day = 10000;
+  MakeApi();
+  const std::string refused = "UserId=u1&ProfilePic=" + std::string(6000, 'A');  // not a JPEG: refused, still counted
+  EXPECT_EQ(Upload("/api/UploadProfilePic", refused)["Status"], false);
+  UploadAdmission next = Admit("/api/UploadProfilePic", "u1");
+  ASSERT_FALSE(next.refusal);
+  EXPECT_EQ(next.max_body, 10000u - refused.size());  // the body limit is what is left today
+  std::ofstream(next.body_file) << std::string(next.max_body, 'x');
+  next = {};
+  UploadAdmission over = Admit("/api/UploadProfilePic", "u1");
+  ASSERT_TRUE(over.refusal);
+  EXPECT_NE(json::parse(over.refusal->body)["Message"].get<std::string>().find("one day"), std::string::npos);
+  now_ += 24h;
+  EXPECT_FALSE(Admit("/api/UploadProfilePic", "u1").refusal);
 }
 
 TEST_F(HttpApiTest, TheAddressEchoAndUnknownPaths) {
@@ -122,9 +272,9 @@ TEST_F(HttpApiTest, TheAddressEchoAndUnknownPaths) {
   get.method = "GET";
   get.path = "/ip";
   get.remote_ip = "10.1.2.3";
-  EXPECT_EQ(api_->Handle(get).body, "10.1.2.3");
+  EXPECT_EQ(api_->Handle(get).response.body, "10.1.2.3");
   get.path = "/api/nothing";
-  EXPECT_EQ(api_->Handle(get).status, 404);
+  EXPECT_EQ(api_->Handle(get).response.status, 404);
   EXPECT_TRUE(HttpApi::IsUpload("/api/Kyc"));
   EXPECT_FALSE(HttpApi::IsUpload("/api/authorize"));
 }

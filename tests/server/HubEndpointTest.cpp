@@ -226,6 +226,31 @@ TEST_F(HubEndpointTest, NegotiatedButNeverConnectedExpires) {
   EXPECT_TRUE(hub_.events.empty());  // never started, so never "disconnected" either
 }
 
+// A client that never sends /start can still call the hub (and take seats); when it goes, the hub
+// must hear of it, whether it went away or was ended.
+TEST_F(HubEndpointTest, AConnectionThatCalledTheHubReportsItsEndWithoutStart) {
+  for (const bool ended_by_hub : {false, true}) {
+    const std::string token = Negotiate();
+    auto request = Request("connect", Query(token, "webSockets"));
+    request.websocket = true;
+    auto ws = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+    endpoint_.Handle(request).attach(ws);
+    ws->Receive(R"({"H":"event","M":"Echo","A":["join"],"I":1})");
+    EXPECT_TRUE(hub_.events.empty());  // no /start, so no "connected"
+    if (ended_by_hub) {
+      endpoint_.End(id_);
+      EXPECT_EQ(ws->closes, 1);
+    } else {
+      ws->Drop();
+      now_ += 36s;
+      endpoint_.Tick();
+    }
+    EXPECT_FALSE(endpoint_.IsConnected(id_));
+    EXPECT_EQ(hub_.events, std::vector<std::string>{"lost " + id_});
+    hub_.events.clear();
+  }
+}
+
 TEST_F(HubEndpointTest, LongPollingHoldsPollsUntilAMessageOrTheConnectionTimeout) {
   const std::string token = Negotiate();
   auto connect = endpoint_.Handle(Request("connect", Query(token, "longPolling")));

@@ -106,5 +106,53 @@ TEST_F(RoomsTest, CreateAndJoinWithANameJoinsTheExistingRoom) {
   EXPECT_FALSE(rooms_.Leave("stranger", first->lobby_id, first->id, now_).ok());
 }
 
+TEST_F(RoomsTest, OneUserKeepsOnlySoManyRoomsOpen) {
+  std::vector<Room*> mine;
+  for (std::size_t i = 0; i < kDefaultRoomsPerUser; ++i)
+    mine.push_back(rooms_.CreateAndJoin(Request("a", "lobby" + std::to_string(i)), now_)->room);
+  auto refused = rooms_.CreateAndJoin(Request("a", "one-more"), now_);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("too many open rooms"), std::string::npos);
+  EXPECT_EQ(rooms_.lobby_count(), kDefaultRoomsPerUser);  // the refusal made no lobby
+
+  // Someone else still sits in the first room, so the cap holds; once the creator's own room is
+  // deserted, a new one takes its place at once.
+  rooms_.JoinByIds(Request("b"), mine[0]->lobby_id, mine[0]->id, now_).value();
+  for (Room* room : mine) rooms_.Leave("a", room->lobby_id, room->id, now_).value();
+  const std::string deserted = mine[1]->id;
+  EXPECT_TRUE(rooms_.CreateAndJoin(Request("a", "one-more"), now_).ok());
+  EXPECT_EQ(rooms_.room_count(), kDefaultRoomsPerUser);
+  EXPECT_EQ(rooms_.Find(mine[0]->lobby_id, mine[0]->id), mine[0]);  // b's room stays
+  for (Room* room : rooms_.RoomsOf("b")) EXPECT_NE(room->id, deserted);
+  // Joining rooms others made is never capped.
+  EXPECT_TRUE(rooms_.JoinRandom(Request("c", "lobby0"), now_).ok());
+}
+
+TEST_F(RoomsTest, CreateAndLeaveCyclesLeaveNothingBehind) {
+  for (int cycle = 0; cycle < 1000; ++cycle) {
+    Room* room = rooms_.CreateAndJoin(Request("a", "lobby-" + std::to_string(cycle)), now_)->room;
+    rooms_.Leave("a", room->lobby_id, room->id, now_).value();
+  }
+  EXPECT_EQ(rooms_.room_count(), kDefaultRoomsPerUser);
+  EXPECT_EQ(rooms_.lobby_count(), kDefaultRoomsPerUser);
+  // A lobby goes with its last room.
+  now_ += 120s;
+  rooms_.Expire(now_);
+  EXPECT_EQ(rooms_.room_count(), 0u);
+  EXPECT_EQ(rooms_.lobby_count(), 0u);
+  EXPECT_TRUE(rooms_.RoomsOf("a").empty());
+}
+
+TEST_F(RoomsTest, MembersAreFoundByTheRoomsIds) {
+  Room* room = rooms_.CreateAndJoin(Request("a"), now_)->room;
+  rooms_.JoinByIds(Request("b"), room->lobby_id, room->id, now_).value();
+  EXPECT_EQ(rooms_.FindForMember("a", room->lobby_id, room->id), room);
+  EXPECT_EQ(rooms_.FindForMember("c", room->lobby_id, room->id), nullptr);
+  EXPECT_EQ(rooms_.FindForMember("a", "other-lobby", room->id), nullptr);
+  rooms_.Disconnected("b", now_);
+  EXPECT_EQ(rooms_.FindForMember("b", room->lobby_id, room->id), nullptr);  // a kept seat is not a sender
+  EXPECT_EQ(rooms_.RoomsOf("b"), std::vector<Room*>{room});
+}
+
 }  // namespace
 }  // namespace ludo::server

@@ -42,6 +42,8 @@ class HubTestClient {
   // Waits up to `timeout` and reports whether a call of that method came (for "nothing came" checks).
   bool Receives(const std::string& method, std::chrono::milliseconds timeout);
   bool IsOpen() const;
+  // Server calls that arrived and were not yet taken (a call's own replies arrive before its result).
+  std::size_t pending_messages() const { return inbox_.size(); }
 
   const std::string& connection_id() const { return connection_id_; }
 

@@ -20,12 +20,23 @@ constexpr int kB[] = {6, 4, 6, 5, 6, 1, 6, 2, 3, 6};
 constexpr int kC[] = {1, 6, 2, 4, 6, 5, 3, 6};
 constexpr int kD[] = {2, 6, 5, 1, 4, 6, 3};
 constexpr int kE[] = {1, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5};
-constexpr List kListA{kA, 12}, kListB{kB, 10}, kListC{kC, 8}, kListD{kD, 7}, kListE{kE, 11};
+constexpr List kLists[5] = {{kA, 12}, {kB, 10}, {kC, 8}, {kD, 7}, {kE, 11}};
 
 // Ring cell of seat s at ring index i is (13 s + i) mod 52; the start and star cells of every
 // seat are safe, which is every cell at 0 or 8 past a start.
 constexpr int RingCell(int seat, int index) { return (seat * 13 + index) % kRing; }
 constexpr bool IsSafeCell(int cell) { return cell % 13 == 0 || cell % 13 == 8; }
+
+// kNthPawn[mask][k]: the pawn id of the k-th set bit of mask.
+constexpr auto kNthPawn = [] {
+  std::array<std::array<std::int8_t, 4>, 16> nth{};
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    int k = 0;
+    for (int id = 0; id < 4; ++id)
+      if ((mask >> id & 1) != 0) nth[mask][static_cast<std::size_t>(k++)] = static_cast<std::int8_t>(id);
+  }
+  return nth;
+}();
 
 }  // namespace
 
@@ -56,13 +67,9 @@ BareGame PlayRandomGame(ludo::rules::Rng& rng) {
 
     const bool hasOut = out[seat] > 0;
     const int drawn = ++draws[seat];
-    List list;
-    if (!hasOut) {
-      list = withoutSix[seat] > 2 ? kListA : kListB;
-    } else {
-      const int rate = sixes[seat] * 100;
-      list = rate < drawn ? kListB : rate < 6 * drawn ? kListC : rate < 16 * drawn ? kListD : kListE;
-    }
+    const int rate = sixes[seat] * 100;
+    const int byRate = 1 + (rate >= drawn) + (rate >= 6 * drawn) + (rate >= 16 * drawn);
+    const List list = kLists[hasOut ? byRate : withoutSix[seat] > 2 ? 0 : 1];
     const int value = list.values[rng.Below(list.size)];
     ++game.turns;
     if (value == 6) {
@@ -90,9 +97,7 @@ BareGame PlayRandomGame(ludo::rules::Rng& rng) {
       bool sameCell = movable == onPath;
       for (unsigned m = movable; sameCell && m != 0; m &= m - 1) sameCell = pawns[std::countr_zero(m)] == pawns[id];
       if (!sameCell) {
-        unsigned m = movable;
-        for (std::uint32_t k = rng.Below(static_cast<std::uint32_t>(count)); k != 0; --k) m &= m - 1;
-        id = std::countr_zero(m);
+        id = kNthPawn[movable][rng.Below(static_cast<std::uint32_t>(count))];
       }
     }
 

@@ -48,32 +48,30 @@ int WinBox(const PawnPositions& pawns, const PawnIds& candidates, int dice) {
 
 int Danger(const PawnPositions& pawns, const PawnIds& candidates, const OpponentSet& opponents) {
   if (opponents.Empty()) return kNoPawn;
-  PawnIds exposed;
-  for (int id : candidates)
-    if (!IsSafePathIndex(PositionOf(pawns, id))) exposed.push_back(id);
-  exposed.stable_sort([&](int a, int b) { return PositionOf(pawns, a) < PositionOf(pawns, b); });
-
-  // Walking the opponents in descending order gives each candidate its gaps in ascending order:
-  // first those below -47 (each one taken, the last of them, from the lowest such opponent,
-  // setting best), then those from 0 up, of which only the smallest can beat best.
-  int best = kTotalPosition;
-  int result = kNoPawn;
-  for (int id : exposed) {
+  // The exposed candidates are judged by ascending position (pawn-id order among equals): each
+  // one with an opponent across the start of the path behind it (gap below -47) is taken and sets
+  // a negative best that no later gap from 0 up can beat; otherwise the smallest gap from 0 to 5
+  // wins, the first of equal ones. So the answer is the last such "across" candidate in that order
+  // when there is one, else the first one with the smallest near gap, found in one pass in id order.
+  int across = kNoPawn;
+  int near = kNoPawn;
+  int nearGap = kTotalPosition;
+  for (int id : candidates) {
     const int p = PositionOf(pawns, id);
-    if (const auto across = opponents.LowestIn(p + 48, kLastRingIndex)) {
-      result = id;
-      best = p - *across;
+    if (IsSafePathIndex(p)) continue;
+    if (opponents.LowestIn(p + 48, kLastRingIndex)) {
+      if (across == kNoPawn || p >= PositionOf(pawns, across)) across = id;
       continue;
     }
-    if (const auto near = opponents.HighestIn(p - 5, p)) {
-      const int gap = p - *near;
-      if (gap < best) {
-        result = id;
-        best = gap;
+    if (const auto q = opponents.HighestIn(p - 5, p)) {
+      const int gap = p - *q;
+      if (gap < nearGap || (gap == nearGap && p < PositionOf(pawns, near))) {
+        near = id;
+        nearGap = gap;
       }
     }
   }
-  return result;
+  return across != kNoPawn ? across : near;
 }
 
 int Safe(const PawnPositions& pawns, const PawnIds& candidates, int dice) {

@@ -77,20 +77,32 @@ void LocalGame::PlacePawns(int position, const PawnPositions& pawns) {
   if (position < 0 || position >= kHomeCount || !seats_[static_cast<std::size_t>(position)].seated) return;
   SeatState& seat = seats_[static_cast<std::size_t>(position)];
   for (std::size_t i = 0; i < pawns.size(); ++i) seat.pawns[i] = IsOnPath(pawns[i]) ? pawns[i] : kYard;
-  RefreshOccupancy(position);
+  RecountOccupancy(position);
 }
 
-void LocalGame::RefreshOccupancy(int position) {
+void LocalGame::EnterCell(int position, int cell) {
+  const auto c = static_cast<std::size_t>(cell);
+  cellPawns_[c] = static_cast<std::uint16_t>(cellPawns_[c] + (1u << (4 * position)));
+  ringCells_[static_cast<std::size_t>(position)] |= std::uint64_t{1} << cell;
+}
+
+void LocalGame::LeaveCell(int position, int cell) {
+  const auto c = static_cast<std::size_t>(cell);
+  cellPawns_[c] = static_cast<std::uint16_t>(cellPawns_[c] - (1u << (4 * position)));
+  const bool left = (cellPawns_[c] >> (4 * position) & 0xF) == 0;
+  ringCells_[static_cast<std::size_t>(position)] &= ~(static_cast<std::uint64_t>(left) << cell);
+}
+
+void LocalGame::RecountOccupancy(int position) {
+  const std::uint16_t mine = static_cast<std::uint16_t>(0xFu << (4 * position));
+  for (std::uint16_t& count : cellPawns_) count = static_cast<std::uint16_t>(count & ~mine);
+  ringCells_[static_cast<std::size_t>(position)] = 0;
   const SeatState& seat = seats_[static_cast<std::size_t>(position)];
-  std::uint64_t cells = 0;
   bool off = false;
   for (int p : seat.pawns) {
-    const bool onRing = (p >= 0) & (p <= kLastRingIndex);
-    // Yard pawns look up the start cell and are masked out, keeping the loop free of branches.
-    cells |= static_cast<std::uint64_t>(onRing) << PathCellId(seat.homeArea, onRing ? p : 0);
+    if (p >= 0 && p <= kLastRingIndex) EnterCell(position, PathCellId(seat.homeArea, p));
     off |= p > kLastRingIndex;
   }
-  ringCells_[static_cast<std::size_t>(position)] = cells;
   offRing_[static_cast<std::size_t>(position)] = off;
 }
 
@@ -122,7 +134,13 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
   move.toPosition = *target;
   seat.pawns[static_cast<std::size_t>(pawnId)] = *target;
   move.cellId = PathCellId(seat.homeArea, *target);
-  RefreshOccupancy(seat.position);
+  if (from >= 0 && from <= kLastRingIndex) LeaveCell(seat.position, PathCellId(seat.homeArea, from));
+  const bool onRing = *target <= kLastRingIndex;
+  if (onRing) {
+    EnterCell(seat.position, move.cellId);
+  } else {
+    offRing_[static_cast<std::size_t>(seat.position)] = true;
+  }
 
   if (IsWin(*target)) {
     move.reachedWinBox = true;
@@ -139,31 +157,23 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
   }
 
   // Safe cells, home columns and win boxes never see a capture, and mostly nobody else is on the
-  // landing cell: one look at the other seats' ring cells settles it.
-  const bool onRing = *target <= kLastRingIndex;
-  const int ringCell = onRing ? move.cellId : 0;
-  const std::uint64_t others = OthersRingCells(seat.position);
-  const bool contested = onRing & !Cell(ringCell).isSafe & ((others >> ringCell & 1) != 0);
-  if (!contested) return move;
+  // landing cell: one look at the cell's counts settles it.
+  if (!onRing || IsSafePathIndex(*target)) return move;
+  const unsigned others =
+      cellPawns_[static_cast<std::size_t>(move.cellId)] & ~(0xFu << (4 * seat.position));
+  if (others == 0) return move;
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.
   for (SeatState& other : seats_) {
     if (!other.seated || other.position == seat.position) continue;
-    if ((ringCells_[static_cast<std::size_t>(other.position)] >> move.cellId & 1) == 0) continue;
+    if ((others >> (4 * other.position) & 0xF) != 1) continue;
     const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
-    if (index < 0) continue;
-    int count = 0;
     int victim = 0;
-    for (int id = 0; id < kPawnsPerPlayer; ++id) {
-      if (other.pawns[static_cast<std::size_t>(id)] == index) {
-        ++count;
-        victim = id;
-      }
-    }
-    if (count != 1) continue;
+    while (victim < kPawnsPerPlayer && other.pawns[static_cast<std::size_t>(victim)] != index) ++victim;
+    if (victim == kPawnsPerPlayer) continue;
     other.pawns[static_cast<std::size_t>(victim)] = kYard;
-    RefreshOccupancy(other.position);
+    LeaveCell(other.position, move.cellId);
     move.captured.push_back({other.position, victim, index});
     flags_.IsPlayerBite = true;
   }

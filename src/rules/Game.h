@@ -131,7 +131,11 @@ class LocalGame {
   int PawnCellId(int position, int pawnId) const;
 
  private:
-  void RefreshOccupancy(int position);
+  // A pawn of the seat at `position` arrives at / leaves ring cell `cell` (0..51).
+  void EnterCell(int position, int cell);
+  void LeaveCell(int position, int cell);
+  // Counts a seat's pawns afresh, after they were placed all at once.
+  void RecountOccupancy(int position);
   // The ring cells holding a pawn of any seat but `position` (bit = cell id).
   std::uint64_t OthersRingCells(int position) const;
 
@@ -142,9 +146,12 @@ class LocalGame {
   std::optional<int> current_;
   int gameWinRank_ = 0;
   int active_ = 0;  // seated players still playing
-  // Per seat: the ring cells (bit = cell id 0..51) holding at least one of its pawns, and whether
-  // one of its pawns is in its home column or win box. Refreshed after every change of pawns, so the
-  // computer's view of its opponents costs a few bit operations instead of a walk over all pawns.
+  // Kept up to date move by move, so that a landing is settled and the computer's view of its
+  // opponents is made with a few bit operations instead of walks over all pawns:
+  // per ring cell, four bits a seat (bits 4p..4p+3 for position p) counting its pawns there;
+  // per seat, the ring cells holding at least one of its pawns (bit = cell id 0..51), and whether
+  // one of its pawns is in its home column or win box.
+  std::array<std::uint16_t, kRingLength> cellPawns_{};
   std::array<std::uint64_t, 4> ringCells_{};
   std::array<bool, 4> offRing_{};
   bool over_ = false;

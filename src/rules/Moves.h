@@ -1,6 +1,10 @@
 #pragma once
 // Which pawns may move for a rolled value, where a move ends, and what a landing captures.
 #include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -11,8 +15,72 @@ namespace ludo::rules {
 
 // Path index of each of a player's pawns, by pawn id (kYard in the yard, kTotalPosition when won).
 using PawnPositions = std::array<int, kPawnsPerPlayer>;
-// Pawn ids, in pawn-id order.
-using PawnIds = StaticVector<int, kPawnsPerPlayer>;
+
+// A set of a player's pawn ids, read in pawn-id order like a list. Held as four bits: the movable
+// pawns are found on every simulated roll and handed on to the computer, so they cost a byte to
+// pass around instead of a list to build and copy.
+class PawnIds {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int*;
+    using reference = int;
+    constexpr iterator() = default;
+    constexpr explicit iterator(unsigned bits) : bits_(bits) {}
+    constexpr int operator*() const { return std::countr_zero(bits_); }
+    constexpr iterator& operator++() {
+      bits_ &= bits_ - 1;
+      return *this;
+    }
+    constexpr iterator operator++(int) {
+      const iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend constexpr bool operator==(iterator, iterator) = default;
+
+   private:
+    unsigned bits_ = 0;
+  };
+
+  constexpr PawnIds() = default;
+  constexpr PawnIds(std::initializer_list<int> ids) {
+    for (int id : ids) insert(id);
+  }
+  // Bit i stands for pawn i; bits above the four pawns are dropped.
+  static constexpr PawnIds FromBits(unsigned bits) {
+    PawnIds ids;
+    ids.bits_ = static_cast<std::uint8_t>(bits & kAll);
+    return ids;
+  }
+  constexpr unsigned Bits() const { return bits_; }
+
+  // Ids outside 0..3 are not pawns and are ignored.
+  constexpr void insert(int id) {
+    if (id >= 0 && id < kPawnsPerPlayer) bits_ = static_cast<std::uint8_t>(bits_ | 1u << id);
+  }
+  constexpr bool contains(int id) const { return id >= 0 && id < kPawnsPerPlayer && (bits_ >> id & 1) != 0; }
+  constexpr std::size_t size() const { return static_cast<std::size_t>(std::popcount(bits_)); }
+  constexpr bool empty() const { return bits_ == 0; }
+  // The lowest id; the set must not be empty.
+  constexpr int front() const { return std::countr_zero(bits_); }
+  // The id at place `i` in pawn-id order, i < size().
+  constexpr int operator[](std::size_t i) const {
+    unsigned bits = bits_;
+    for (; i > 0; --i) bits &= bits - 1;
+    return std::countr_zero(bits);
+  }
+  constexpr iterator begin() const { return iterator(bits_); }
+  constexpr iterator end() const { return iterator(0); }
+  friend constexpr bool operator==(PawnIds, PawnIds) = default;
+
+ private:
+  static constexpr unsigned kAll = (1u << kPawnsPerPlayer) - 1;
+  std::uint8_t bits_ = 0;
+};
 
 constexpr bool IsWin(int position) { return position == kTotalPosition; }
 
@@ -67,17 +135,17 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
     movable |= static_cast<unsigned>((inYard & six) | (!inYard & fits)) << id;
     onPath |= static_cast<unsigned>(!inYard & fits) << id;
   }
-  for (unsigned m = movable; m != 0; m &= m - 1) result.candidates.push_back(std::countr_zero(m));
-
-  if (result.candidates.size() == 1) {
-    result.forced = true;
-  } else if (movable == onPath && result.candidates.size() > 1) {
-    // Several candidates, none in the yard: forced when they all stand on one cell.
-    const int first = pawns[static_cast<std::size_t>(result.candidates.front())];
+  result.candidates = PawnIds::FromBits(movable);
+  // One candidate is forced; so are several, none in the yard, that all stand on one cell.
+  bool forced = movable != 0 && (movable & (movable - 1)) == 0;
+  if (!forced && movable != 0 && movable == onPath) {
+    const int first = pawns[static_cast<std::size_t>(std::countr_zero(movable))];
     bool sameCell = true;
-    for (int id : result.candidates) sameCell &= pawns[static_cast<std::size_t>(id)] == first;
-    result.forced = sameCell;
+    for (int id = 0; id < kPawnsPerPlayer; ++id)
+      sameCell &= ((movable >> id & 1) == 0) | (pawns[static_cast<std::size_t>(id)] == first);
+    forced = sameCell;
   }
+  result.forced = forced;
   return result;
 }
 

@@ -27,6 +27,10 @@ constexpr List kLists[5] = {{kA, 12}, {kB, 10}, {kC, 8}, {kD, 7}, {kE, 11}};
 constexpr int RingCell(int seat, int index) { return (seat * 13 + index) % kRing; }
 constexpr bool IsSafeCell(int cell) { return cell % 13 == 0 || cell % 13 == 8; }
 
+// Population counts by table: without an instruction set beyond the base one, std::popcount is a
+// library call.
+constexpr std::array<std::uint8_t, 16> kCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // kNthPawn[mask][k]: the pawn id of the k-th set bit of mask.
 constexpr auto kNthPawn = [] {
   std::array<std::array<std::int8_t, 4>, 16> nth{};
@@ -82,17 +86,19 @@ BareGame PlayRandomGame(ludo::rules::Rng& rng) {
     }
 
     int* pawns = pos[seat];
+    // As unsigned, the yard (-1) is beyond any room left.
+    const auto room = static_cast<unsigned>(kWin - value);
     unsigned movable = 0, onPath = 0;
     for (int id = 0; id < 4; ++id) {
       const int p = pawns[id];
-      const bool fits = p >= 0 && p + value <= kWin;
-      movable |= static_cast<unsigned>(fits || (p < 0 && value == 6)) << id;
+      const bool fits = static_cast<unsigned>(p) <= room;
+      movable |= static_cast<unsigned>(fits | ((p < 0) & (value == 6))) << id;
       onPath |= static_cast<unsigned>(fits) << id;
     }
     if (movable == 0) continue;
 
     int id = std::countr_zero(movable);
-    const int count = std::popcount(movable);
+    const int count = kCount[movable];
     if (count > 1) {
       bool sameCell = movable == onPath;
       for (unsigned m = movable; sameCell && m != 0; m &= m - 1) sameCell = pawns[std::countr_zero(m)] == pawns[id];

@@ -31,7 +31,13 @@ std::optional<int> AsChoice(int id) { return id == kNoPawn ? std::nullopt : std:
 // and one AND over all candidates at once; which heuristic applies is as good as random from roll
 // to roll, so a few bit operations beat loops whose branches would mostly be mispredicted.
 constexpr std::uint64_t PositionBit(int position) {
-  return position >= kYard && position < 63 ? std::uint64_t{1} << (position + 1) : 0;
+  const auto bit = static_cast<unsigned>(position + 1);
+  return static_cast<std::uint64_t>(bit < 64) << (bit & 63);
+}
+// `then` when `condition`, else `otherwise`, computed without a branch.
+constexpr std::uint64_t Select(bool condition, std::uint64_t then, std::uint64_t otherwise) {
+  const std::uint64_t mask = std::uint64_t{0} - condition;
+  return (then & mask) | (otherwise & ~mask);
 }
 constexpr std::uint64_t Shifted(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits << by : 0; }
 constexpr int PositionOfBit(int bit) { return bit - 1; }
@@ -42,7 +48,8 @@ constexpr std::uint64_t kSafeBits = detail::SafeMask() << 1;  // safe path indic
 struct Roll {
   Roll(const PawnPositions& p, const PawnIds& ids, const OpponentSet& o, int d)
       : pawns(p), candidates(ids.Bits()), opponents(o.Bits()), dice(d) {
-    for (int id : ids) at |= PositionBit(pawns[static_cast<std::size_t>(id)]);
+    for (int id = 0; id < kPawnsPerPlayer; ++id)
+      at |= PositionBit(pawns[static_cast<std::size_t>(id)]) & (std::uint64_t{0} - (candidates >> id & 1));
   }
   // The candidates standing at `position` (bit = pawn id).
   unsigned IdsAt(int position) const {
@@ -51,7 +58,6 @@ struct Roll {
       ids |= static_cast<unsigned>(pawns[static_cast<std::size_t>(id)] == position) << id;
     return ids & candidates;
   }
-  int LowestIdAt(int position) const { return std::countr_zero(IdsAt(position)); }
 
   const PawnPositions& pawns;
   unsigned candidates;      // bit = pawn id
@@ -60,21 +66,24 @@ struct Roll {
   int dice;
 };
 
+// The lowest id of a set of pawns, or kNoPawn for none; by table, since a bit search tests for
+// zero first.
+constexpr std::array<std::int8_t, 16> kLowestId = {-1, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+constexpr int LowestOf(unsigned ids) { return kLowestId[ids & 15]; }
+
+// Every heuristic below answers kNoPawn by the same arithmetic that finds a pawn: a bit search in
+// an empty set ends on a position no pawn holds.
 int Kill(const Roll& r) {
   const std::uint64_t hits = Shifted(r.at, r.dice) & r.opponents;
-  if (hits == 0) return kNoPawn;
+  unsigned ids = 0;
   for (int id = 0; id < kPawnsPerPlayer; ++id)
-    if ((r.candidates >> id & 1) != 0 && (PositionBit(r.pawns[static_cast<std::size_t>(id)] + r.dice) & hits) != 0)
-      return id;
-  return kNoPawn;
+    ids |= static_cast<unsigned>((PositionBit(r.pawns[static_cast<std::size_t>(id)] + r.dice) & hits) != 0) << id;
+  return LowestOf(ids & r.candidates);
 }
 
-int Open(const Roll& r) { return (r.at & kYardBit) != 0 ? r.LowestIdAt(kYard) : kNoPawn; }
+int Open(const Roll& r) { return LowestOf(r.IdsAt(kYard)); }
 
-int WinBox(const Roll& r) {
-  const int from = kTotalPosition - r.dice;
-  return (r.at & PositionBit(from)) != 0 ? r.LowestIdAt(from) : kNoPawn;
-}
+int WinBox(const Roll& r) { return LowestOf(r.IdsAt(kTotalPosition - r.dice)); }
 
 // Judged over the exposed candidates by ascending position (pawn-id order among equals): each one
 // with an opponent across the start of the path behind it (gap below -47) is taken and sets a
@@ -82,45 +91,44 @@ int WinBox(const Roll& r) {
 // the first of equal ones. So: the last such "across" candidate in that order if there is one,
 // else the lowest of the candidates nearest to an opponent behind them.
 int Danger(const Roll& r) {
-  if (r.opponents == 0) return kNoPawn;
   const std::uint64_t exposed = r.at & ~kSafeBits & ~kYardBit;
   // Across: a candidate at 1 or 2 with an opponent at its position + 48 .. 50. Only 1 and 2 can
-  // be (0 is safe, and from 3 up the range is empty).
+  // be (0 is safe, and from 3 up the range is empty); rare, so a branch is cheap here.
   if ((exposed & (PositionBit(1) | PositionBit(2))) != 0) {
     for (int p = 2; p >= 1; --p) {
       const std::uint64_t behind = r.opponents & ~(PositionBit(p + 48) - 1);
       if ((exposed & PositionBit(p)) != 0 && behind != 0) return 31 - std::countl_zero(r.IdsAt(p));
     }
   }
-  for (int gap = 0; gap <= 5; ++gap) {
+  // The smallest gap with a hit wins; looked at from the largest down without branching, since
+  // the gap that hits is anyone's guess.
+  std::uint64_t nearest = 0;
+  for (int gap = 5; gap >= 0; --gap) {
     const std::uint64_t near = exposed & (r.opponents << gap);
-    if (near != 0) return r.LowestIdAt(PositionOfBit(std::countr_zero(near)));
+    nearest = Select(near != 0, near, nearest);
   }
-  return kNoPawn;
+  return LowestOf(r.IdsAt(PositionOfBit(std::countr_zero(nearest | std::uint64_t{1} << 63))));  // 62: nobody
 }
 
 int Safe(const Roll& r) {
   const std::uint64_t landing = Shifted(r.at, r.dice) & kSafeBits;
-  if (landing == 0) return kNoPawn;
-  return r.LowestIdAt(PositionOfBit(63 - std::countl_zero(landing)) - r.dice);
+  return LowestOf(r.IdsAt(PositionOfBit(63 - std::countl_zero(landing | 1)) - r.dice));  // -1 - dice: nobody
 }
 
 // The candidate with the smallest gap (1..4) to an opponent behind it, the lowest id among equals.
 int Follow(const Roll& r) {
-  if (r.opponents == 0) return kNoPawn;
-  for (int gap = 1; gap <= 4; ++gap) {
+  std::uint64_t nearest = 0;
+  for (int gap = 4; gap >= 1; --gap) {
     const std::uint64_t near = r.at & (r.opponents << gap);
-    if (near == 0) continue;
-    for (int id = 0; id < kPawnsPerPlayer; ++id)
-      if ((r.candidates >> id & 1) != 0 && (PositionBit(r.pawns[static_cast<std::size_t>(id)]) & near) != 0) return id;
+    nearest = Select(near != 0, near, nearest);
   }
-  return kNoPawn;
+  unsigned ids = 0;
+  for (int id = 0; id < kPawnsPerPlayer; ++id)
+    ids |= static_cast<unsigned>((PositionBit(r.pawns[static_cast<std::size_t>(id)]) & nearest) != 0) << id;
+  return LowestOf(ids & r.candidates);
 }
 
-int Highest(const Roll& r) {
-  if (r.at == 0) return kNoPawn;
-  return r.LowestIdAt(PositionOfBit(63 - std::countl_zero(r.at)));
-}
+int Highest(const Roll& r) { return LowestOf(r.IdsAt(PositionOfBit(63 - std::countl_zero(r.at | 1)))); }
 }  // namespace
 
 std::optional<int> GetAIPawnToKillOpponent(const PawnPositions& pawns, const PawnIds& candidates,
@@ -164,20 +172,25 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
   decision.candidates = movable.candidates;
   decision.forced = movable.forced;
   if (movable.empty()) return decision;
-  auto decide = [&](int choice, Rule rule) {
-    if (choice == kNoPawn) return false;
-    decision.choice = choice;
-    decision.rule = rule;
-    return true;
-  };
   if (movable.forced) {
-    decide(movable.candidates.front(), Rule::Forced);
+    decision.choice = movable.candidates.front();
+    decision.rule = Rule::Forced;
     return decision;
   }
   const Roll r(pawns, movable.candidates, opponents, dice);
+  int choice = kNoPawn;
+  Rule rule = Rule::None;
+  auto decide = [&](int pawn, Rule by) {
+    if (pawn == kNoPawn) return false;
+    choice = pawn;
+    rule = by;
+    return true;
+  };
   decide(Kill(r), Rule::Kill) || (dice == 6 && decide(Open(r), Rule::Open)) || decide(WinBox(r), Rule::WinBox) ||
       decide(Danger(r), Rule::Danger) || decide(Safe(r), Rule::Safe) || decide(Follow(r), Rule::Follow) ||
       decide(Highest(r), Rule::Highest);
+  decision.choice = choice;  // Highest always applies
+  decision.rule = rule;
   return decision;
 }
 

@@ -199,11 +199,11 @@ OpponentSet LocalGame::Opponents(int position) const {
   // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
   constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
   const int shift = me.homeArea * kRingOffsetPerArea;
-  const std::uint64_t mine = shift == 0 ? others : ((others >> shift) | (others << (kRingLength - shift))) & kRing;
+  const std::uint64_t mine = ((others >> shift) | (others << (kRingLength - shift))) & kRing;  // shift 0 too
   // Indices 0..50 are on the path; index 51 (behind the start) and other colours' home columns
   // and win boxes are seen as -1.
   constexpr std::uint64_t kOnPath = (std::uint64_t{1} << (kLastRingIndex + 1)) - 1;
-  const bool offPath = off || (mine >> (kLastRingIndex + 1) & 1) != 0;
+  const bool offPath = off | ((mine >> (kLastRingIndex + 1) & 1) != 0);
   return OpponentSet::FromBits(((mine & kOnPath) << 1) | (offPath ? 1 : 0));
 }
 

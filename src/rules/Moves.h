@@ -1,5 +1,6 @@
 #pragma once
 // Which pawns may move for a rolled value, where a move ends, and what a landing captures.
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -63,22 +64,34 @@ class PawnIds {
     if (id >= 0 && id < kPawnsPerPlayer) bits_ = static_cast<std::uint8_t>(bits_ | 1u << id);
   }
   constexpr bool contains(int id) const { return id >= 0 && id < kPawnsPerPlayer && (bits_ >> id & 1) != 0; }
-  constexpr std::size_t size() const { return static_cast<std::size_t>(std::popcount(bits_)); }
+  constexpr std::size_t size() const { return kCount[bits_]; }
   constexpr bool empty() const { return bits_ == 0; }
   // The lowest id; the set must not be empty.
-  constexpr int front() const { return std::countr_zero(bits_); }
+  constexpr int front() const { return kNth[bits_][0]; }
   // The id at place `i` in pawn-id order, i < size().
-  constexpr int operator[](std::size_t i) const {
-    unsigned bits = bits_;
-    for (; i > 0; --i) bits &= bits - 1;
-    return std::countr_zero(bits);
-  }
+  constexpr int operator[](std::size_t i) const { return kNth[bits_][i & 3]; }
   constexpr iterator begin() const { return iterator(bits_); }
   constexpr iterator end() const { return iterator(0); }
   friend constexpr bool operator==(PawnIds, PawnIds) = default;
 
  private:
   static constexpr unsigned kAll = (1u << kPawnsPerPlayer) - 1;
+  // Sizes and places by table: a random mover asks for both on every move, and a population count
+  // is a library call on processors that the build does not assume to have the instruction.
+  static constexpr std::array<std::uint8_t, kAll + 1> kCount = [] {
+    std::array<std::uint8_t, kAll + 1> count{};
+    for (unsigned bits = 0; bits <= kAll; ++bits) count[bits] = static_cast<std::uint8_t>(std::popcount(bits));
+    return count;
+  }();
+  static constexpr std::array<std::array<std::int8_t, kPawnsPerPlayer>, kAll + 1> kNth = [] {
+    std::array<std::array<std::int8_t, kPawnsPerPlayer>, kAll + 1> nth{};
+    for (unsigned bits = 0; bits <= kAll; ++bits) {
+      std::size_t place = 0;
+      for (int id = 0; id < kPawnsPerPlayer; ++id)
+        if ((bits >> id & 1) != 0) nth[bits][place++] = static_cast<std::int8_t>(id);
+    }
+    return nth;
+  }();
   std::uint8_t bits_ = 0;
 };
 
@@ -112,9 +125,10 @@ inline bool AllPawnsWon(const PawnPositions& pawns) { return CountWonPawns(pawns
 
 // "Has a pawn out": at least one pawn on the path that has not won. Decides the boosted dice.
 inline bool HasPawnOut(const PawnPositions& pawns) {
-  // open * 100 / (4 - won) is not 0 exactly when at least one pawn is open.
+  // open * 100 / (4 - won) is not 0 exactly when at least one pawn is open. Unsigned, the yard
+  // (-1) is past the win box too, which spares a test and a branch.
   bool out = false;
-  for (int p : pawns) out = out || (p >= 0 && p < kTotalPosition);
+  for (int p : pawns) out |= static_cast<unsigned>(p) < static_cast<unsigned>(kTotalPosition);
   return out;
 }
 
@@ -126,26 +140,26 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
   // Bit masks of the candidates and of those on the path, built without branching on the pawns:
   // in the yard only a six opens; on the path the move must end at or before the win box (a pawn
   // already there has no cell left).
+  // Unsigned, a pawn in the yard is far beyond any room, so one comparison tells a fitting pawn on
+  // the path.
   const bool six = dice == 6;
+  const auto room = static_cast<unsigned>(kTotalPosition - dice);
   unsigned movable = 0, onPath = 0;
   for (int id = 0; id < kPawnsPerPlayer; ++id) {
     const int p = pawns[static_cast<std::size_t>(id)];
-    const bool inYard = p < 0;
-    const bool fits = p + dice <= kTotalPosition;
-    movable |= static_cast<unsigned>((inYard & six) | (!inYard & fits)) << id;
-    onPath |= static_cast<unsigned>(!inYard & fits) << id;
+    const bool fits = static_cast<unsigned>(p) <= room;
+    movable |= static_cast<unsigned>(fits | ((p < 0) & six)) << id;
+    onPath |= static_cast<unsigned>(fits) << id;
   }
   result.candidates = PawnIds::FromBits(movable);
-  // One candidate is forced; so are several, none in the yard, that all stand on one cell.
-  bool forced = movable != 0 && (movable & (movable - 1)) == 0;
-  if (!forced && movable != 0 && movable == onPath) {
-    const int first = pawns[static_cast<std::size_t>(std::countr_zero(movable))];
-    bool sameCell = true;
-    for (int id = 0; id < kPawnsPerPlayer; ++id)
-      sameCell &= ((movable >> id & 1) == 0) | (pawns[static_cast<std::size_t>(id)] == first);
-    forced = sameCell;
-  }
-  result.forced = forced;
+  // One candidate is forced; so are several, none in the yard, that all stand on one cell. Both
+  // are worked out in full rather than tested in turn, the outcome being anyone's guess.
+  const int first = pawns[static_cast<std::size_t>(PawnIds::FromBits(movable).front())];
+  bool sameCell = movable == onPath;  // none in the yard
+  for (int id = 0; id < kPawnsPerPlayer; ++id)
+    sameCell &= ((movable >> id & 1) == 0) | (pawns[static_cast<std::size_t>(id)] == first);
+  const bool single = PawnIds::FromBits(movable).size() == 1;
+  result.forced = single | ((movable != 0) & sameCell);
   return result;
 }
 
@@ -153,10 +167,12 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
 // only; a pawn on the path moves exactly `dice` cells and may end on the win box but not beyond.
 // Nothing when the move is not allowed.
 inline std::optional<int> MoveTarget(int position, int dice) {
-  if (dice < 1 || dice > 6) return std::nullopt;
-  if (position == kYard) return dice == 6 ? std::optional<int>(0) : std::nullopt;
-  if (position < 0 || position >= kTotalPosition || kTotalPosition - position < dice) return std::nullopt;
-  return position + dice;
+  // One test that is always passed in play, rather than one per case.
+  const bool fromYard = position == kYard;
+  const bool onPath = static_cast<unsigned>(position) <= static_cast<unsigned>(kTotalPosition - dice);
+  const bool allowed = (static_cast<unsigned>(dice - 1) < 6) & ((fromYard & (dice == 6)) | onPath);
+  if (!allowed) return std::nullopt;
+  return fromYard ? 0 : position + dice;
 }
 
 // Indices (into `owners`, in list order) of the pawns on a cell that a pawn of `mover` captures by

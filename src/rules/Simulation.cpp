@@ -32,7 +32,7 @@ GameRecord SimulateGame(int players, std::span<const SeatPolicy> policies, Rng& 
     record.turns += 1;
     DiceListStats& stats = record.dice[static_cast<std::size_t>(turn->list)];
     stats.draws += 1;
-    if (value == 6) stats.sixes += 1;
+    stats.sixes += value == 6;
 
     const RollResult roll = game.OnDiceRolled(value);
     if (roll.voidRoll || roll.movable.empty()) continue;

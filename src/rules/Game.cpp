@@ -122,46 +122,61 @@ int LocalGame::PawnCellId(int position, int pawnId) const {
 }
 
 std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
-  if (!current_ || over_ || pawnId < 0 || pawnId >= kPawnsPerPlayer) return std::nullopt;
+  MoveResult move;
+  if (!Move<true>(pawnId, value, move)) return std::nullopt;
+  return move;
+}
+
+bool LocalGame::PlayMove(int pawnId, int value) {
+  MoveResult unused;
+  return Move<false>(pawnId, value, unused);
+}
+
+template <bool kReport>
+bool LocalGame::Move(int pawnId, int value, MoveResult& move) {
+  if (!current_ || over_ || pawnId < 0 || pawnId >= kPawnsPerPlayer) return false;
   SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
   const int from = seat.pawns[static_cast<std::size_t>(pawnId)];
   const std::optional<int> target = MoveTarget(from, value);
-  if (!target) return std::nullopt;
+  if (!target) return false;
 
-  MoveResult move;
-  move.pawnId = pawnId;
-  move.fromPosition = from;
-  move.toPosition = *target;
   seat.pawns[static_cast<std::size_t>(pawnId)] = *target;
-  move.cellId = PathCellId(seat.homeArea, *target);
+  const int cellId = PathCellId(seat.homeArea, *target);
+  if constexpr (kReport) {
+    move.pawnId = pawnId;
+    move.fromPosition = from;
+    move.toPosition = *target;
+    move.cellId = cellId;
+  }
   if (from >= 0 && from <= kLastRingIndex) LeaveCell(seat.position, PathCellId(seat.homeArea, from));
   const bool onRing = *target <= kLastRingIndex;
   if (onRing) {
-    EnterCell(seat.position, move.cellId);
+    EnterCell(seat.position, cellId);
   } else {
     offRing_[static_cast<std::size_t>(seat.position)] = true;
   }
 
   if (IsWin(*target)) {
-    move.reachedWinBox = true;
     flags_.IsPlayerPawnInWinBox = true;
+    if constexpr (kReport) move.reachedWinBox = true;
     if (AllPawnsWon(seat.pawns)) {
-      move.finished = true;
       rotation_.SetWin(seat.position);
       gameWinRank_ += 1;
       seat.rank = gameWinRank_;
       seat.state = PlayerState::WIN;
       active_ -= 1;
-      move.rank = seat.rank;
+      if constexpr (kReport) {
+        move.finished = true;
+        move.rank = seat.rank;
+      }
     }
   }
 
   // Safe cells, home columns and win boxes never see a capture, and mostly nobody else is on the
   // landing cell: one look at the cell's counts settles it.
-  if (!onRing || IsSafePathIndex(*target)) return move;
-  const unsigned others =
-      cellPawns_[static_cast<std::size_t>(move.cellId)] & ~(0xFu << (4 * seat.position));
-  if (others == 0) return move;
+  if (!onRing || IsSafePathIndex(*target)) return true;
+  const unsigned others = cellPawns_[static_cast<std::size_t>(cellId)] & ~(0xFu << (4 * seat.position));
+  if (others == 0) return true;
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.
@@ -173,11 +188,11 @@ std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
     while (victim < kPawnsPerPlayer && other.pawns[static_cast<std::size_t>(victim)] != index) ++victim;
     if (victim == kPawnsPerPlayer) continue;
     other.pawns[static_cast<std::size_t>(victim)] = kYard;
-    LeaveCell(other.position, move.cellId);
-    move.captured.push_back({other.position, victim, index});
+    LeaveCell(other.position, cellId);
+    if constexpr (kReport) move.captured.push_back({other.position, victim, index});
     flags_.IsPlayerBite = true;
   }
-  return move;
+  return true;
 }
 
 StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {

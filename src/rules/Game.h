@@ -101,6 +101,8 @@ class LocalGame {
   // player's finish, and captures. Nothing changes (and nothing is returned) for a pawn id the seat
   // does not have or a move the value does not allow.
   std::optional<MoveResult> MovePawn(int pawnId, int value);
+  // The same move for simulations, which need no report: false when it is not allowed.
+  bool PlayMove(int pawnId, int value);
 
   // The computer's choice for the turn holder and `value` (pass the roll's movable pawns when
   // they are at hand).
@@ -131,6 +133,9 @@ class LocalGame {
   int PawnCellId(int position, int pawnId) const;
 
  private:
+  // The move of MovePawn, filling `move` only when kReport is set.
+  template <bool kReport>
+  bool Move(int pawnId, int value, MoveResult& move);
   // A pawn of the seat at `position` arrives at / leaves ring cell `cell` (0..51).
   void EnterCell(int position, int cell);
   void LeaveCell(int position, int cell);

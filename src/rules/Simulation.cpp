@@ -44,7 +44,7 @@ GameRecord SimulateGame(int players, std::span<const SeatPolicy> policies, Rng& 
         pawn = roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
       }
     }
-    (void)game.MovePawn(pawn, value);
+    game.PlayMove(pawn, value);
   }
   record.ranking = game.Ranking();
   return record;

@@ -166,6 +166,29 @@ Decision DecideComputerMove(const PawnPositions& pawns, const OpponentSet& oppon
   return DecideComputerMove(pawns, FindMovablePawns(pawns, dice), opponents, dice);
 }
 
+namespace {
+// The chain after a forced move, for candidates that are not forced: the pawn and the rule, packed
+// into one word so that they come back in a register.
+struct Choice {
+  int pawn = kNoPawn;
+  Rule rule = Rule::None;
+};
+
+Choice ChooseAmong(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents, int dice) {
+  const Roll r(pawns, movable.candidates, opponents, dice);
+  Choice choice;
+  auto decide = [&](int pawn, Rule by) {
+    if (pawn == kNoPawn) return false;
+    choice = {pawn, by};
+    return true;
+  };
+  decide(Kill(r), Rule::Kill) || (dice == 6 && decide(Open(r), Rule::Open)) || decide(WinBox(r), Rule::WinBox) ||
+      decide(Danger(r), Rule::Danger) || decide(Safe(r), Rule::Safe) || decide(Follow(r), Rule::Follow) ||
+      decide(Highest(r), Rule::Highest);
+  return choice;  // Highest always applies
+}
+}  // namespace
+
 Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
                             int dice) {
   Decision decision;
@@ -177,21 +200,16 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
     decision.rule = Rule::Forced;
     return decision;
   }
-  const Roll r(pawns, movable.candidates, opponents, dice);
-  int choice = kNoPawn;
-  Rule rule = Rule::None;
-  auto decide = [&](int pawn, Rule by) {
-    if (pawn == kNoPawn) return false;
-    choice = pawn;
-    rule = by;
-    return true;
-  };
-  decide(Kill(r), Rule::Kill) || (dice == 6 && decide(Open(r), Rule::Open)) || decide(WinBox(r), Rule::WinBox) ||
-      decide(Danger(r), Rule::Danger) || decide(Safe(r), Rule::Safe) || decide(Follow(r), Rule::Follow) ||
-      decide(Highest(r), Rule::Highest);
-  decision.choice = choice;  // Highest always applies
-  decision.rule = rule;
+  const Choice choice = ChooseAmong(pawns, movable, opponents, dice);
+  decision.choice = choice.pawn;
+  decision.rule = choice.rule;
   return decision;
+}
+
+int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents, int dice) {
+  if (movable.empty()) return -1;
+  if (movable.forced) return movable.candidates.front();
+  return ChooseAmong(pawns, movable, opponents, dice).pawn;
 }
 
 }  // namespace ludo::rules

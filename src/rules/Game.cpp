@@ -233,6 +233,12 @@ Decision LocalGame::DecideComputerMove(int value, const MovablePawns& movable) c
   return rules::DecideComputerMove(seat.pawns, movable, Opponents(seat.position), value);
 }
 
+int LocalGame::ComputerPawn(int value, const MovablePawns& movable) const {
+  if (!current_) return -1;
+  const SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
+  return rules::ComputerPawn(seat.pawns, movable, Opponents(seat.position), value);
+}
+
 std::vector<RankEntry> LocalGame::Ranking() const {
   std::vector<RankEntry> ranking;
   for (const SeatState& seat : seats_)

@@ -108,6 +108,8 @@ class LocalGame {
   // they are at hand).
   Decision DecideComputerMove(int value) const;
   Decision DecideComputerMove(int value, const MovablePawns& movable) const;
+  // Only the pawn of that decision (-1 when there is none), for simulations.
+  int ComputerPawn(int value, const MovablePawns& movable) const;
 
   // Positions, on the path of the seat at `position`, of every opponent pawn on the board
   // (-1 for cells off that path). Pawns in the yard are not on the board.

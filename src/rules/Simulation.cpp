@@ -39,7 +39,8 @@ GameRecord SimulateGame(int players, std::span<const SeatPolicy> policies, Rng& 
     int pawn = roll.movable.candidates.front();
     if (!roll.movable.forced) {
       if (policyAt[static_cast<std::size_t>(turn->Pos)] == SeatPolicy::Heuristic) {
-        pawn = game.DecideComputerMove(value, roll.movable).choice.value_or(pawn);
+        const int choice = game.ComputerPawn(value, roll.movable);
+        pawn = choice >= 0 ? choice : pawn;
       } else {
         pawn = roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
       }

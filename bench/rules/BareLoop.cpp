@@ -101,7 +101,8 @@ BareGame PlayRandomGame(ludo::rules::Rng& rng) {
     const int count = kCount[movable];
     if (count > 1) {
       bool sameCell = movable == onPath;
-      for (unsigned m = movable; sameCell && m != 0; m &= m - 1) sameCell = pawns[std::countr_zero(m)] == pawns[id];
+      for (unsigned m = movable; sameCell && m != 0; m &= m - 1)
+        sameCell = pawns[std::countr_zero(m)] == pawns[id];
       if (!sameCell) {
         id = kNthPawn[movable][rng.Below(static_cast<std::uint32_t>(count))];
       }

@@ -18,10 +18,11 @@ namespace {
 using namespace ludo::rules;
 
 void CountTurns(benchmark::State& state, std::int64_t turns) {
-  state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["games_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["turns_per_game"] = static_cast<double>(turns) / static_cast<double>(state.iterations());
-  state.counters["time_per_turn"] =
-      benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_turn"] = benchmark::Counter(
+      static_cast<double>(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PlayGames(benchmark::State& state, int players, std::span<const SeatPolicy> policies) {
@@ -129,9 +130,11 @@ class TurnCostReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto reference = entries_.find("BM_BareLoopFourRandom");
     if (reference == entries_.end() || reference->second.seconds <= 0) return;
-    std::printf("\nTime per turn against the bare loop (%s):\n", reference->second.median ? "medians" : "one run");
+    std::printf("\nTime per turn against the bare loop (%s):\n",
+                reference->second.median ? "medians" : "one run");
     for (const auto& [name, entry] : entries_)
-      std::printf("  %-32s %6.1f ns  %5.2fx\n", name.c_str(), entry.seconds * 1e9, entry.seconds / reference->second.seconds);
+      std::printf("  %-32s %6.1f ns  %5.2fx\n", name.c_str(), entry.seconds * 1e9,
+                  entry.seconds / reference->second.seconds);
   }
 
  private:
@@ -147,8 +150,10 @@ class TurnCostReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const auto colour = isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None;
-  TurnCostReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(benchmark::ConsoleReporter::OO_Tabular | colour));
+  const auto colour =
+      isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None;
+  TurnCostReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(
+      benchmark::ConsoleReporter::OO_Tabular | colour));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -77,7 +77,8 @@ int Kill(const Roll& r) {
   const std::uint64_t hits = Shifted(r.at, r.dice) & r.opponents;
   unsigned ids = 0;
   for (int id = 0; id < kPawnsPerPlayer; ++id)
-    ids |= static_cast<unsigned>((PositionBit(r.pawns[static_cast<std::size_t>(id)] + r.dice) & hits) != 0) << id;
+    ids |= static_cast<unsigned>((PositionBit(r.pawns[static_cast<std::size_t>(id)] + r.dice) & hits) != 0)
+           << id;
   return LowestOf(ids & r.candidates);
 }
 
@@ -174,7 +175,8 @@ struct Choice {
   Rule rule = Rule::None;
 };
 
-Choice ChooseAmong(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents, int dice) {
+Choice ChooseAmong(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
+                   int dice) {
   const Roll r(pawns, movable.candidates, opponents, dice);
   Choice choice;
   auto decide = [&](int pawn, Rule by) {
@@ -182,9 +184,9 @@ Choice ChooseAmong(const PawnPositions& pawns, const MovablePawns& movable, cons
     choice = {pawn, by};
     return true;
   };
-  decide(Kill(r), Rule::Kill) || (dice == 6 && decide(Open(r), Rule::Open)) || decide(WinBox(r), Rule::WinBox) ||
-      decide(Danger(r), Rule::Danger) || decide(Safe(r), Rule::Safe) || decide(Follow(r), Rule::Follow) ||
-      decide(Highest(r), Rule::Highest);
+  decide(Kill(r), Rule::Kill) || (dice == 6 && decide(Open(r), Rule::Open)) ||
+      decide(WinBox(r), Rule::WinBox) || decide(Danger(r), Rule::Danger) || decide(Safe(r), Rule::Safe) ||
+      decide(Follow(r), Rule::Follow) || decide(Highest(r), Rule::Highest);
   return choice;  // Highest always applies
 }
 }  // namespace
@@ -206,7 +208,8 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
   return decision;
 }
 
-int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents, int dice) {
+int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
+                 int dice) {
   if (movable.empty()) return -1;
   if (movable.forced) return movable.candidates.front();
   return ChooseAmong(pawns, movable, opponents, dice).pawn;

@@ -87,7 +87,8 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
 
 // Only the pawn of that decision (-1 when there is no candidate), for simulations: a whole
 // `Decision` is assembled in memory field by field, which costs more than the choice itself.
-int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents, int dice);
+int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
+                 int dice);
 
 // The single heuristics, each over `candidates` in pawn-id order; nothing when it does not apply.
 //

@@ -80,7 +80,8 @@ class PawnIds {
   // is a library call on processors that the build does not assume to have the instruction.
   static constexpr std::array<std::uint8_t, kAll + 1> kCount = [] {
     std::array<std::uint8_t, kAll + 1> count{};
-    for (unsigned bits = 0; bits <= kAll; ++bits) count[bits] = static_cast<std::uint8_t>(std::popcount(bits));
+    for (unsigned bits = 0; bits <= kAll; ++bits)
+      count[bits] = static_cast<std::uint8_t>(std::popcount(bits));
     return count;
   }();
   static constexpr std::array<std::array<std::int8_t, kPawnsPerPlayer>, kAll + 1> kNth = [] {

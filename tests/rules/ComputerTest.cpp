@@ -149,7 +149,8 @@ TEST(ComputerTest, HeuristicsAgreeWithTheirPlainFormOnRandomLayouts) {
     ASSERT_EQ(GetAIPawnToMoveSafeCell(pawns, c, dice), plain::Safe(pawns, c, dice)) << round;
     ASSERT_EQ(GetAIHighestIndexPawn(pawns, c), plain::Highest(pawns, c)) << round;
     if (!movable.forced) {
-      ASSERT_EQ(DecideComputerMove(pawns, set, dice).choice, plain::Choice(pawns, c, opponents, dice)) << round;
+      ASSERT_EQ(DecideComputerMove(pawns, set, dice).choice, plain::Choice(pawns, c, opponents, dice))
+          << round;
     }
   }
 }

@@ -158,8 +158,8 @@ TEST_F(ScriptedGame, LandingSeesWhoStandsThereNowNotWhoStoodThere) {
   // A captured pawn is gone from the cell: the next one there finds only the capturer.
   Start(4);
   game().PlacePawns(0, {17, -1, -1, -1});
-  game().PlacePawns(1, {7, -1, -1, -1});  // seat 0's 20
-  game().PlacePawns(2, {44, -1, -1, -1}); // seat 0's 18
+  game().PlacePawns(1, {7, -1, -1, -1});   // seat 0's 20
+  game().PlacePawns(2, {44, -1, -1, -1});  // seat 0's 18
   Turn(0);
   move = Roll(3, 0);  // captures seat 1's pawn
   ASSERT_TRUE(move);
@@ -183,7 +183,8 @@ TEST(GameTest, TheComputersViewOfItsOpponentsFollowsEveryMove) {
     while (const auto turn = game.GetPlayerTurn(rng)) {
       const RollResult roll = game.OnDiceRolled(turn->DiceNumber);
       if (roll.voidRoll || roll.movable.empty()) continue;
-      const int pawn = roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
+      const int pawn =
+          roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
       ASSERT_TRUE(game.MovePawn(pawn, turn->DiceNumber));
       for (int p = 0; p < kHomeCount; ++p) {
         const auto positions = game.OpponentPositions(p);

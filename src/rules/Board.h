@@ -108,8 +108,9 @@ constexpr std::uint64_t SafeMask() {
 
 // A path index counts as safe when it is listed in `SafePositions`; a pawn in the yard is safe too.
 constexpr bool IsSafePathIndex(int index) {
-  if (index == kYard) return true;
-  return index >= 0 && index < 64 && (detail::SafeMask() >> index & 1) != 0;
+  // Without branches: it is asked of every landing.
+  const bool inRange = static_cast<unsigned>(index) < 64;
+  return (index == kYard) | (inRange & ((detail::SafeMask() >> (index & 63) & 1) != 0));
 }
 
 constexpr bool IsOnPath(int position) { return position >= 0 && position <= kTotalPosition; }

@@ -85,6 +85,11 @@ inline Decision DecideComputerMove(const PawnPositions& pawns, std::span<const i
 Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
                             int dice);
 
+// Only the pawn of that decision (-1 when there is no candidate), for simulations: a whole
+// `Decision` is assembled in memory field by field, which costs more than the choice itself.
+int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
+                 int dice);
+
 // The single heuristics, each over `candidates` in pawn-id order; nothing when it does not apply.
 //
 // Kill: the first candidate whose position + dice is an opponent position (a yard pawn counts with

@@ -77,20 +77,32 @@ void LocalGame::PlacePawns(int position, const PawnPositions& pawns) {
   if (position < 0 || position >= kHomeCount || !seats_[static_cast<std::size_t>(position)].seated) return;
   SeatState& seat = seats_[static_cast<std::size_t>(position)];
   for (std::size_t i = 0; i < pawns.size(); ++i) seat.pawns[i] = IsOnPath(pawns[i]) ? pawns[i] : kYard;
-  RefreshOccupancy(position);
+  RecountOccupancy(position);
 }
 
-void LocalGame::RefreshOccupancy(int position) {
+void LocalGame::EnterCell(int position, int cell) {
+  const auto c = static_cast<std::size_t>(cell);
+  cellPawns_[c] = static_cast<std::uint16_t>(cellPawns_[c] + (1u << (4 * position)));
+  ringCells_[static_cast<std::size_t>(position)] |= std::uint64_t{1} << cell;
+}
+
+void LocalGame::LeaveCell(int position, int cell) {
+  const auto c = static_cast<std::size_t>(cell);
+  cellPawns_[c] = static_cast<std::uint16_t>(cellPawns_[c] - (1u << (4 * position)));
+  const bool left = (cellPawns_[c] >> (4 * position) & 0xF) == 0;
+  ringCells_[static_cast<std::size_t>(position)] &= ~(static_cast<std::uint64_t>(left) << cell);
+}
+
+void LocalGame::RecountOccupancy(int position) {
+  const std::uint16_t mine = static_cast<std::uint16_t>(0xFu << (4 * position));
+  for (std::uint16_t& count : cellPawns_) count = static_cast<std::uint16_t>(count & ~mine);
+  ringCells_[static_cast<std::size_t>(position)] = 0;
   const SeatState& seat = seats_[static_cast<std::size_t>(position)];
-  std::uint64_t cells = 0;
   bool off = false;
   for (int p : seat.pawns) {
-    const bool onRing = (p >= 0) & (p <= kLastRingIndex);
-    // Yard pawns look up the start cell and are masked out, keeping the loop free of branches.
-    cells |= static_cast<std::uint64_t>(onRing) << PathCellId(seat.homeArea, onRing ? p : 0);
+    if (p >= 0 && p <= kLastRingIndex) EnterCell(position, PathCellId(seat.homeArea, p));
     off |= p > kLastRingIndex;
   }
-  ringCells_[static_cast<std::size_t>(position)] = cells;
   offRing_[static_cast<std::size_t>(position)] = off;
 }
 
@@ -110,64 +122,77 @@ int LocalGame::PawnCellId(int position, int pawnId) const {
 }
 
 std::optional<MoveResult> LocalGame::MovePawn(int pawnId, int value) {
-  if (!current_ || over_ || pawnId < 0 || pawnId >= kPawnsPerPlayer) return std::nullopt;
+  MoveResult move;
+  if (!Move<true>(pawnId, value, move)) return std::nullopt;
+  return move;
+}
+
+bool LocalGame::PlayMove(int pawnId, int value) {
+  MoveResult unused;
+  return Move<false>(pawnId, value, unused);
+}
+
+template <bool kReport>
+bool LocalGame::Move(int pawnId, int value, MoveResult& move) {
+  if (!current_ || over_ || pawnId < 0 || pawnId >= kPawnsPerPlayer) return false;
   SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
   const int from = seat.pawns[static_cast<std::size_t>(pawnId)];
   const std::optional<int> target = MoveTarget(from, value);
-  if (!target) return std::nullopt;
+  if (!target) return false;
 
-  MoveResult move;
-  move.pawnId = pawnId;
-  move.fromPosition = from;
-  move.toPosition = *target;
   seat.pawns[static_cast<std::size_t>(pawnId)] = *target;
-  move.cellId = PathCellId(seat.homeArea, *target);
-  RefreshOccupancy(seat.position);
+  const int cellId = PathCellId(seat.homeArea, *target);
+  if constexpr (kReport) {
+    move.pawnId = pawnId;
+    move.fromPosition = from;
+    move.toPosition = *target;
+    move.cellId = cellId;
+  }
+  if (from >= 0 && from <= kLastRingIndex) LeaveCell(seat.position, PathCellId(seat.homeArea, from));
+  const bool onRing = *target <= kLastRingIndex;
+  if (onRing) {
+    EnterCell(seat.position, cellId);
+  } else {
+    offRing_[static_cast<std::size_t>(seat.position)] = true;
+  }
 
   if (IsWin(*target)) {
-    move.reachedWinBox = true;
     flags_.IsPlayerPawnInWinBox = true;
+    if constexpr (kReport) move.reachedWinBox = true;
     if (AllPawnsWon(seat.pawns)) {
-      move.finished = true;
       rotation_.SetWin(seat.position);
       gameWinRank_ += 1;
       seat.rank = gameWinRank_;
       seat.state = PlayerState::WIN;
       active_ -= 1;
-      move.rank = seat.rank;
+      if constexpr (kReport) {
+        move.finished = true;
+        move.rank = seat.rank;
+      }
     }
   }
 
   // Safe cells, home columns and win boxes never see a capture, and mostly nobody else is on the
-  // landing cell: one look at the other seats' ring cells settles it.
-  const bool onRing = *target <= kLastRingIndex;
-  const int ringCell = onRing ? move.cellId : 0;
-  const std::uint64_t others = OthersRingCells(seat.position);
-  const bool contested = onRing & !Cell(ringCell).isSafe & ((others >> ringCell & 1) != 0);
-  if (!contested) return move;
+  // landing cell: one look at the cell's counts settles it.
+  if (!onRing || IsSafePathIndex(*target)) return true;
+  const unsigned others = cellPawns_[static_cast<std::size_t>(cellId)] & ~(0xFu << (4 * seat.position));
+  if (others == 0) return true;
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.
   for (SeatState& other : seats_) {
     if (!other.seated || other.position == seat.position) continue;
-    if ((ringCells_[static_cast<std::size_t>(other.position)] >> move.cellId & 1) == 0) continue;
+    if ((others >> (4 * other.position) & 0xF) != 1) continue;
     const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
-    if (index < 0) continue;
-    int count = 0;
     int victim = 0;
-    for (int id = 0; id < kPawnsPerPlayer; ++id) {
-      if (other.pawns[static_cast<std::size_t>(id)] == index) {
-        ++count;
-        victim = id;
-      }
-    }
-    if (count != 1) continue;
+    while (victim < kPawnsPerPlayer && other.pawns[static_cast<std::size_t>(victim)] != index) ++victim;
+    if (victim == kPawnsPerPlayer) continue;
     other.pawns[static_cast<std::size_t>(victim)] = kYard;
-    RefreshOccupancy(other.position);
-    move.captured.push_back({other.position, victim, index});
+    LeaveCell(other.position, cellId);
+    if constexpr (kReport) move.captured.push_back({other.position, victim, index});
     flags_.IsPlayerBite = true;
   }
-  return move;
+  return true;
 }
 
 StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
@@ -189,11 +214,11 @@ OpponentSet LocalGame::Opponents(int position) const {
   // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
   constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
   const int shift = me.homeArea * kRingOffsetPerArea;
-  const std::uint64_t mine = shift == 0 ? others : ((others >> shift) | (others << (kRingLength - shift))) & kRing;
+  const std::uint64_t mine = ((others >> shift) | (others << (kRingLength - shift))) & kRing;  // shift 0 too
   // Indices 0..50 are on the path; index 51 (behind the start) and other colours' home columns
   // and win boxes are seen as -1.
   constexpr std::uint64_t kOnPath = (std::uint64_t{1} << (kLastRingIndex + 1)) - 1;
-  const bool offPath = off || (mine >> (kLastRingIndex + 1) & 1) != 0;
+  const bool offPath = off | ((mine >> (kLastRingIndex + 1) & 1) != 0);
   return OpponentSet::FromBits(((mine & kOnPath) << 1) | (offPath ? 1 : 0));
 }
 
@@ -206,6 +231,12 @@ Decision LocalGame::DecideComputerMove(int value, const MovablePawns& movable) c
   if (!current_) return {};
   const SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
   return rules::DecideComputerMove(seat.pawns, movable, Opponents(seat.position), value);
+}
+
+int LocalGame::ComputerPawn(int value, const MovablePawns& movable) const {
+  if (!current_) return -1;
+  const SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
+  return rules::ComputerPawn(seat.pawns, movable, Opponents(seat.position), value);
 }
 
 std::vector<RankEntry> LocalGame::Ranking() const {

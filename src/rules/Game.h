@@ -101,11 +101,15 @@ class LocalGame {
   // player's finish, and captures. Nothing changes (and nothing is returned) for a pawn id the seat
   // does not have or a move the value does not allow.
   std::optional<MoveResult> MovePawn(int pawnId, int value);
+  // The same move for simulations, which need no report: false when it is not allowed.
+  bool PlayMove(int pawnId, int value);
 
   // The computer's choice for the turn holder and `value` (pass the roll's movable pawns when
   // they are at hand).
   Decision DecideComputerMove(int value) const;
   Decision DecideComputerMove(int value, const MovablePawns& movable) const;
+  // Only the pawn of that decision (-1 when there is none), for simulations.
+  int ComputerPawn(int value, const MovablePawns& movable) const;
 
   // Positions, on the path of the seat at `position`, of every opponent pawn on the board
   // (-1 for cells off that path). Pawns in the yard are not on the board.
@@ -131,7 +135,14 @@ class LocalGame {
   int PawnCellId(int position, int pawnId) const;
 
  private:
-  void RefreshOccupancy(int position);
+  // The move of MovePawn, filling `move` only when kReport is set.
+  template <bool kReport>
+  bool Move(int pawnId, int value, MoveResult& move);
+  // A pawn of the seat at `position` arrives at / leaves ring cell `cell` (0..51).
+  void EnterCell(int position, int cell);
+  void LeaveCell(int position, int cell);
+  // Counts a seat's pawns afresh, after they were placed all at once.
+  void RecountOccupancy(int position);
   // The ring cells holding a pawn of any seat but `position` (bit = cell id).
   std::uint64_t OthersRingCells(int position) const;
 
@@ -142,9 +153,12 @@ class LocalGame {
   std::optional<int> current_;
   int gameWinRank_ = 0;
   int active_ = 0;  // seated players still playing
-  // Per seat: the ring cells (bit = cell id 0..51) holding at least one of its pawns, and whether
-  // one of its pawns is in its home column or win box. Refreshed after every change of pawns, so the
-  // computer's view of its opponents costs a few bit operations instead of a walk over all pawns.
+  // Kept up to date move by move, so that a landing is settled and the computer's view of its
+  // opponents is made with a few bit operations instead of walks over all pawns:
+  // per ring cell, four bits a seat (bits 4p..4p+3 for position p) counting its pawns there;
+  // per seat, the ring cells holding at least one of its pawns (bit = cell id 0..51), and whether
+  // one of its pawns is in its home column or win box.
+  std::array<std::uint16_t, kRingLength> cellPawns_{};
   std::array<std::uint64_t, 4> ringCells_{};
   std::array<bool, 4> offRing_{};
   bool over_ = false;

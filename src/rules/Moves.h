@@ -1,6 +1,11 @@
 #pragma once
 // Which pawns may move for a rolled value, where a move ends, and what a landing captures.
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -11,8 +16,85 @@ namespace ludo::rules {
 
 // Path index of each of a player's pawns, by pawn id (kYard in the yard, kTotalPosition when won).
 using PawnPositions = std::array<int, kPawnsPerPlayer>;
-// Pawn ids, in pawn-id order.
-using PawnIds = StaticVector<int, kPawnsPerPlayer>;
+
+// A set of a player's pawn ids, read in pawn-id order like a list. Held as four bits: the movable
+// pawns are found on every simulated roll and handed on to the computer, so they cost a byte to
+// pass around instead of a list to build and copy.
+class PawnIds {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int*;
+    using reference = int;
+    constexpr iterator() = default;
+    constexpr explicit iterator(unsigned bits) : bits_(bits) {}
+    constexpr int operator*() const { return std::countr_zero(bits_); }
+    constexpr iterator& operator++() {
+      bits_ &= bits_ - 1;
+      return *this;
+    }
+    constexpr iterator operator++(int) {
+      const iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend constexpr bool operator==(iterator, iterator) = default;
+
+   private:
+    unsigned bits_ = 0;
+  };
+
+  constexpr PawnIds() = default;
+  constexpr PawnIds(std::initializer_list<int> ids) {
+    for (int id : ids) insert(id);
+  }
+  // Bit i stands for pawn i; bits above the four pawns are dropped.
+  static constexpr PawnIds FromBits(unsigned bits) {
+    PawnIds ids;
+    ids.bits_ = static_cast<std::uint8_t>(bits & kAll);
+    return ids;
+  }
+  constexpr unsigned Bits() const { return bits_; }
+
+  // Ids outside 0..3 are not pawns and are ignored.
+  constexpr void insert(int id) {
+    if (id >= 0 && id < kPawnsPerPlayer) bits_ = static_cast<std::uint8_t>(bits_ | 1u << id);
+  }
+  constexpr bool contains(int id) const { return id >= 0 && id < kPawnsPerPlayer && (bits_ >> id & 1) != 0; }
+  constexpr std::size_t size() const { return kCount[bits_]; }
+  constexpr bool empty() const { return bits_ == 0; }
+  // The lowest id; the set must not be empty.
+  constexpr int front() const { return kNth[bits_][0]; }
+  // The id at place `i` in pawn-id order, i < size().
+  constexpr int operator[](std::size_t i) const { return kNth[bits_][i & 3]; }
+  constexpr iterator begin() const { return iterator(bits_); }
+  constexpr iterator end() const { return iterator(0); }
+  friend constexpr bool operator==(PawnIds, PawnIds) = default;
+
+ private:
+  static constexpr unsigned kAll = (1u << kPawnsPerPlayer) - 1;
+  // Sizes and places by table: a random mover asks for both on every move, and a population count
+  // is a library call on processors that the build does not assume to have the instruction.
+  static constexpr std::array<std::uint8_t, kAll + 1> kCount = [] {
+    std::array<std::uint8_t, kAll + 1> count{};
+    for (unsigned bits = 0; bits <= kAll; ++bits)
+      count[bits] = static_cast<std::uint8_t>(std::popcount(bits));
+    return count;
+  }();
+  static constexpr std::array<std::array<std::int8_t, kPawnsPerPlayer>, kAll + 1> kNth = [] {
+    std::array<std::array<std::int8_t, kPawnsPerPlayer>, kAll + 1> nth{};
+    for (unsigned bits = 0; bits <= kAll; ++bits) {
+      std::size_t place = 0;
+      for (int id = 0; id < kPawnsPerPlayer; ++id)
+        if ((bits >> id & 1) != 0) nth[bits][place++] = static_cast<std::int8_t>(id);
+    }
+    return nth;
+  }();
+  std::uint8_t bits_ = 0;
+};
 
 constexpr bool IsWin(int position) { return position == kTotalPosition; }
 
@@ -44,9 +126,10 @@ inline bool AllPawnsWon(const PawnPositions& pawns) { return CountWonPawns(pawns
 
 // "Has a pawn out": at least one pawn on the path that has not won. Decides the boosted dice.
 inline bool HasPawnOut(const PawnPositions& pawns) {
-  // open * 100 / (4 - won) is not 0 exactly when at least one pawn is open.
+  // open * 100 / (4 - won) is not 0 exactly when at least one pawn is open. Unsigned, the yard
+  // (-1) is past the win box too, which spares a test and a branch.
   bool out = false;
-  for (int p : pawns) out = out || (p >= 0 && p < kTotalPosition);
+  for (int p : pawns) out |= static_cast<unsigned>(p) < static_cast<unsigned>(kTotalPosition);
   return out;
 }
 
@@ -58,26 +141,26 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
   // Bit masks of the candidates and of those on the path, built without branching on the pawns:
   // in the yard only a six opens; on the path the move must end at or before the win box (a pawn
   // already there has no cell left).
+  // Unsigned, a pawn in the yard is far beyond any room, so one comparison tells a fitting pawn on
+  // the path.
   const bool six = dice == 6;
+  const auto room = static_cast<unsigned>(kTotalPosition - dice);
   unsigned movable = 0, onPath = 0;
   for (int id = 0; id < kPawnsPerPlayer; ++id) {
     const int p = pawns[static_cast<std::size_t>(id)];
-    const bool inYard = p < 0;
-    const bool fits = p + dice <= kTotalPosition;
-    movable |= static_cast<unsigned>((inYard & six) | (!inYard & fits)) << id;
-    onPath |= static_cast<unsigned>(!inYard & fits) << id;
+    const bool fits = static_cast<unsigned>(p) <= room;
+    movable |= static_cast<unsigned>(fits | ((p < 0) & six)) << id;
+    onPath |= static_cast<unsigned>(fits) << id;
   }
-  for (unsigned m = movable; m != 0; m &= m - 1) result.candidates.push_back(std::countr_zero(m));
-
-  if (result.candidates.size() == 1) {
-    result.forced = true;
-  } else if (movable == onPath && result.candidates.size() > 1) {
-    // Several candidates, none in the yard: forced when they all stand on one cell.
-    const int first = pawns[static_cast<std::size_t>(result.candidates.front())];
-    bool sameCell = true;
-    for (int id : result.candidates) sameCell &= pawns[static_cast<std::size_t>(id)] == first;
-    result.forced = sameCell;
-  }
+  result.candidates = PawnIds::FromBits(movable);
+  // One candidate is forced; so are several, none in the yard, that all stand on one cell. Both
+  // are worked out in full rather than tested in turn, the outcome being anyone's guess.
+  const int first = pawns[static_cast<std::size_t>(PawnIds::FromBits(movable).front())];
+  bool sameCell = movable == onPath;  // none in the yard
+  for (int id = 0; id < kPawnsPerPlayer; ++id)
+    sameCell &= ((movable >> id & 1) == 0) | (pawns[static_cast<std::size_t>(id)] == first);
+  const bool single = PawnIds::FromBits(movable).size() == 1;
+  result.forced = single | ((movable != 0) & sameCell);
   return result;
 }
 
@@ -85,10 +168,12 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
 // only; a pawn on the path moves exactly `dice` cells and may end on the win box but not beyond.
 // Nothing when the move is not allowed.
 inline std::optional<int> MoveTarget(int position, int dice) {
-  if (dice < 1 || dice > 6) return std::nullopt;
-  if (position == kYard) return dice == 6 ? std::optional<int>(0) : std::nullopt;
-  if (position < 0 || position >= kTotalPosition || kTotalPosition - position < dice) return std::nullopt;
-  return position + dice;
+  // One test that is always passed in play, rather than one per case.
+  const bool fromYard = position == kYard;
+  const bool onPath = static_cast<unsigned>(position) <= static_cast<unsigned>(kTotalPosition - dice);
+  const bool allowed = (static_cast<unsigned>(dice - 1) < 6) & ((fromYard & (dice == 6)) | onPath);
+  if (!allowed) return std::nullopt;
+  return fromYard ? 0 : position + dice;
 }
 
 // Indices (into `owners`, in list order) of the pawns on a cell that a pawn of `mover` captures by

@@ -32,19 +32,20 @@ GameRecord SimulateGame(int players, std::span<const SeatPolicy> policies, Rng& 
     record.turns += 1;
     DiceListStats& stats = record.dice[static_cast<std::size_t>(turn->list)];
     stats.draws += 1;
-    if (value == 6) stats.sixes += 1;
+    stats.sixes += value == 6;
 
     const RollResult roll = game.OnDiceRolled(value);
     if (roll.voidRoll || roll.movable.empty()) continue;
     int pawn = roll.movable.candidates.front();
     if (!roll.movable.forced) {
       if (policyAt[static_cast<std::size_t>(turn->Pos)] == SeatPolicy::Heuristic) {
-        pawn = game.DecideComputerMove(value, roll.movable).choice.value_or(pawn);
+        const int choice = game.ComputerPawn(value, roll.movable);
+        pawn = choice >= 0 ? choice : pawn;
       } else {
         pawn = roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
       }
     }
-    (void)game.MovePawn(pawn, value);
+    game.PlayMove(pawn, value);
   }
   record.ranking = game.Ranking();
   return record;

@@ -25,14 +25,12 @@ struct TurnFlags {
 // count and the flags). True when the roll is void: the limit of sixes in a row is reached, no
 // pawn may move and the turn passes.
 inline bool CountSixes(TurnFlags& flags, int value, int player6MaxLimit = kDefaultPlayer6MaxLimit) {
-  if (value == 6) {
-    flags.Player6Count += 1;
-  } else {
-    flags.Player6Count = 0;
-    flags.IsPlayerGet6 = false;
-    flags.IsPlayerBite = false;
-    flags.IsPlayerPawnInWinBox = false;
-  }
+  // Without branches: a six is as good as random.
+  const bool six = value == 6;
+  flags.Player6Count = (flags.Player6Count + 1) * six;
+  flags.IsPlayerGet6 &= six;
+  flags.IsPlayerBite &= six;
+  flags.IsPlayerPawnInWinBox &= six;
   return flags.Player6Count >= player6MaxLimit;
 }
 
@@ -40,7 +38,7 @@ inline bool CountSixes(TurnFlags& flags, int value, int player6MaxLimit = kDefau
 // move to play, and cleared otherwise; the capture flag is cleared.
 inline void NoteRollCandidates(TurnFlags& flags, int value, bool hasCandidates) {
   flags.IsPlayerBite = false;
-  flags.IsPlayerGet6 = value == 6 && hasCandidates;
+  flags.IsPlayerGet6 = (value == 6) & hasCandidates;
 }
 
 // At the end of a turn: does the same player roll again? Yes after a six, a capture or a pawn
@@ -48,8 +46,8 @@ inline void NoteRollCandidates(TurnFlags& flags, int value, bool hasCandidates) 
 // does, the capture and win-box flags are consumed (the six count is kept); when the turn passes
 // the flags are reset for the next player.
 inline bool TakeExtraTurn(TurnFlags& flags, bool currentFinished, int player6MaxLimit = kDefaultPlayer6MaxLimit) {
-  const bool earned = flags.IsPlayerGet6 || flags.IsPlayerBite || flags.IsPlayerPawnInWinBox;
-  if (earned && !currentFinished && flags.Player6Count < player6MaxLimit) {
+  const bool earned = flags.IsPlayerGet6 | flags.IsPlayerBite | flags.IsPlayerPawnInWinBox;
+  if (earned & !currentFinished & (flags.Player6Count < player6MaxLimit)) {
     flags.IsPlayerPawnInWinBox = false;
     flags.IsPlayerBite = false;
     return true;
@@ -83,9 +81,10 @@ class TurnRotation {
     const unsigned open = seated_ & ~won_;
     if (open == 0) return std::nullopt;
     // Turn the four seats so that bit 0 is the seat after the last turn.
-    const unsigned after = static_cast<unsigned>(((*lastTurn % kSeats) + kSeats) % kSeats) + 1;
+    // Four seats: the remainders are masks (also for a negative position, as unsigned).
+    const unsigned after = (static_cast<unsigned>(*lastTurn) & (kSeats - 1)) + 1;
     const unsigned turned = ((open >> after) | (open << (kSeats - after))) & kAllSeats;
-    return static_cast<int>((after + static_cast<unsigned>(std::countr_zero(turned))) % kSeats);
+    return static_cast<int>((after + static_cast<unsigned>(std::countr_zero(turned))) & (kSeats - 1));
   }
 
   // The entry's `IsWin`.
@@ -96,6 +95,7 @@ class TurnRotation {
 
  private:
   static constexpr int kSeats = 4;
+  static_assert((kSeats & (kSeats - 1)) == 0, "seat remainders are taken as masks");
   static constexpr unsigned kAllSeats = (1u << kSeats) - 1;
   unsigned seated_ = 0;  // bit = table position
   unsigned won_ = 0;

@@ -104,6 +104,32 @@ std::optional<int> Follow(const PawnPositions& p, const PawnIds& c, const std::v
     }
   return result;
 }
+std::optional<int> Safe(const PawnPositions& p, const PawnIds& c, int d) {
+  std::optional<int> result;
+  for (int id : c)
+    if (p[id] + d >= 0 && IsSafePathIndex(p[id] + d) && (!result || p[id] > p[*result])) result = id;
+  return result;
+}
+std::optional<int> Highest(const PawnPositions& p, const PawnIds& c) {
+  std::optional<int> result;
+  for (int id : c)
+    if (!result || p[id] > p[*result]) result = id;
+  return result;
+}
+// The whole chain after a forced move, heuristic by heuristic.
+std::optional<int> Choice(const PawnPositions& p, const PawnIds& c, const std::vector<int>& q, int d) {
+  if (c.empty()) return std::nullopt;
+  if (auto id = Kill(p, c, q, d)) return id;
+  if (d == 6)
+    for (int id : c)
+      if (p[id] == -1) return id;
+  for (int id : c)
+    if (p[id] + d == 56) return id;
+  if (auto id = Danger(p, c, q)) return id;
+  if (auto id = Safe(p, c, d)) return id;
+  if (auto id = Follow(p, c, q)) return id;
+  return Highest(p, c);
+}
 }  // namespace plain
 
 TEST(ComputerTest, HeuristicsAgreeWithTheirPlainFormOnRandomLayouts) {
@@ -120,6 +146,12 @@ TEST(ComputerTest, HeuristicsAgreeWithTheirPlainFormOnRandomLayouts) {
     ASSERT_EQ(GetAIPawnToKillOpponent(pawns, c, set, dice), plain::Kill(pawns, c, opponents, dice)) << round;
     ASSERT_EQ(GetAIInsucurePawn(pawns, c, set), plain::Danger(pawns, c, opponents)) << round;
     ASSERT_EQ(GetAIPawnToFollowOpponent(pawns, c, set), plain::Follow(pawns, c, opponents)) << round;
+    ASSERT_EQ(GetAIPawnToMoveSafeCell(pawns, c, dice), plain::Safe(pawns, c, dice)) << round;
+    ASSERT_EQ(GetAIHighestIndexPawn(pawns, c), plain::Highest(pawns, c)) << round;
+    if (!movable.forced) {
+      ASSERT_EQ(DecideComputerMove(pawns, set, dice).choice, plain::Choice(pawns, c, opponents, dice))
+          << round;
+    }
   }
 }
 

@@ -128,6 +128,73 @@ TEST_F(ScriptedGame, LandingResolvesCapturesBlocksAndSafeCells) {
   }
 }
 
+// The landing cell's pawns are counted move by move: what a placement, a move or a capture took
+// away must not be seen there any more.
+TEST_F(ScriptedGame, LandingSeesWhoStandsThereNowNotWhoStoodThere) {
+  // Placed again elsewhere: the old cell is empty.
+  Start(2);
+  game().PlacePawns(2, {40, -1, -1, -1});
+  game().PlacePawns(2, {41, -1, -1, -1});
+  game().PlacePawns(0, {10, -1, -1, -1});
+  Turn(0);
+  auto move = Roll(4, 0);  // onto seat 2's 40
+  ASSERT_TRUE(move);
+  EXPECT_TRUE(move->captured.empty());
+
+  // A block that one pawn leaves is a lone pawn.
+  Start(2);
+  game().PlacePawns(0, {10, -1, -1, -1});
+  game().PlacePawns(2, {40, 40, -1, -1});
+  Turn(0);
+  ASSERT_TRUE(Roll(2, 0));  // 10 -> 12, the turn passes
+  Turn(2);
+  ASSERT_TRUE(Roll(1, 1));  // one pawn of the block steps on to 41
+  Turn(0);
+  move = Roll(2, 0);  // 12 -> 14, seat 2's 40
+  ASSERT_TRUE(move);
+  ASSERT_EQ(move->captured.size(), 1u);
+  EXPECT_EQ(move->captured[0].pawnId, 0);
+
+  // A captured pawn is gone from the cell: the next one there finds only the capturer.
+  Start(4);
+  game().PlacePawns(0, {17, -1, -1, -1});
+  game().PlacePawns(1, {7, -1, -1, -1});   // seat 0's 20
+  game().PlacePawns(2, {44, -1, -1, -1});  // seat 0's 18
+  Turn(0);
+  move = Roll(3, 0);  // captures seat 1's pawn
+  ASSERT_TRUE(move);
+  ASSERT_EQ(move->captured.size(), 1u);
+  Turn(0);
+  ASSERT_TRUE(Roll(1, 0));  // 20 -> 21, a star: safe, the turn passes
+  Turn(1);
+  ASSERT_FALSE(Roll(1));  // nothing out
+  Turn(2);
+  move = Roll(2, 0);  // 44 -> 46, seat 0's 20: empty now
+  ASSERT_TRUE(move);
+  EXPECT_TRUE(move->captured.empty());
+}
+
+// What the computer sees of its opponents is kept up to date move by move; it must always be what
+// the pawns themselves say.
+TEST(GameTest, TheComputersViewOfItsOpponentsFollowsEveryMove) {
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
+    Rng rng(seed);
+    LocalGame game(GameSetup::ForPlayers(4));
+    while (const auto turn = game.GetPlayerTurn(rng)) {
+      const RollResult roll = game.OnDiceRolled(turn->DiceNumber);
+      if (roll.voidRoll || roll.movable.empty()) continue;
+      const int pawn =
+          roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
+      ASSERT_TRUE(game.MovePawn(pawn, turn->DiceNumber));
+      for (int p = 0; p < kHomeCount; ++p) {
+        const auto positions = game.OpponentPositions(p);
+        const OpponentSet expected(std::span<const int>(positions.data(), positions.size()));
+        ASSERT_EQ(game.Opponents(p).Bits(), expected.Bits()) << "seed " << seed << " seat " << p;
+      }
+    }
+  }
+}
+
 TEST_F(ScriptedGame, OneLonePawnEachOfTwoOpponentsAreBothCaptured) {
   Start(4);
   // Seat 0's index 20 is seat 1's index 7 and seat 3's index 33.

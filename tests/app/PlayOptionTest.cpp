@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
+#include "TempDir.h"
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "network/ServerManager.h"
@@ -20,6 +22,12 @@ AppOptions Parse(std::vector<const char*> args) {
 
 class PlayOptionTest : public ::testing::Test {
  protected:
+  // The program's folders (and its embedded server's database) stay inside the test's folder, never
+  // the user's own.
+  void SetUp() override {
+    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
+    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+  }
   void TearDown() override {
     app.reset();
     Parse({});  // no game asked for: later tests start at the splash again
@@ -32,6 +40,7 @@ class PlayOptionTest : public ::testing::Test {
     ASSERT_TRUE(started.ok()) << started.error().message;
   }
 
+  ludo::testing::TempDir dir;
   platform::Platform platform;
   std::unique_ptr<Application> app;
 };

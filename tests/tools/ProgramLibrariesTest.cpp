@@ -1,0 +1,44 @@
+// Which shared libraries the command-line programs load at start: only those they call into.
+// ICU (text segmentation) is for the game's names and typed text; the server and ludoctl never
+// shorten a name and must not pay for loading it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::filesystem::path Program(const char* name) {
+  const char* dir = std::getenv("LUDO_BIN_DIR");
+  return std::filesystem::path(dir ? dir : LUDO_BINARY_DIR "/bin") / name;
+}
+
+// The dynamic loader's list of what `program` loads (it maps them and stops before main).
+std::string LoadedLibraries(const std::filesystem::path& program) {
+  const std::string command = "LD_TRACE_LOADED_OBJECTS=1 '" + program.string() + "'";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(ProgramLibraries, TheServerAndLudoctlDoNotLoadIcu) {
+  struct Case {
+    const char* program;
+    const char* one_it_needs;  // shows the list was read at all
+  } cases[] = {{"ludo-server", "libsqlite3"}, {"ludoctl", "libcurl"}};
+  for (const Case& c : cases) {
+    const std::string loaded = LoadedLibraries(Program(c.program));
+    EXPECT_NE(loaded.find(c.one_it_needs), std::string::npos) << c.program << ":\n" << loaded;
+    EXPECT_EQ(loaded.find("libicu"), std::string::npos) << c.program << ":\n" << loaded;
+  }
+}
+
+}  // namespace

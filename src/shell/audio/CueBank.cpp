@@ -8,14 +8,15 @@ CueBank::CueBank(Synthesizer synthesize)
     : synthesize_(std::move(synthesize)), worker_([this](const std::stop_token& stop) { Work(stop); }) {}
 
 void CueBank::Work(const std::stop_token& stop) {
-  for (size_t i = 0; i < states_.size(); ++i) {
+  for (const AudioCueInfo& info : kAudioCues) {
+    const auto i = static_cast<size_t>(info.cue);
     {
       std::lock_guard lock(mutex_);
       if (stop.stop_requested()) return;
       if (states_[i] != State::Waiting) continue;  // a caller took it first
       states_[i] = State::Working;
     }
-    platform::SoundData samples = synthesize_(kAudioCues[i].cue);
+    platform::SoundData samples = synthesize_(info.cue);
     std::lock_guard lock(mutex_);
     samples_[i] = std::move(samples);
     states_[i] = State::Ready;

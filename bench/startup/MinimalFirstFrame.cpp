@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   const int width = argc == 4 ? std::atoi(argv[2]) : 540, height = argc == 4 ? std::atoi(argv[3]) : 960;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start the display");
-  SDL_Window* window = SDL_CreateWindow("first frame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_HIDDEN);
+  SDL_Window* window = SDL_CreateWindow("first frame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_HIDDEN);
   if (window == nullptr) return Fail("cannot open the window");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) return Fail("cannot create a renderer");
@@ -80,9 +80,11 @@ int main(int argc, char** argv) {
   cairo_destroy(cr);
   cairo_surface_flush(frame);
   // Cairo's RGB24 is native-endian xRGB, SDL's ARGB8888.
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (texture == nullptr) return Fail("cannot make a texture");
-  SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame));
+  SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(frame),
+                    cairo_image_surface_get_stride(frame));
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
 
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
   cairo_surface_mark_dirty(shot);
   const cairo_status_t written = cairo_surface_write_to_png(shot, argv[1]);
   if (written != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "bench_minimal_first_frame: cannot write %s: %s\n", argv[1], cairo_status_to_string(written));
+    std::fprintf(stderr, "bench_minimal_first_frame: cannot write %s: %s\n", argv[1],
+                 cairo_status_to_string(written));
     return 1;
   }
   SDL_RenderPresent(renderer);

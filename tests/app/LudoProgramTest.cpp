@@ -62,8 +62,11 @@ TEST_F(LudoProgramTest, ScreenshotOpensNoAudioDevice) {
   setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
   fs::path png = dir.path() / "silent.png";
   auto out = ludo::platform::desktop::RunForOutput({Ludo(), "--screenshot", png.string(), "--after", "0"});
-  if (kept.empty()) unsetenv("SDL_AUDIODRIVER");
-  else setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+  if (kept.empty()) {
+    unsetenv("SDL_AUDIODRIVER");
+  } else {
+    setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+  }
   ASSERT_TRUE(out.has_value()) << "ludo --screenshot failed";
   EXPECT_TRUE(fs::exists(png));
   std::ifstream log(dir.path() / "data" / "ludo.log");

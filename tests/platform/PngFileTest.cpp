@@ -1,5 +1,3 @@
-#include "platform_sdl/PngFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 
 #include "SdlTestSupport.h"
 #include "TempDir.h"
+#include "platform_sdl/PngFile.h"
 
 namespace ludo::platform::sdl {
 namespace {
@@ -18,7 +17,8 @@ struct Frame {
   std::vector<uint8_t> bytes;
   uint32_t At(int x, int y) const {
     uint32_t word;
-    std::memcpy(&word, bytes.data() + static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(x), sizeof word);
+    std::memcpy(&word, bytes.data() + static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(x),
+                sizeof word);
     return word & 0xFFFFFF;
   }
 };
@@ -32,9 +32,11 @@ Frame MakeFrame(int width, int height, int padding) {
   for (auto& b : f.bytes) b = static_cast<uint8_t>(random());
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const uint32_t rgb = static_cast<uint32_t>((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x + y) & 0xFF));
+      const uint32_t rgb =
+          static_cast<uint32_t>((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x + y) & 0xFF));
       const uint32_t word = (random() & 0xFF000000u) | (rgb ^ (random() & 0x0F0F0F));
-      std::memcpy(f.bytes.data() + static_cast<size_t>(y) * f.stride + 4 * static_cast<size_t>(x), &word, sizeof word);
+      std::memcpy(f.bytes.data() + static_cast<size_t>(y) * f.stride + 4 * static_cast<size_t>(x), &word,
+                  sizeof word);
     }
   }
   return f;
@@ -67,7 +69,8 @@ TEST(WritePng, FailsWithTheFileNamed) {
   const auto missing_folder = dir.path() / "missing" / "x.png";
   auto written = WritePng(missing_folder.string(), {frame.bytes.data(), 4, 4, frame.stride});
   ASSERT_FALSE(written.ok());
-  EXPECT_NE(written.error().message.find(missing_folder.string()), std::string::npos) << written.error().message;
+  EXPECT_NE(written.error().message.find(missing_folder.string()), std::string::npos)
+      << written.error().message;
 
   const auto empty = dir.path() / "empty.png";
   EXPECT_FALSE(WritePng(empty.string(), {nullptr, 4, 4, 16}).ok());

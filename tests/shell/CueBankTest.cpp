@@ -1,11 +1,10 @@
-#include "shell/audio/CueBank.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 #include <thread>
 
+#include "shell/audio/CueBank.h"
 #include "shell/audio/CueRecipes.h"
 
 namespace ludo::shell {
@@ -54,7 +53,12 @@ TEST(CueBank, ACueTheWorkerHasNotReachedIsMadeAtOnceByTheCaller) {
 
 TEST(CueBank, GoesAwayWhileTheWorkerIsBusy) {
   std::atomic<int> made{0};
-  { CueBank bank([&](AUDIO) { ++made; return platform::SoundData{}; }); }
+  {
+    CueBank bank([&](AUDIO) {
+      ++made;
+      return platform::SoundData{};
+    });
+  }
   EXPECT_LE(made.load(), kAudioCueCount);
 }
 

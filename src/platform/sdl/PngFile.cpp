@@ -68,7 +68,8 @@ Result<void> WritePng(const std::string& path, const XrgbPixels& pixels) {
     std::snprintf(failure.message, sizeof failure.message, "%s", std::strerror(errno));
   }
   if (!written) {
-    return Fail("cannot write " + path + ": " + (failure.message[0] != '\0' ? failure.message : "out of memory"));
+    return Fail("cannot write " + path + ": " +
+                (failure.message[0] != '\0' ? failure.message : "out of memory"));
   }
   return Ok();
 }

@@ -1,6 +1,7 @@
-// Which shared libraries the command-line programs load at start: only those they call into.
-// ICU (text segmentation) is for the game's names and typed text; the server and ludoctl never
-// shorten a name and must not pay for loading it.
+// Which shared libraries the programs load at start: only those they call into. ICU (text
+// segmentation) is for the game's names and typed text; the server and ludoctl never shorten a
+// name and must not pay for loading it. The game loads SDL_mixer when it opens its sound output,
+// so a screenshot run never does.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,15 +30,18 @@ std::string LoadedLibraries(const std::filesystem::path& program) {
   return out;
 }
 
-TEST(ProgramLibraries, TheServerAndLudoctlDoNotLoadIcu) {
+TEST(ProgramLibraries, ProgramsLoadAtStartOnlyWhatTheyCallInto) {
   struct Case {
     const char* program;
     const char* one_it_needs;  // shows the list was read at all
-  } cases[] = {{"ludo-server", "libsqlite3"}, {"ludoctl", "libcurl"}};
+    const char* not_loaded;
+  } cases[] = {{"ludo-server", "libsqlite3", "libicu"},
+               {"ludoctl", "libcurl", "libicu"},
+               {"ludo", "libicuuc", "libSDL2_mixer"}};
   for (const Case& c : cases) {
     const std::string loaded = LoadedLibraries(Program(c.program));
     EXPECT_NE(loaded.find(c.one_it_needs), std::string::npos) << c.program << ":\n" << loaded;
-    EXPECT_EQ(loaded.find("libicu"), std::string::npos) << c.program << ":\n" << loaded;
+    EXPECT_EQ(loaded.find(c.not_loaded), std::string::npos) << c.program << ":\n" << loaded;
   }
 }
 

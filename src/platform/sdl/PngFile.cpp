@@ -29,8 +29,8 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, const XrgbPixel
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Measured on a splash frame: the best zlib effort with every filter tried took 58 ms and
-  // 182 kB; the fastest level without filters 13 ms and 240 kB.
+  // Measured on a splash frame: Cairo's writer (zlib's default level, every row filter tried)
+  // took 58 ms and 182 kB; the fastest level without filters 13 ms and 240 kB.
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);

@@ -11,6 +11,7 @@ find_package(SQLite3 REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(SDL2 REQUIRED)
+find_package(PNG REQUIRED)
 
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

@@ -73,9 +73,14 @@ void BM_Frame(benchmark::State& state) {
   }
   SDL_Renderer* renderer = SDL_GetRenderer((*window)->Handle());
   state.SetLabel((*window)->RendererName());
-  // Warm the caches: the first frames draw every picture and text once.
-  for (int f = 0; f < 120; ++f) (*window)->Render(MakeFrame(f));
-  int frame = 120;
+  // Warm the caches: the first frames draw every picture and text once. Each is presented like
+  // a timed one: SDL queues a frame's drawing until it is presented, and 120 frames left queued
+  // would all be drawn inside the first timed frame (the software renderer's figure read 10 s).
+  int frame = 0;
+  for (; frame < 120; ++frame) {
+    (*window)->Render(MakeFrame(frame));
+    SDL_RenderPresent(renderer);
+  }
   for (auto _ : state) {
     (*window)->Render(MakeFrame(frame++));
     SDL_RenderPresent(renderer);

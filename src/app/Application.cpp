@@ -164,11 +164,9 @@ int RunLudo(int argc, const char* const* argv) {
   // (or after it was killed) shows what happened; warnings and errors go through at once.
   spdlog::flush_every(std::chrono::seconds(1));
 
-  // Screenshots need no display and make no sound.
-  if (screenshot) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-  }
+  // Screenshots need no display and make no sound: they open no audio device at all (closing
+  // one costs a screenshot run about 50 ms) and synthesise no cue.
+  if (screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
   platform::sdl::SdlPlatformOptions popts;
   popts.window.window.width = o.width;
@@ -176,6 +174,7 @@ int RunLudo(int argc, const char* const* argv) {
   popts.window.window.hidden = screenshot;
   popts.window.renderer = ParseRenderer(o.renderer);
   popts.window.vsync = !screenshot;
+  popts.with_audio = !screenshot;
   popts.desktop.handheld = o.handheld;
   popts.desktop.rooted = o.rooted;
   popts.desktop.sandboxed = o.sandboxed;

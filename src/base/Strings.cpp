@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/Unicode.h"
-
 namespace ludo::strings {
 
 std::string ToLower(std::string_view text) {
@@ -20,12 +18,6 @@ std::string Trim(std::string_view text) {
   while (begin < end && is_space(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && is_space(static_cast<unsigned char>(text[end - 1]))) --end;
   return std::string(text.substr(begin, end - begin));
-}
-
-std::string ToShortner(std::string_view text, size_t length) {
-  const std::string_view trimmed = unicode::TrimWhiteSpace(text);
-  if (unicode::CharacterCount(trimmed) < length) return std::string(trimmed);
-  return std::string(unicode::FirstCharacters(trimmed, length)) + "...";
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

@@ -55,6 +55,25 @@ TEST_F(LudoProgramTest, ScreenshotOfTheSplashIsAPortraitPicture) {
   EXPECT_TRUE(fs::exists(dir.path() / "data" / "ludo.log"));
 }
 
+// A screenshot makes no sound, so it opens no audio device: with a sound driver that does not
+// exist the picture is still taken and nothing complains about the sound.
+TEST_F(LudoProgramTest, ScreenshotOpensNoAudioDevice) {
+  const std::string kept = std::getenv("SDL_AUDIODRIVER") != nullptr ? std::getenv("SDL_AUDIODRIVER") : "";
+  setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+  fs::path png = dir.path() / "silent.png";
+  auto out = ludo::platform::desktop::RunForOutput({Ludo(), "--screenshot", png.string(), "--after", "0"});
+  if (kept.empty()) {
+    unsetenv("SDL_AUDIODRIVER");
+  } else {
+    setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+  }
+  ASSERT_TRUE(out.has_value()) << "ludo --screenshot failed";
+  EXPECT_TRUE(fs::exists(png));
+  std::ifstream log(dir.path() / "data" / "ludo.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("audio"), std::string::npos) << text;
+}
+
 // A pass-and-play game played to its end through the real program: the result names the winner
 // (the table tells the dialog that nobody at the phone is the one local player).
 TEST_F(LudoProgramTest, PassAndPlayResultNamesTheWinner) {

@@ -19,7 +19,7 @@ using Kind = AudioCall::Kind;
 
 class AudioManagerTest : public ::testing::Test {
  protected:
-  // Calls after the cues were loaded.
+  // Every call but the loads.
   std::vector<AudioCall> Calls() const {
     std::vector<AudioCall> calls;
     for (const AudioCall& call : script->AudioCalls()) {
@@ -34,14 +34,19 @@ class AudioManagerTest : public ::testing::Test {
   AudioManager audio{out, [this] { return audio_on; }};
 };
 
-TEST_F(AudioManagerTest, LoadsEverySourceOnceAtCreation) {
-  std::vector<std::string> loaded;
-  for (const AudioCall& call : script->AudioCalls()) {
-    if (call.kind == Kind::Load) loaded.push_back(call.id);
-  }
-  std::vector<std::string> sources;
-  for (const auto& info : kAudioCues) sources.emplace_back(info.source);
-  EXPECT_EQ(loaded, sources);
+TEST_F(AudioManagerTest, LoadsASourceOnceWhenItIsFirstPlayed) {
+  EXPECT_TRUE(script->AudioCalls().empty()) << "nothing is handed over before it is played";
+  audio.Play(AUDIO::BUTTON_CLICK);
+  audio.Play(AUDIO::BUTTON_CLICK);
+  audio_on = false;
+  audio.Play(AUDIO::TURN);  // not played, so not loaded either
+  audio_on = true;
+  audio.Play(AUDIO::SEARCHING_PLAYER);
+  EXPECT_EQ(script->AudioCalls(), (std::vector<AudioCall>{{Kind::Load, "ButtonClick", false},
+                                                          {Kind::Play, "ButtonClick", false},
+                                                          {Kind::Play, "ButtonClick", false},
+                                                          {Kind::Load, "SearchingPlayer", false},
+                                                          {Kind::Play, "SearchingPlayer", true}}));
   EXPECT_EQ(AudioManager::Instance(), &audio);
 }
 

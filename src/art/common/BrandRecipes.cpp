@@ -100,11 +100,30 @@ void DrawBackground(cairo_t* cr, double w, double h, const std::string& path) {
   paint::Radial(cr, cx, cy, 0, reach * 0.6, {{0, Rgba{1, 1, 1, 0.07}}, {1, Rgba{1, 1, 1, 0}}});
   cairo_fill(cr);
   cairo_restore(cr);
-  paint::Radial(cr, cx, cy, 0, w * 0.75, {{0, Rgba{0.55, 0.7, 1, 0.35}}, {1, Rgba{0.55, 0.7, 1, 0}}});
-  cairo_paint(cr);
+  // The soft light and the vignette are smooth everywhere, so they are drawn together on a layer
+  // of half the pixels each way and scaled up over the rays: two full-size radial gradients were
+  // two thirds of the splash frame's background (18 of 27 ms at 559x1024).
+  double device_w = w, device_h = h;
+  cairo_user_to_device_distance(cr, &device_w, &device_h);
+  const int layer_w = std::max(1, static_cast<int>(std::ceil(std::fabs(device_w) / 2)));
+  const int layer_h = std::max(1, static_cast<int>(std::ceil(std::fabs(device_h) / 2)));
+  cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer_w, layer_h);
+  cairo_t* lc = cairo_create(layer);
+  cairo_scale(lc, layer_w / w, layer_h / h);
+  paint::Radial(lc, cx, cy, 0, w * 0.75, {{0, Rgba{0.55, 0.7, 1, 0.35}}, {1, Rgba{0.55, 0.7, 1, 0}}});
+  cairo_paint(lc);
   // Vignette.
-  paint::Radial(cr, cx, h / 2, std::min(w, h) * 0.45, reach * 0.65, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.45}}});
+  paint::Radial(lc, cx, h / 2, std::min(w, h) * 0.45, reach * 0.65, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.45}}});
+  cairo_paint(lc);
+  cairo_destroy(lc);
+  cairo_save(cr);
+  cairo_scale(cr, w / layer_w, h / layer_h);
+  cairo_set_source_surface(cr, layer, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(layer);
 }
 
 }  // namespace

@@ -6,37 +6,41 @@
 
 namespace ludo::platform::sdl {
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio() : mix_(LoadMixer()) {
+  if (mix_ == nullptr) {
+    ludo::log::Warn("no sound mixer ({}): the game stays silent", SDL_GetError());
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     ludo::log::Warn("no audio ({}): the game stays silent", SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    ludo::log::Warn("no audio device ({}): the game stays silent", Mix_GetError());
+  if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    ludo::log::Warn("no audio device ({}): the game stays silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_QuerySpec(&frequency_, &format_, &channels_);
-  Mix_AllocateChannels(32);
+  mix_->QuerySpec(&frequency_, &format_, &channels_);
+  mix_->AllocateChannels(32);
   open_ = true;
 }
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_->HaltChannel(-1);
   for (auto& [id, sound] : sounds_) Free(sound);
-  Mix_CloseAudio();
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlAudio::HoldsChannel(const Sound& sound) {
-  return sound.channel >= 0 && Mix_GetChunk(sound.channel) == sound.chunk;
+bool SdlAudio::HoldsChannel(const Sound& sound) const {
+  return sound.channel >= 0 && mix_->GetChunk(sound.channel) == sound.chunk;
 }
 
 void SdlAudio::Free(Sound& sound) {
   if (sound.chunk == nullptr) return;
-  if (HoldsChannel(sound)) Mix_HaltChannel(sound.channel);
-  Mix_FreeChunk(sound.chunk);
+  if (HoldsChannel(sound)) mix_->HaltChannel(sound.channel);
+  mix_->FreeChunk(sound.chunk);
   sound.chunk = nullptr;
 }
 
@@ -58,7 +62,7 @@ void SdlAudio::Load(const std::string& id, const SoundData& data) {
     return;
   }
   sound.samples.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-  sound.chunk = Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
+  sound.chunk = mix_->QuickLoadRaw(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
   if (sound.chunk == nullptr) return;
   if (auto it = sounds_.find(id); it != sounds_.end()) {
     Free(it->second);
@@ -74,27 +78,27 @@ void SdlAudio::Play(const std::string& id, bool loop) {
   Sound& s = it->second;
   // One source per sound: playing it again restarts it on the channel it holds, so a loop started
   // twice is still one loop that Stop ends and IsPlaying sees.
-  s.channel = Mix_PlayChannel(HoldsChannel(s) ? s.channel : -1, s.chunk, loop ? -1 : 0);
+  s.channel = mix_->PlayChannel(HoldsChannel(s) ? s.channel : -1, s.chunk, loop ? -1 : 0);
 }
 
 void SdlAudio::Stop(const std::string& id) {
   auto it = sounds_.find(id);
   if (!open_ || it == sounds_.end()) return;
   Sound& s = it->second;
-  if (HoldsChannel(s)) Mix_HaltChannel(s.channel);
+  if (HoldsChannel(s)) mix_->HaltChannel(s.channel);
   s.channel = -1;
 }
 
 void SdlAudio::StopAll() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_->HaltChannel(-1);
   for (auto& [id, sound] : sounds_) sound.channel = -1;
 }
 
 bool SdlAudio::IsPlaying(const std::string& id) const {
   auto it = sounds_.find(id);
   if (!open_ || it == sounds_.end()) return false;
-  return HoldsChannel(it->second) && Mix_Playing(it->second.channel) != 0;
+  return HoldsChannel(it->second) && mix_->Playing(it->second.channel) != 0;
 }
 
 }  // namespace ludo::platform::sdl

@@ -2,13 +2,13 @@
 // Sound through SDL_mixer. Without an audio device the game carries on silently: every call
 // still succeeds and nothing plays.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform_sdl/MixerLibrary.h"
 
 namespace ludo::platform::sdl {
 
@@ -33,9 +33,10 @@ class SdlAudio : public AudioOut {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;  // the mixer channel it last played on; another sound may have taken it since
   };
-  static bool HoldsChannel(const Sound& sound);
+  bool HoldsChannel(const Sound& sound) const;
   void Free(Sound& sound);
 
+  const MixerLibrary* mix_;  // null: no mixer, no sound
   bool open_ = false;
   int frequency_ = 0, channels_ = 0;
   Uint16 format_ = 0;

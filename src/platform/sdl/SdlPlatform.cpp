@@ -20,7 +20,7 @@ Result<SdlPlatform> MakeSdlPlatform(SdlPlatformOptions options) {
     SdlWindow* w = out.window;
     settings.screen_size = [w](int& width, int& height) { SDL_GetWindowSize(w->Handle(), &width, &height); };
   }
-  p.audio = std::make_unique<SdlAudio>();
+  if (options.with_audio) p.audio = std::make_unique<SdlAudio>();
   p.haptics = std::make_unique<SdlHaptics>();
   p.device = std::make_unique<desktop::DesktopDevice>(settings);
   p.clipboard = std::make_unique<SdlClipboard>();

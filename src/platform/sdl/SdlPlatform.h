@@ -13,6 +13,8 @@ namespace ludo::platform::sdl {
 struct SdlPlatformOptions {
   SdlWindowOptions window;
   bool with_window = true;
+  // Without it the platform has no sound output and opens no audio device (screenshots).
+  bool with_audio = true;
   desktop::DesktopSettings desktop;  // data_dir empty: the user's data folder
   desktop::Poster post;              // main-thread hand-over for the file chooser's answer
 };

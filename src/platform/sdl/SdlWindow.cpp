@@ -1,10 +1,9 @@
 #include "platform_sdl/SdlWindow.h"
 
-#include <cairo.h>
-
 #include <vector>
 
 #include "base/Log.h"
+#include "platform_sdl/PngFile.h"
 
 namespace ludo::platform::sdl {
 
@@ -178,20 +177,10 @@ Result<void> SdlWindow::Screenshot(const engine::DrawList& list, const std::stri
   OutputSize(w, h);
   if (w <= 0 || h <= 0) return Fail("the window has no pixels to read");
   Render(list);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_surface_flush(surface);
-  // Cairo's RGB24 is 32-bit native-endian xRGB, which is SDL's ARGB8888 on every host.
-  int rc = SDL_RenderReadPixels(sdl_renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
-                                cairo_image_surface_get_stride(surface));
-  if (rc != 0) {
-    cairo_surface_destroy(surface);
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  if (SDL_RenderReadPixels(sdl_renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
     return Fail(std::string("cannot read the frame: ") + SDL_GetError());
-  }
-  cairo_surface_mark_dirty(surface);
-  cairo_status_t status = cairo_surface_write_to_png(surface, png_path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS)
-    return Fail("cannot write " + png_path + ": " + cairo_status_to_string(status));
+  if (auto written = WritePng(png_path, {pixels.data(), w, h, w * 4}); !written) return written;
   SDL_RenderPresent(sdl_renderer_);
   return Ok();
 }

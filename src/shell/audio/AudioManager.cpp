@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/PreferenceManager.h"
+#include "shell/audio/CueBank.h"
 #include "shell/audio/CueRecipes.h"
 
 namespace ludo::shell {
@@ -13,8 +14,7 @@ AudioManager* g_instance = nullptr;
 AudioManager::AudioManager(platform::AudioOut& out) : AudioManager(out, PreferenceManager::GetAudioStatus) {}
 
 AudioManager::AudioManager(platform::AudioOut& out, std::function<bool()> audio_enabled)
-    : out_(out), audio_enabled_(std::move(audio_enabled)) {
-  for (const AudioCueInfo& info : kAudioCues) out_.Load(std::string(info.source), SynthesizeCue(info.cue));
+    : out_(out), audio_enabled_(std::move(audio_enabled)), cues_(std::make_unique<CueBank>(SynthesizeCue)) {
   if (g_instance == nullptr) g_instance = this;
 }
 
@@ -27,7 +27,12 @@ AudioManager* AudioManager::Instance() { return g_instance; }
 void AudioManager::Play(AUDIO cue) {
   const auto info = FindAudioCue(cue);
   if (!info || (audio_enabled_ && !audio_enabled_())) return;
-  out_.Play(std::string(info->source), info->loop);
+  const std::string source(info->source);
+  if (bool& loaded = loaded_[static_cast<size_t>(cue)]; !loaded) {
+    out_.Load(source, cues_->Take(cue));
+    loaded = true;
+  }
+  out_.Play(source, info->loop);
 }
 
 void AudioManager::Stop(AUDIO cue) {

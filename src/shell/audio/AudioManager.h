@@ -1,12 +1,17 @@
 #pragma once
 // The application's short sounds. One instance for the whole run, reached through Instance().
-// Every cue is synthesised once when the manager is created and handed to the audio output.
+// The cues are synthesised on a worker thread while the game starts; each is handed to the audio
+// output when it is first played.
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/Audio.h"
 #include "shell/audio/AudioCue.h"
 
 namespace ludo::shell {
+
+class CueBank;
 
 class AudioManager {
  public:
@@ -30,6 +35,8 @@ class AudioManager {
  private:
   platform::AudioOut& out_;
   std::function<bool()> audio_enabled_;
+  std::array<bool, kAudioCueCount> loaded_{};
+  std::unique_ptr<CueBank> cues_;
 };
 
 }  // namespace ludo::shell

@@ -35,7 +35,12 @@ class RecordingUi final : public ConnectionUi {
     dialogs.push_back(title + "|" + text + "|" + button + "|" + icon);
     dialog_button = std::move(on_button);
   }
-  std::vector<std::string> loaders, hidden, toasts, dialogs;
+  std::string CurrentScene() override { return scene; }
+  void LoadScene(const std::string& name) override { scenes.push_back(name); }
+  void SignOutGoogle() override { ++google_sign_outs; }
+  std::vector<std::string> loaders, hidden, toasts, dialogs, scenes;
+  std::string scene = "_Lobby";
+  int google_sign_outs = 0;
   std::function<void()> dialog_button;
 };
 

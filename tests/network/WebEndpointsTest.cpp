@@ -10,7 +10,7 @@ using testing::ConnectionFixture;
 class WebStore final : public RpcStore {
  public:
   void SetUserProfile(const records::UserProfileModel& p) override { profile = p; ++profile_writes; }
-  records::UserProfileModel GetUserProfile() override { return profile; }
+  std::optional<records::UserProfileModel> FindUserProfile() override { return profile; }
   records::ContactModel GetContactUsData() override {
     records::ContactModel contact;
     contact.BaseUrl = "https://files.test/";
@@ -72,7 +72,7 @@ TEST_F(WebEndpointsTest, DeviceInformationIsPostedAsAForm) {
   EXPECT_EQ(http.sent[0].url, "https://web.test/api/update-device-info");
   EXPECT_EQ(http.sent[0].method, "POST");
   EXPECT_EQ(http.sent[0].body,
-            "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3");
+            "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3&Guid=");
 }
 
 TEST_F(WebEndpointsTest, PictureUploadStoresANewPictureOnly) {

@@ -80,8 +80,7 @@ void RpcController::UpdateProfile(const records::UpdateProfileModel& request) {
 
 void RpcController::OnLoggedIn(const BaseDataModel& response, bool is_login) {
   auto profile = Retype<records::UserProfileModel>(response.Data);
-  profile.userType = records::UserType::Registered;
-  store_->SetUserProfile(profile);
+  StoreServerProfile(profile);
   UpdateDeviceInfo();
   std::weak_ptr<bool> alive = alive_;
   server_.ConnectUser(
@@ -100,10 +99,20 @@ void RpcController::OnProfile(const BaseDataModel& response) {
   if (!response.Status) return Toast(response);
   auto profile = Retype<records::UserProfileModel>(response.Data);
   if (!profile.IsActive) return ReturnToLogin(response);
-  profile.userType = records::UserType::Registered;
-  store_->SetUserProfile(profile);
+  StoreServerProfile(profile);
   EventUserProfileUpdated.Invoke();
   if (const ProfileSlot slot = OnResponseGetUserData) slot(profile);
+}
+
+void RpcController::StoreServerProfile(records::UserProfileModel& profile) {
+  profile.userType = records::UserType::Registered;
+  if (profile.Guid.value_or("").empty()) {
+    const auto stored = store_->FindUserProfile();
+    if (stored && stored->UserId == profile.UserId) profile.Guid = stored->Guid;
+  }
+  records::UserProfileModel kept = profile;
+  kept.Pin = "";
+  store_->SetUserProfile(kept);
 }
 
 void RpcController::OnPinChanged(const BaseDataModel& response) {

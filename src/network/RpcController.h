@@ -219,6 +219,9 @@ class RpcController : public engine::SingleInstance<RpcController> {
   void OnKycData(const records::BaseDataModel& response);
   void OnWithdrawn(const records::BaseDataModel& response);
   void OnGiftClaimed(const records::BaseDataModel& response);
+  // Stores a profile the server sent as a registered user's: without its PIN, and with the login
+  // Guid kept when an answer about the same user leaves it out.
+  void StoreServerProfile(records::UserProfileModel& profile);
   // Changes the stored profile, when there is one.
   void ChangeStoredProfile(const std::function<void(records::UserProfileModel&)>& change);
   void ReturnToLogin(const records::BaseDataModel& response);

@@ -44,6 +44,13 @@ class RecordingUi final : public ConnectionUi {
   std::function<void()> dialog_button;
 };
 
+// The player a room join or a user connection reads; a test points it at its own store.
+class TestPlayer final : public StoredPlayer {
+ public:
+  records::UserProfileModel Profile() override { return profile ? profile() : records::UserProfileModel{}; }
+  std::function<records::UserProfileModel()> profile;
+};
+
 inline envelope::Key TestKey() { return envelope::Key::FromText("0123456789abcdefghijklmnopqrstuv").value(); }
 
 inline constexpr const char* kNegotiateAnswer =
@@ -109,8 +116,9 @@ class ConnectionFixture : public ::testing::Test {
   ScriptedTransport* current = nullptr;
   envelope::Key key = TestKey();
   std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
+  std::shared_ptr<TestPlayer> player = std::make_shared<TestPlayer>();
   ServerManager manager{ConnectionServices{http, [this](std::string_view name) { return Make(name); }, timers, device, key},
-                        ui};
+                        ui, player};
 };
 
 }  // namespace ludo::network::testing

@@ -44,7 +44,8 @@ std::string DialogConnectionUi::CurrentScene() { return scenes_ ? scenes_->Curre
 
 void DialogConnectionUi::LoadScene(const std::string& name) {
   if (!scenes_) return;
-  if (auto loaded = scenes_->LoadScene(name); !loaded) log::Warn("scene {} not loaded: {}", name, loaded.error().message);
+  if (auto loaded = scenes_->LoadScene(name); !loaded)
+    log::Warn("scene {} not loaded: {}", name, loaded.error().message);
 }
 
 records::UserProfileModel PreferencesPlayer::Profile() {
@@ -108,8 +109,12 @@ void PreferencesRpcStore::SetBannerData(const std::string& json) {
   Report(PreferenceManager::SetBannerData(json), "banners");
 }
 
-void PreferencesRpcStore::SetAdData(const std::string& json) { Report(PreferenceManager::SetAdData(json), "advertisement"); }
+void PreferencesRpcStore::SetAdData(const std::string& json) {
+  Report(PreferenceManager::SetAdData(json), "advertisement");
+}
 
-void PreferencesRpcStore::SetGiftList(const std::string& json) { Report(PreferenceManager::SetGiftList(json), "gift list"); }
+void PreferencesRpcStore::SetGiftList(const std::string& json) {
+  Report(PreferenceManager::SetGiftList(json), "gift list");
+}
 
 }  // namespace ludo::app

@@ -22,10 +22,12 @@ void RpcController::AddAccountProcedures() {
   AddProcedure(RPC::GET_OTP, "GET_OTP", Overlay::Loader, ToSlot(&RpcController::OnResponseGetOtp));
   AddProcedure(RPC::RETRIEVE_PIN, "RETRIEVE_PIN", Overlay::DataLoader, [this](const BaseDataModel& r) {
     Toast(r);
-    if (r.Status) ToSlot(&RpcController::OnResponseRetrievePin)(r);
+    if (r.Status) ToSlot (&RpcController::OnResponseRetrievePin)(r);
   });
-  AddProcedure(RPC::PIN_CHANGE, "PIN_CHANGE", Overlay::Loader, [this](const BaseDataModel& r) { OnPinChanged(r); });
-  AddProcedure(RPC::GET_PROFILE, "GET_PROFILE", Overlay::DataLoader, [this](const BaseDataModel& r) { OnProfile(r); });
+  AddProcedure(RPC::PIN_CHANGE, "PIN_CHANGE", Overlay::Loader,
+               [this](const BaseDataModel& r) { OnPinChanged(r); });
+  AddProcedure(RPC::GET_PROFILE, "GET_PROFILE", Overlay::DataLoader,
+               [this](const BaseDataModel& r) { OnProfile(r); });
   AddProcedure(RPC::EDIT_PROFILE, "EDIT_PROFILE", Overlay::DataLoader,
                [this](const BaseDataModel& r) { OnProfileEdited(r); });
   AddProcedure(RPC::UPDATE_PROFILE, "UPDATE_PROFILE", Overlay::DataLoader,
@@ -35,7 +37,8 @@ void RpcController::AddAccountProcedures() {
 
 // ---- requests ------------------------------------------------------------------------------
 
-void RpcController::LoginUser(records::LoginReqModel request, ProfileSlot slot, std::function<void()> failed) {
+void RpcController::LoginUser(records::LoginReqModel request, ProfileSlot slot,
+                              std::function<void()> failed) {
   request.DeviceId = server_.device().Info().device_id;
   OnResponseLoginUser = std::move(slot);
   OnLoginFailed = std::move(failed);
@@ -52,12 +55,14 @@ void RpcController::GetOtp(const records::OtpReqModel& request, Slot<records::Ot
   RequestRecord(RPC::GET_OTP, request, Loader("Requesting OTP"));
 }
 
-void RpcController::RetrievePin(const records::RetrievePinReqModel& request, Slot<records::RetrievePinResModel> slot) {
+void RpcController::RetrievePin(const records::RetrievePinReqModel& request,
+                                Slot<records::RetrievePinResModel> slot) {
   OnResponseRetrievePin = std::move(slot);
   RequestRecord(RPC::RETRIEVE_PIN, request, kShowsDataLoader);
 }
 
-void RpcController::ChangePassword(const records::ChangePinReqModel& request, Slot<records::ChangePinResModel> slot) {
+void RpcController::ChangePassword(const records::ChangePinReqModel& request,
+                                   Slot<records::ChangePinResModel> slot) {
   OnResponseChangePassword = std::move(slot);
   pending_new_pin_ = request.NewPin.value_or("");
   RequestRecord(RPC::PIN_CHANGE, request, Loader("Requesting OTP"));

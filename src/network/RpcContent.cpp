@@ -17,15 +17,19 @@ std::optional<std::string> CacheText(const BaseDataModel& response) {
 }  // namespace
 
 void RpcController::AddContentProcedures() {
-  AddProcedure(RPC::GET_CONTACT_US_DATA, "GET_CONTACT_US_DATA", Overlay::Loader, [this](const BaseDataModel& r) {
-    if (!r.Status || r.Data.is_null()) return;  // silent: start-up carries on with what it has
-    store_->SetContactUsData(Retype<records::ContactModel>(r.Data));
-  });
-  AddProcedure(RPC::GAME_RULES, "GAME_RULES", Overlay::DataLoader, ToSlot(&RpcController::OnResponseGetGameRules));
+  AddProcedure(RPC::GET_CONTACT_US_DATA, "GET_CONTACT_US_DATA", Overlay::Loader,
+               [this](const BaseDataModel& r) {
+                 if (!r.Status || r.Data.is_null()) return;  // silent: start-up carries on with what it has
+                 store_->SetContactUsData(Retype<records::ContactModel>(r.Data));
+               });
+  AddProcedure(RPC::GAME_RULES, "GAME_RULES", Overlay::DataLoader,
+               ToSlot(&RpcController::OnResponseGetGameRules));
   AddProcedure(RPC::GET_GAME_WIN_DETAILS, "GET_GAME_WIN_DETAILS", Overlay::DataLoader,
                ToSlot(&RpcController::OnResponseGetGameWinDetails));
-  AddProcedure(RPC::GET_NOTICE, "GET_NOTICE", Overlay::DataLoader, ToSlot(&RpcController::OnResponseNoticeData));
-  AddProcedure(RPC::GET_HEADLINES, "GET_HEADLINES", Overlay::DataLoader, ToSlot(&RpcController::OnResponseGetHeadlines));
+  AddProcedure(RPC::GET_NOTICE, "GET_NOTICE", Overlay::DataLoader,
+               ToSlot(&RpcController::OnResponseNoticeData));
+  AddProcedure(RPC::GET_HEADLINES, "GET_HEADLINES", Overlay::DataLoader,
+               ToSlot(&RpcController::OnResponseGetHeadlines));
   AddProcedure(RPC::GET_LEADERBOARD_LIST, "GET_LEADERBOARD_LIST", Overlay::DataLoader,
                ToSlot(&RpcController::OnResponseGetLeaderboardList));
   AddProcedure(RPC::LEADER_BOARD_PREVIOUS, "LEADER_BOARD_PREVIOUS", Overlay::DataLoader,
@@ -36,16 +40,18 @@ void RpcController::AddContentProcedures() {
     if (!r.Status) return;  // silent: the lobby keeps the banners it has
     if (auto text = CacheText(r)) store_->SetBannerData(*text);
   });
-  AddProcedure(RPC::GET_ADVERTISEMENT, "GET_ADVERTISEMENT", Overlay::DataLoader, [this](const BaseDataModel& r) {
-    if (!r.Status) return Toast(r);
-    if (auto text = CacheText(r)) store_->SetAdData(*text);
-  });
+  AddProcedure(RPC::GET_ADVERTISEMENT, "GET_ADVERTISEMENT", Overlay::DataLoader,
+               [this](const BaseDataModel& r) {
+                 if (!r.Status) return Toast(r);
+                 if (auto text = CacheText(r)) store_->SetAdData(*text);
+               });
   AddProcedure(RPC::CHECK_FOR_UPDATE, "CHECK_FOR_UPDATE", Overlay::DataLoader,
                ToSlot(&RpcController::OnResponseUpdateApp));
 }
 
 void RpcController::GetContactUsData(const std::string& app_version, const std::string& platform_name) {
-  RequestRecord(RPC::GET_CONTACT_US_DATA, records::StringMap{{"AppVer", app_version}, {"Platform", platform_name}});
+  RequestRecord(RPC::GET_CONTACT_US_DATA,
+                records::StringMap{{"AppVer", app_version}, {"Platform", platform_name}});
 }
 
 void RpcController::GetGameRules(ListSlot<records::GameRulesModel> slot) {
@@ -70,7 +76,8 @@ void RpcController::GetHeadlines(ListSlot<records::HeadlinesDataModel> slot) {
   RequestRecord(RPC::GET_HEADLINES, ForUser(), kShowsDataLoader);
 }
 
-void RpcController::GetLeaderboardList(records::LEADERBOARD_PERIOD period, Slot<records::LeaderboardDataModel> slot,
+void RpcController::GetLeaderboardList(records::LEADERBOARD_PERIOD period,
+                                       Slot<records::LeaderboardDataModel> slot,
                                        ListSlot<records::LeaderBoardPrevious> previous) {
   OnResponseGetLeaderboardList = std::move(slot);
   OnResponseGetLeaderboardPrevMonthData = std::move(previous);

@@ -84,14 +84,18 @@ void RpcController::Request(std::string_view wire_name, const records::Any& data
   const auto it = procedures_.find(wire_name);
   const std::string_view log_name = it != procedures_.end() ? it->second.log_name : wire_name;
   // Secrets (PINs, one-time passwords, the login Guid) are masked in the log form.
-  log::Debug("{}{}", log::Colored(fmt::format("{}:::LudoRpc.{}:::[{}]::::Data:::\n", kName, log_name, wire_name), "blue"),
-             data.is_null() ? std::string() : records::MaskSecrets(records::WriteMessage(data)));
+  log::Debug(
+      "{}{}",
+      log::Colored(fmt::format("{}:::LudoRpc.{}:::[{}]::::Data:::\n", kName, log_name, wire_name), "blue"),
+      data.is_null() ? std::string() : records::MaskSecrets(records::WriteMessage(data)));
   if (waiting.shows == Overlay::Loader) ui_->ShowLoader(std::string(waiting.status));
   if (waiting.shows == Overlay::DataLoader) ui_->ShowDataLoader();
   WebRPC(std::string(wire_name), data, 0);
 }
 
-records::StringMap RpcController::ForUser() { return records::StringMap{{"UserId", store_->GetUserProfile().UserId}}; }
+records::StringMap RpcController::ForUser() {
+  return records::StringMap{{"UserId", store_->GetUserProfile().UserId}};
+}
 
 // ---- answers -------------------------------------------------------------------------------
 
@@ -117,7 +121,9 @@ void RpcController::HideOverlays(Overlay hides) {
   if (bits & static_cast<unsigned>(Overlay::DataLoader)) ui_->HideDataLoader();
 }
 
-void RpcController::Toast(const records::BaseDataModel& response) { ui_->ShowToast(response.Message.value_or("")); }
+void RpcController::Toast(const records::BaseDataModel& response) {
+  ui_->ShowToast(response.Message.value_or(""));
+}
 
 void RpcController::LogAnswer(std::string_view log_name, const records::BaseDataModel& response) {
   log::Debug("{}", log::Colored(fmt::format("{}:::{}:::{}", kName, log_name,

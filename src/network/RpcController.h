@@ -35,7 +35,9 @@ class RpcStore {
   // The stored profile, or nothing when nobody has logged in.
   virtual std::optional<records::UserProfileModel> FindUserProfile() { return std::nullopt; }
   // The stored profile, or a guest's defaults.
-  records::UserProfileModel GetUserProfile() { return FindUserProfile().value_or(records::UserProfileModel{}); }
+  records::UserProfileModel GetUserProfile() {
+    return FindUserProfile().value_or(records::UserProfileModel{});
+  }
   // Logout: forget the profile and the credentials.
   virtual void ForgetUser() {}
   virtual std::optional<records::LoginReqModel> GetLoginCred() { return std::nullopt; }
@@ -94,7 +96,8 @@ class RpcController : public engine::SingleInstance<RpcController> {
   void GetCurrentGame(const records::Text& user_id);
   void GetOnlinePlayers();
   // The request's AppType is replaced by the stored edition's name.
-  void GetOnlineGameBetlist(records::OnlineGameBetReqModel request, ListSlot<records::OnlineGameBetResModel> slot);
+  void GetOnlineGameBetlist(records::OnlineGameBetReqModel request,
+                            ListSlot<records::OnlineGameBetResModel> slot);
   void CreatePvtTable(const records::CreatePvtTblReqModel& request, Slot<records::CreatePvtTblResModel> slot);
   void JoinPvtTable(const records::JoinPvtTblReqModel& request, Slot<records::JoinPvtTblResModel> slot);
 
@@ -120,7 +123,8 @@ class RpcController : public engine::SingleInstance<RpcController> {
   void GetWithdrawHistory(ListSlot<records::WithdrawHistoryModel> slot);
   void CancelWithdraw(const records::WithdrawHistoryModel& request, Slot<records::WithdrawHistoryModel> slot);
   void GetKycData(Slot<records::KycModel> slot);
-  void GetTransactionHistory(const records::TransHistoryReq& request, Slot<records::TransHistoryListDataModel> slot);
+  void GetTransactionHistory(const records::TransHistoryReq& request,
+                             Slot<records::TransHistoryListDataModel> slot);
   void GetGiftList(const records::StringMap& request = {});
   void WithdrawGift(const records::Text& gift_id);
 

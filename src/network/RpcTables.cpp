@@ -16,17 +16,20 @@ constexpr std::size_t kPrivateRoomNameLength = 10;
 }  // namespace
 
 void RpcController::AddTableProcedures() {
-  AddProcedure(RPC::CURRENT_GAME, "CURRENT_GAME", Overlay::Loader, [this](const BaseDataModel& r) { OnCurrentGame(r); });
-  AddProcedure(RPC::GET_ONLINE_PLAYERS, "GET_ONLINE_PLAYERS", Overlay::Loader, [this](const BaseDataModel& r) {
-    if (!r.Status) return Toast(r);
-    EventGetOnlinePlayers.Invoke(Retype<records::OnlinePlayers>(r.Data));
-  });
-  AddProcedure(RPC::GET_ONLINE_GAME_BETLIST, "GET_ONLINE_BETLIST", Overlay::DataLoader, [this](const BaseDataModel& r) {
-    if (r.Status) return ToSlot(&RpcController::OnResponseGetOnlineGameBetlist)(r);
-    // The chooser shows an empty list rather than waiting for one.
-    if (const auto slot = OnResponseGetOnlineGameBetlist) slot({});
-    Toast(r);
-  });
+  AddProcedure(RPC::CURRENT_GAME, "CURRENT_GAME", Overlay::Loader,
+               [this](const BaseDataModel& r) { OnCurrentGame(r); });
+  AddProcedure(RPC::GET_ONLINE_PLAYERS, "GET_ONLINE_PLAYERS", Overlay::Loader,
+               [this](const BaseDataModel& r) {
+                 if (!r.Status) return Toast(r);
+                 EventGetOnlinePlayers.Invoke(Retype<records::OnlinePlayers>(r.Data));
+               });
+  AddProcedure(RPC::GET_ONLINE_GAME_BETLIST, "GET_ONLINE_BETLIST", Overlay::DataLoader,
+               [this](const BaseDataModel& r) {
+                 if (r.Status) return ToSlot(&RpcController::OnResponseGetOnlineGameBetlist)(r);
+                 // The chooser shows an empty list rather than waiting for one.
+                 if (const auto slot = OnResponseGetOnlineGameBetlist) slot({});
+                 Toast(r);
+               });
   AddProcedure(RPC::CREATE_PVT_TABLE, "CREATE_PVT_TABLE", Overlay::DataLoader,
                ToSlot(&RpcController::OnResponseCreatePvtTable));
   AddProcedure(RPC::JOIN_PVT_TABLE, "JOIN_PVT_TABLE", Overlay::DataLoader,
@@ -52,7 +55,8 @@ void RpcController::CreatePvtTable(const records::CreatePvtTblReqModel& request,
   RequestRecord(RPC::CREATE_PVT_TABLE, request, kShowsDataLoader);
 }
 
-void RpcController::JoinPvtTable(const records::JoinPvtTblReqModel& request, Slot<records::JoinPvtTblResModel> slot) {
+void RpcController::JoinPvtTable(const records::JoinPvtTblReqModel& request,
+                                 Slot<records::JoinPvtTblResModel> slot) {
   OnResponseJoinPvtTable = std::move(slot);
   RequestRecord(RPC::JOIN_PVT_TABLE, request, kShowsDataLoader);
 }

@@ -10,7 +10,8 @@ using records::BaseDataModel;
 void RpcController::AddWalletProcedures() {
   AddProcedure(RPC::GET_USER_COIN_BALANCE, "GET_USER_COIN_BALANCE", Overlay::None,
                ToSlot(&RpcController::OnResponseGetUserCoinBalance));
-  AddProcedure(RPC::GET_SHOP_PLAN, "GET_SHOP_PLAN", Overlay::DataLoader, ToSlot(&RpcController::OnResponseGetShopPlan));
+  AddProcedure(RPC::GET_SHOP_PLAN, "GET_SHOP_PLAN", Overlay::DataLoader,
+               ToSlot(&RpcController::OnResponseGetShopPlan));
   AddProcedure(RPC::GET_WITHDRAW_OTP, "GET_WITHDRAW_OTP", Overlay::LoaderAndDataLoader,
                ToSlot(&RpcController::OnResGetWithdrawOtp));
   AddProcedure(RPC::WITHDRAW_AMOUNT, "WITHDRAW_AMOUNT", Overlay::DataLoader,
@@ -19,7 +20,8 @@ void RpcController::AddWalletProcedures() {
                ToSlot(&RpcController::OnResponseWithdrawlList));
   AddProcedure(RPC::WITHDRAW_CANCEL, "WITHDRAW_CANCEL", Overlay::DataLoader,
                ToSlot(&RpcController::OnResponseCancelWithdraw));
-  AddProcedure(RPC::GET_KYC_DATA, "GET_KYC_DATA", Overlay::DataLoader, [this](const BaseDataModel& r) { OnKycData(r); });
+  AddProcedure(RPC::GET_KYC_DATA, "GET_KYC_DATA", Overlay::DataLoader,
+               [this](const BaseDataModel& r) { OnKycData(r); });
   AddProcedure(RPC::GET_TRANS_HISTORY, "GET_TRANS_HISTORY", Overlay::DataLoader,
                ToSlot(&RpcController::OnResponseGetTransactionHistory));
   AddProcedure(RPC::GIFT_LIST, "GIFT_LIST", Overlay::DataLoader, [this](const BaseDataModel& r) {
@@ -33,7 +35,8 @@ void RpcController::AddWalletProcedures() {
 void RpcController::GetUserCoinBalance(Slot<records::UserCoinBalanceResModel> slot) {
   OnResponseGetUserCoinBalance = std::move(slot);
   const records::UserProfileModel profile = store_->GetUserProfile();
-  RequestRecord(RPC::GET_USER_COIN_BALANCE, records::StringMap{{"UserId", profile.UserId}, {"Guid", profile.Guid}});
+  RequestRecord(RPC::GET_USER_COIN_BALANCE,
+                records::StringMap{{"UserId", profile.UserId}, {"Guid", profile.Guid}});
 }
 
 void RpcController::GetShopPlan(ListSlot<records::PlanModel> slot) {

@@ -36,9 +36,9 @@ struct UserCoinBalanceResModel {
   bool IsPaytmFixed = false;
   UserAccountDetail AccountDetail;
 
-  LUDO_RECORD(UserCoinBalanceResModel, UserId, Coins, DepositeCoin, WinCoin, BonusCoin, MaxWithdraw, MinWithdraw,
-              WithdrawChargeBank, IsBankFixed, WithdrawChargeUpi, IsUpiFixed, WithdrawChargePaytm, IsPaytmFixed,
-              AccountDetail)
+  LUDO_RECORD(UserCoinBalanceResModel, UserId, Coins, DepositeCoin, WinCoin, BonusCoin, MaxWithdraw,
+              MinWithdraw, WithdrawChargeBank, IsBankFixed, WithdrawChargeUpi, IsUpiFixed,
+              WithdrawChargePaytm, IsPaytmFixed, AccountDetail)
   bool operator==(const UserCoinBalanceResModel&) const = default;
 };
 

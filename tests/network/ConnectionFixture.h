@@ -117,8 +117,9 @@ class ConnectionFixture : public ::testing::Test {
   envelope::Key key = TestKey();
   std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
   std::shared_ptr<TestPlayer> player = std::make_shared<TestPlayer>();
-  ServerManager manager{ConnectionServices{http, [this](std::string_view name) { return Make(name); }, timers, device, key},
-                        ui, player};
+  ServerManager manager{
+      ConnectionServices{http, [this](std::string_view name) { return Make(name); }, timers, device, key}, ui,
+      player};
 };
 
 }  // namespace ludo::network::testing

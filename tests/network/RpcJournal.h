@@ -4,7 +4,6 @@
 // raised. Tables of cases then state a procedure's side effects as data, the same way whether the
 // answer comes from a scripted connection or from a real server.
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,13 +118,17 @@ class JournalListeners {
     Listen(RpcController::EventUserProfileUpdated, "EventUserProfileUpdated");
     subscriptions_.push_back(RpcController::EventWithdrawAmount.Subscribe(
         [this](double coins) { journal_.push_back("EventWithdrawAmount " + nlohmann::json(coins).dump()); }));
-    subscriptions_.push_back(RpcController::EventGetOnlinePlayers.Subscribe(
-        [this](const records::OnlinePlayers& players) { journal_.push_back("EventGetOnlinePlayers" + Shown(players)); }));
+    subscriptions_.push_back(
+        RpcController::EventGetOnlinePlayers.Subscribe([this](const records::OnlinePlayers& players) {
+          journal_.push_back("EventGetOnlinePlayers" + Shown(players));
+        }));
   }
   // The gift list listens only while it is open.
   [[nodiscard]] engine::Subscription ListenForGiftClaims() {
     return RpcController::EventDelegateClaimGiftRes.Subscribe(
-        [this](const records::UserCoinBalanceResModel& b) { journal_.push_back("EventDelegateClaimGiftRes" + Shown(b)); });
+        [this](const records::UserCoinBalanceResModel& b) {
+          journal_.push_back("EventDelegateClaimGiftRes" + Shown(b));
+        });
   }
 
  private:

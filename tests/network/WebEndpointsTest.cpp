@@ -71,8 +71,9 @@ TEST_F(WebEndpointsTest, DeviceInformationIsPostedAsAForm) {
   ASSERT_EQ(http.sent.size(), 1u);
   EXPECT_EQ(http.sent[0].url, "https://web.test/api/update-device-info");
   EXPECT_EQ(http.sent[0].method, "POST");
-  EXPECT_EQ(http.sent[0].body,
-            "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3&Guid=");
+  EXPECT_EQ(
+      http.sent[0].body,
+      "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3&Guid=");
 }
 
 TEST_F(WebEndpointsTest, PictureUploadStoresANewPictureOnly) {

@@ -213,6 +213,7 @@ TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
   profile.UserId = "u-7";
   profile.UName = "Asha";
   profile.Pin = "1234";
+  profile.Guid = "g-login-7";
   ASSERT_TRUE(shell::PreferenceManager::SetUserProfile(records::WriteMessage(profile)));
   const records::RoomOptions options = app->Online()->Manager().OptionsForTable(records::TableInfoModel{});
   ASSERT_TRUE(options.PlayerProperties);
@@ -220,6 +221,7 @@ TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
   EXPECT_NE(sent.find("Asha"), std::string::npos) << sent;
   EXPECT_NE(sent.find("u-7"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("1234"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("g-login-7"), std::string::npos) << "the login Guid is no one else's business: " << sent;
 }
 
 TEST_F(OnlineWiringTest, AProcedureAnswerTakesAwayItsOverlayAndToastsTheServersRefusal) {

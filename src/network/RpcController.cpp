@@ -83,7 +83,7 @@ void RpcController::SendQueued() {
 void RpcController::Request(std::string_view wire_name, const records::Any& data, Waiting waiting) {
   const auto it = procedures_.find(wire_name);
   // The push token is the one request whose answer nobody reads.
-  const std::string_view log_name = it != procedures_.end()            ? it->second.log_name
+  const std::string_view log_name = it != procedures_.end()              ? it->second.log_name
                                     : wire_name == RPC::UPDATE_FCM_TOKEN ? "UPDATE_FCM_TOKEN"
                                                                          : wire_name;
   // Secrets (PINs, one-time passwords, the login Guid) are masked in the log form.

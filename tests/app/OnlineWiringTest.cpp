@@ -221,7 +221,8 @@ TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
   EXPECT_NE(sent.find("Asha"), std::string::npos) << sent;
   EXPECT_NE(sent.find("u-7"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("1234"), std::string::npos) << sent;
-  EXPECT_EQ(sent.find("g-login-7"), std::string::npos) << "the login Guid is no one else's business: " << sent;
+  EXPECT_EQ(sent.find("g-login-7"), std::string::npos)
+      << "the login Guid is no one else's business: " << sent;
 }
 
 TEST_F(OnlineWiringTest, AProcedureAnswerTakesAwayItsOverlayAndToastsTheServersRefusal) {

@@ -72,9 +72,9 @@ TEST_F(WebEndpointsTest, DeviceInformationIsPostedAsAForm) {
   ASSERT_EQ(http.sent.size(), 1u);
   EXPECT_EQ(http.sent[0].url, "https://web.test/api/update-device-info");
   EXPECT_EQ(http.sent[0].method, "POST");
-  EXPECT_EQ(
-      http.sent[0].body,
-      "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3&Guid=g%201");
+  EXPECT_EQ(http.sent[0].body,
+            "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3&Guid="
+            "g%201");
 }
 
 TEST_F(WebEndpointsTest, PictureUploadStoresANewPictureOnly) {

@@ -47,8 +47,8 @@ Result<void> Application::Start() {
   // Screenshots stay hermetic: no sockets, no server. Any other run gets its game server; when it
   // cannot be had, games on the phone still work and online play reports the connection trouble.
   if (options_.screenshot.empty()) {
-    OnlineFace face{std::make_shared<DialogConnectionUi>(), std::make_shared<PreferencesPlayer>(),
-                    std::make_shared<PreferencesRpcStore>()};
+    OnlineFace face{std::make_shared<DialogConnectionUi>(&loop_->scenes()),
+                    std::make_shared<PreferencesPlayer>(), std::make_shared<PreferencesRpcStore>()};
     auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_, std::move(face));
     if (online) {
       online_ = std::move(*online);

@@ -40,6 +40,14 @@ void DialogConnectionUi::ShowInfoDialog(const std::string& title, const std::str
   }
 }
 
+std::string DialogConnectionUi::CurrentScene() { return scenes_ ? scenes_->CurrentName() : std::string(); }
+
+void DialogConnectionUi::LoadScene(const std::string& name) {
+  if (!scenes_) return;
+  if (auto loaded = scenes_->LoadScene(name); !loaded)
+    log::Warn("scene {} not loaded: {}", name, loaded.error().message);
+}
+
 records::UserProfileModel PreferencesPlayer::Profile() {
   auto profile = PreferenceManager::GetUserProfile();
   if (!profile) log::Warn("stored profile unreadable: {}", profile.error().message);
@@ -62,7 +70,12 @@ void PreferencesRpcStore::SetUserProfile(const records::UserProfileModel& profil
   Report(PreferenceManager::SetUserProfile(records::WriteMessage(profile)), "profile");
 }
 
-records::UserProfileModel PreferencesRpcStore::GetUserProfile() { return PreferencesPlayer{}.Profile(); }
+std::optional<records::UserProfileModel> PreferencesRpcStore::FindUserProfile() {
+  auto profile = PreferenceManager::GetUserProfile();
+  if (profile) return *profile;
+  log::Warn("stored profile unreadable: {}", profile.error().message);
+  return std::nullopt;
+}
 
 records::ContactModel PreferencesRpcStore::GetContactUsData() {
   auto contact = PreferenceManager::GetContactUsData();
@@ -74,5 +87,34 @@ records::ContactModel PreferencesRpcStore::GetContactUsData() {
 void PreferencesRpcStore::SetScaleRatio(float ratio) { PreferenceManager::SetScaleRatio(ratio); }
 
 void PreferencesRpcStore::ForgetUser() { Report(PreferenceManager::ResetUserProfile(), "logout"); }
+
+std::optional<records::LoginReqModel> PreferencesRpcStore::GetLoginCred() {
+  auto credentials = PreferenceManager::GetLoginCred();
+  if (credentials) return *credentials;
+  log::Warn("stored credentials unreadable: {}", credentials.error().message);
+  return std::nullopt;
+}
+
+void PreferencesRpcStore::SaveLoginCred(const records::LoginReqModel& credentials) {
+  Report(PreferenceManager::SaveLoginCred(credentials), "credentials");
+}
+
+void PreferencesRpcStore::SetTableInfo(const records::TableInfoModel& table) {
+  Report(PreferenceManager::SetTableInfo(records::WriteMessage(table)), "table");
+}
+
+records::AppType PreferencesRpcStore::GetAppType() { return PreferenceManager::GetAppType(); }
+
+void PreferencesRpcStore::SetBannerData(const std::string& json) {
+  Report(PreferenceManager::SetBannerData(json), "banners");
+}
+
+void PreferencesRpcStore::SetAdData(const std::string& json) {
+  Report(PreferenceManager::SetAdData(json), "advertisement");
+}
+
+void PreferencesRpcStore::SetGiftList(const std::string& json) {
+  Report(PreferenceManager::SetGiftList(json), "gift list");
+}
 
 }  // namespace ludo::app

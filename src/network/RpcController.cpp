@@ -1,26 +1,16 @@
 #include "network/RpcController.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "base/Log.h"
 #include "base/Strings.h"
-#include "network/RpcNames.h"
+#include "network/RpcFamily.h"
 
 namespace ludo::network {
 
 namespace {
 
 constexpr std::string_view kName = "RpcController";
-
-// Re-types an answer's Data; a failure ends this answer's handling and is logged by the
-// connection manager.
-template <class T>
-T Retype(const records::Any& data) {
-  auto record = records::Retype<T>(data);
-  if (!record) throw std::runtime_error(record.error().message);
-  return std::move(*record);
-}
 
 }  // namespace
 
@@ -29,10 +19,10 @@ RpcController::RpcController(ServerManager& server, std::shared_ptr<ConnectionUi
       ui_(ui ? std::move(ui) : std::make_shared<ConnectionUi>()),
       store_(store ? std::move(store) : std::make_shared<RpcStore>()) {
   SetInstance();
-  AddProcedure(RPC::GET_CONTACT_US_DATA, "GET_CONTACT_US_DATA", Overlay::Loader,
-               [this](const records::BaseDataModel& r) { OnContactUsData(r); });
-  AddProcedure(RPC::GET_PROFILE, "GET_PROFILE", Overlay::DataLoader,
-               [this](const records::BaseDataModel& r) { OnProfile(r); });
+  AddAccountProcedures();
+  AddTableProcedures();
+  AddContentProcedures();
+  AddWalletProcedures();
 }
 
 void RpcController::AddProcedure(std::string_view wire_name, std::string_view log_name, Overlay hides,
@@ -90,26 +80,24 @@ void RpcController::SendQueued() {
       [](const std::string&) {});
 }
 
-void RpcController::LogRequest(std::string_view log_name, std::string_view wire_name, const records::Any& data) {
-  log::Debug("{}", log::Colored(fmt::format("{}:::LudoRpc.{}:::[{}]::::Data:::\n", kName, log_name, wire_name), "blue") +
-                       records::MaskSecrets(records::WriteMessage(data)));
+void RpcController::Request(std::string_view wire_name, const records::Any& data, Waiting waiting) {
+  const auto it = procedures_.find(wire_name);
+  // The push token is the one request whose answer nobody reads.
+  const std::string_view log_name = it != procedures_.end()              ? it->second.log_name
+                                    : wire_name == RPC::UPDATE_FCM_TOKEN ? "UPDATE_FCM_TOKEN"
+                                                                         : wire_name;
+  // Secrets (PINs, one-time passwords, the login Guid) are masked in the log form.
+  log::Debug(
+      "{}{}",
+      log::Colored(fmt::format("{}:::LudoRpc.{}:::[{}]::::Data:::\n", kName, log_name, wire_name), "blue"),
+      data.is_null() ? std::string() : records::MaskSecrets(records::WriteMessage(data)));
+  if (waiting.shows == Overlay::Loader) ui_->ShowLoader(std::string(waiting.status));
+  if (waiting.shows == Overlay::DataLoader) ui_->ShowDataLoader();
+  WebRPC(std::string(wire_name), data, 0);
 }
 
-// ---- procedures ----------------------------------------------------------------------------
-
-void RpcController::GetContactUsData(const std::string& app_version, const std::string& platform_name) {
-  records::StringMap request{{"AppVer", app_version}, {"Platform", platform_name}};
-  const records::Any data = records::ToAny(request);
-  LogRequest("GET_CONTACT_US_DATA", RPC::GET_CONTACT_US_DATA, data);
-  WebRPC(std::string(RPC::GET_CONTACT_US_DATA), data, 0);
-}
-
-void RpcController::GetUserData(const records::Text& user_id, ProfileSlot slot) {
-  records::StringMap request{{"UserId", user_id}};
-  const records::Any data = records::ToAny(request);
-  LogRequest("GET_PROFILE", RPC::GET_PROFILE, data);
-  OnResponseGetUserData = std::move(slot);
-  WebRPC(std::string(RPC::GET_PROFILE), data, 0);
+records::StringMap RpcController::ForUser() {
+  return records::StringMap{{"UserId", store_->GetUserProfile().UserId}};
 }
 
 // ---- answers -------------------------------------------------------------------------------
@@ -136,37 +124,27 @@ void RpcController::HideOverlays(Overlay hides) {
   if (bits & static_cast<unsigned>(Overlay::DataLoader)) ui_->HideDataLoader();
 }
 
+void RpcController::Toast(const records::BaseDataModel& response) {
+  ui_->ShowToast(response.Message.value_or(""));
+}
+
 void RpcController::LogAnswer(std::string_view log_name, const records::BaseDataModel& response) {
   log::Debug("{}", log::Colored(fmt::format("{}:::{}:::{}", kName, log_name,
                                             records::MaskSecrets(records::WriteMessage(response.Data))),
                                 "green"));
 }
 
-void RpcController::OnContactUsData(const records::BaseDataModel& response) {
-  if (!response.Status) return;  // silent: start-up carries on with what it has
-  if (response.Data.is_null()) return;
-  store_->SetContactUsData(Retype<records::ContactModel>(response.Data));
+void RpcController::ChangeStoredProfile(const std::function<void(records::UserProfileModel&)>& change) {
+  auto profile = store_->FindUserProfile();
+  if (!profile) return;  // nobody logged in: nothing to change
+  change(*profile);
+  store_->SetUserProfile(*profile);
 }
 
-void RpcController::OnProfile(const records::BaseDataModel& response) {
-  if (!response.Status) {
-    ui_->ShowToast(response.Message.value_or(""));
-    return;
-  }
-  auto profile = Retype<records::UserProfileModel>(response.Data);
-  if (!profile.IsActive) {
-    store_->ForgetUser();
-    ui_->ShowToast(response.Message.value_or(""));
-    LoginRequired.Invoke();
-    return;
-  }
-  profile.userType = records::UserType::Registered;
-  store_->SetUserProfile(profile);
-  EventUserProfileUpdated.Invoke();
-  if (OnResponseGetUserData) {
-    ProfileSlot slot = OnResponseGetUserData;
-    slot(profile);
-  }
+void RpcController::ReturnToLogin(const records::BaseDataModel& response) {
+  store_->ForgetUser();
+  Toast(response);
+  ui_->LoadScene("_Login");
 }
 
 }  // namespace ludo::network

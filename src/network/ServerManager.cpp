@@ -73,6 +73,9 @@ void ServerManager::ConnectUser(const records::Text& user_id, Callback on_connec
   actor.Lat = 0;
   actor.Long = 0;
   actor.DeviceId = device().Info().device_id;
+  // The login identifier of the stored profile proves the user is this connection's own.
+  const records::UserProfileModel stored = player_->Profile();
+  if (stored.UserId == user_id && stored.Guid && !stored.Guid->empty()) actor.Guid = stored.Guid;
   SignalRConnection::ConnectUser(actor);
 }
 
@@ -99,7 +102,9 @@ void ServerManager::PublicBrodcast(const std::string& method, const records::Any
 
 records::StringMap ServerManager::PlayerProperties() {
   records::UserProfileModel profile = player_->Profile();
-  profile.Pin = "";  // the PIN never travels to other players
+  // Neither the PIN nor the login identifier travels to other players.
+  profile.Pin = "";
+  profile.Guid = "";
   records::StringMap properties;
   properties.Set("profile", records::WriteProperty(profile));
   properties.Set("HudData", records::WriteProperty(player_->Hud()));

@@ -22,6 +22,8 @@ class ServerManager : public SignalRConnection, public engine::SingleInstance<Se
   ~ServerManager() override;
 
   void Awake() override;
+  // The device services: its id goes with the login and the push token.
+  using SignalRConnection::device;
 
   // Connection.
   void Connect(Callback on_connected, FailureCallback on_failed);

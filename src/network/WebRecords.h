@@ -3,6 +3,7 @@
 // profile picture upload.
 #include "records/Describe.h"
 #include "records/Types.h"
+#include "records/WalletRecords.h"
 
 namespace ludo::network {
 
@@ -44,18 +45,8 @@ struct MaintenanceUpdateModel {
   bool operator==(const MaintenanceUpdateModel&) const = default;
 };
 
-struct KycModel {
-  Text UserId;
-  Text Name;
-  Text Address;
-  Text PanCard;
-  Text AdhaarCardFront;
-  Text AdhaarCardBack;
-  Text KycStatus;
-
-  LUDO_RECORD(KycModel, UserId, Name, Address, PanCard, AdhaarCardFront, AdhaarCardBack, KycStatus)
-  bool operator==(const KycModel&) const = default;
-};
+// Declared with the wallet records: "getkycdata" answers it too.
+using records::KycModel;
 
 struct UploadMediaModel {
   Text ProfilePic;

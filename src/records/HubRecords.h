@@ -59,8 +59,9 @@ struct Actor {
   double Lat = 0;
   double Long = 0;
   Text DeviceId;
+  Text Guid;  // the stored profile's login identifier: lets a new connection reconnect the user
 
-  LUDO_RECORD(Actor, UserId, IpAddress, Lat, Long, DeviceId)
+  LUDO_RECORD(Actor, UserId, IpAddress, Lat, Long, DeviceId, Guid)
   bool operator==(const Actor&) const = default;
 };
 

@@ -45,8 +45,9 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 }  // namespace
 
 bool IsSecretName(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> kSecrets{"Pin", "Otp", "CurrentPin", "NewPin", "OldPin",
-                                                            "ConfirmPin"};
+  // Guid: the server-issued login identifier lets its holder reconnect as the user.
+  static constexpr std::array<std::string_view, 7> kSecrets{"Pin",    "Otp",        "CurrentPin", "NewPin",
+                                                            "OldPin", "ConfirmPin", "Guid"};
   for (auto secret : kSecrets) {
     if (EqualsIgnoreCase(name, secret)) return true;
   }

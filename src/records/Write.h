@@ -31,7 +31,7 @@ struct WriteOptions {
   bool mask_secrets = false;  // log form: secret fields show "***"
 };
 
-// Field and key names whose values never reach a log: PINs and one-time passwords.
+// Field and key names whose values never reach a log: PINs, one-time passwords, the login Guid.
 bool IsSecretName(std::string_view name);
 
 void AppendString(std::string& out, std::string_view text);  // quoted and escaped, valid UTF-8

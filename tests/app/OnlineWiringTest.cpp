@@ -213,6 +213,7 @@ TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
   profile.UserId = "u-7";
   profile.UName = "Asha";
   profile.Pin = "1234";
+  profile.Guid = "g-login-7";
   ASSERT_TRUE(shell::PreferenceManager::SetUserProfile(records::WriteMessage(profile)));
   const records::RoomOptions options = app->Online()->Manager().OptionsForTable(records::TableInfoModel{});
   ASSERT_TRUE(options.PlayerProperties);
@@ -220,6 +221,8 @@ TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
   EXPECT_NE(sent.find("Asha"), std::string::npos) << sent;
   EXPECT_NE(sent.find("u-7"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("1234"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("g-login-7"), std::string::npos)
+      << "the login Guid is no one else's business: " << sent;
 }
 
 TEST_F(OnlineWiringTest, AProcedureAnswerTakesAwayItsOverlayAndToastsTheServersRefusal) {
@@ -236,6 +239,57 @@ TEST_F(OnlineWiringTest, AProcedureAnswerTakesAwayItsOverlayAndToastsTheServersR
   // The game's server knows no such procedure yet and says so.
   EXPECT_TRUE(RunUntil([&] { return dialogs.Toast->CurrentMessage() == "Unknown method"; }));
   EXPECT_FALSE(dialogs.DataLoaderDialog->IsShown());
+}
+
+// The answers' side effects reach the game's own preferences and scene manager.
+TEST_F(OnlineWiringTest, ProcedureAnswersReachThePreferencesAndTheScenes) {
+  Start();
+  auto& rpc = app->Online()->Rpc();
+  std::vector<std::string> loaded;
+  auto changes = app->Loop().scenes().OnSceneChanged.Subscribe(
+      [&](const std::string&, const std::string& now) { loaded.push_back(now); });
+  auto answer = [&](const std::string& method, const std::string& data, const std::string& message = "") {
+    records::BaseDataModel model;
+    model.Method = method;
+    model.Status = true;
+    model.Message = message;
+    model.Data = records::ParseJson(data).value();
+    rpc.RpcResponse(model);
+  };
+  records::UserProfileModel profile;
+  profile.UserId = "u-7";
+  profile.Guid = "g-7";
+  ASSERT_TRUE(shell::PreferenceManager::SetUserProfile(records::WriteMessage(profile)));
+  records::LoginReqModel credentials;
+  credentials.MobNo = "9876543210";
+  credentials.Pin = "1111";
+  ASSERT_TRUE(shell::PreferenceManager::SaveLoginCred(credentials));
+
+  answer("banner_list", R"([{"Id":"1","Url":"https://x.test","Img":"b.png"}])");
+  answer("getadv", R"({"AdUrl":"https://ad.test"})");
+  answer("giftlist", R"([{"Id":"g1","Name":"Mug","Pic":"m.png","Cost":"50"}])");
+  answer("getkycdata", R"({"KycStatus":"approved"})");
+  rpc.ChangePassword({std::string("u-7"), std::string("1111"), std::string("2222")}, nullptr);
+  answer("pinchange", R"({"MobNo":"9876543210","UserId":"u-7"})");
+  EXPECT_EQ(shell::PreferenceManager::GetBannerData()->at(0).Img, "b.png");
+  EXPECT_EQ(shell::PreferenceManager::GetAdData()->AdUrl, "https://ad.test");
+  EXPECT_EQ((*shell::PreferenceManager::GetGiftList())->at(0).Name, "Mug");
+  EXPECT_TRUE((*shell::PreferenceManager::GetUserProfile())->IsKYC);
+  EXPECT_EQ((*shell::PreferenceManager::GetLoginCred())->Pin, "2222");
+
+  answer("currentgame", R"({"RoomName":"1234567890","LobbyId":"l1","RoomId":"r1","MaxPlayer":2,"Bet":10})");
+  const auto table = *shell::PreferenceManager::GetTableInfo();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->gameType, records::GameType::PRIVATE);
+  EXPECT_TRUE(table->IsJoinRoom);
+  EXPECT_EQ(table->RoomId, "r1");
+  app->Advance(1.0 / 60);
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.front(), "_Game");
+
+  answer("n_logout", "null", "Logged in elsewhere");
+  EXPECT_FALSE(*shell::PreferenceManager::GetUserProfile());
+  EXPECT_FALSE(*shell::PreferenceManager::GetLoginCred());
 }
 
 }  // namespace

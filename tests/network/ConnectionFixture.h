@@ -35,8 +35,20 @@ class RecordingUi final : public ConnectionUi {
     dialogs.push_back(title + "|" + text + "|" + button + "|" + icon);
     dialog_button = std::move(on_button);
   }
-  std::vector<std::string> loaders, hidden, toasts, dialogs;
+  std::string CurrentScene() override { return scene; }
+  void LoadScene(const std::string& name) override { scenes.push_back(name); }
+  void SignOutGoogle() override { ++google_sign_outs; }
+  std::vector<std::string> loaders, hidden, toasts, dialogs, scenes;
+  std::string scene = "_Lobby";
+  int google_sign_outs = 0;
   std::function<void()> dialog_button;
+};
+
+// The player a room join or a user connection reads; a test points it at its own store.
+class TestPlayer final : public StoredPlayer {
+ public:
+  records::UserProfileModel Profile() override { return profile ? profile() : records::UserProfileModel{}; }
+  std::function<records::UserProfileModel()> profile;
 };
 
 inline envelope::Key TestKey() { return envelope::Key::FromText("0123456789abcdefghijklmnopqrstuv").value(); }
@@ -104,8 +116,10 @@ class ConnectionFixture : public ::testing::Test {
   ScriptedTransport* current = nullptr;
   envelope::Key key = TestKey();
   std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
-  ServerManager manager{ConnectionServices{http, [this](std::string_view name) { return Make(name); }, timers, device, key},
-                        ui};
+  std::shared_ptr<TestPlayer> player = std::make_shared<TestPlayer>();
+  ServerManager manager{
+      ConnectionServices{http, [this](std::string_view name) { return Make(name); }, timers, device, key}, ui,
+      player};
 };
 
 }  // namespace ludo::network::testing

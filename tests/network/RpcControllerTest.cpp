@@ -118,11 +118,9 @@ TEST_F(RpcControllerTest, AnswersTakeAwayTheOverlayTheirProcedureShowed) {
 
 TEST_F(RpcControllerTest, InactiveAccountForgetsTheUser) {
   BringUp();
-  int login = 0;
-  auto listening = RpcController::LoginRequired.Subscribe([&] { ++login; });
   Answer("getprofile", true, R"({"IsActive":false})", "Account blocked");
   EXPECT_EQ(store->forgotten, 1);
-  EXPECT_EQ(login, 1);
+  EXPECT_EQ(ui->scenes, (std::vector<std::string>{"_Login"}));
   EXPECT_TRUE(store->profiles.empty());
 }
 

@@ -171,7 +171,8 @@ TEST_F(ServerManagerTest, ConnectUserSendsTheActorAndReportsTheReply) {
   manager.ConnectUser(std::string("u7"), [&] { ++connected; }, [&] { ++refused; });
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].plain, R"({"UserId":"u7","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"device-1"})");
+  EXPECT_EQ(sent[0].plain,
+            R"({"UserId":"u7","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"device-1","Guid":null})");
   ServerCalls("OnConnectUser", "{}");
   ServerCalls("OnConnectUserFailed", "{}");
   EXPECT_EQ(connected, 1);

@@ -2,16 +2,31 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/Log.h"
+#include "platform_sdl/GlProbe.h"
 
 namespace ludo::platform::sdl {
-
 Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The software renderer writes straight into the window's shared-memory image, not through a
+  // GL texture (which would bring a GL driver back just to show the pixels).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A GL driver that rasterises on the CPU spreads every frame over a pool of threads and holds a
+  // compiler in memory; SDL's software renderer draws the same picture for far less of both.
+  RendererKind kind = options.renderer;
+  if (kind == RendererKind::Auto) {
+    if (auto gl = ProbeGlRenderer(); gl && IsSoftwareGl(*gl)) {
+      ludo::log::Info("GL draws on the CPU here ({}): drawing in software", *gl);
+      kind = RendererKind::Software;
+    }
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start the display: ") + SDL_GetError());
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.window.resizable ? SDL_WINDOW_RESIZABLE : 0) |
@@ -21,7 +36,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
   if (w->window_ == nullptr) return Fail(std::string("cannot open the window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(w->window_, 90, 160);
 
-  if (options.renderer != RendererKind::Software) {
+  if (kind != RendererKind::Software) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->sdl_renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
     if (w->sdl_renderer_ == nullptr) {
@@ -37,6 +52,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
   SDL_RendererInfo info;
   SDL_GetRendererInfo(w->sdl_renderer_, &info);
   w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  w->wake_event_ = SDL_RegisterEvents(1);
   w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_renderer_, w->text_);
   ludo::log::Debug("renderer '{}' ({})", info.name, w->accelerated_ ? "accelerated" : "software");
   return w;
@@ -157,8 +173,23 @@ bool SdlWindow::PollEvents(std::vector<engine::InputEvent>& out) {
 }
 
 void SdlWindow::WaitForEvents(double seconds) {
-  int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.5);
+  // Rounded up: a wait cut to 0 ms would spin until the moment comes.
+  int ms = seconds <= 0 ? 0 : static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000));
   SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void SdlWindow::Wake() {
+  if (wake_event_ == static_cast<Uint32>(-1) || wake_event_ == 0) return;
+  SDL_Event e{};
+  e.type = wake_event_;
+  SDL_PushEvent(&e);
+}
+
+double SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void SdlWindow::Render(const engine::DrawList& list) {

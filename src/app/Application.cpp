@@ -98,31 +98,16 @@ int Application::RunWindow() {
     ~ClearWakeup() { queue.SetWakeup(nullptr); }
   } clear_wakeup{loop_->queue()};
 
-  engine::FramePacer pacer(window.RefreshRate());
+  engine::PresentedFrames frames(*loop_, window.RefreshRate());
   std::vector<engine::InputEvent> events;
-  engine::DrawList next;        // the latest picture built; frame_ is the one on screen
-  bool shown = false, pending = false;
   for (;;) {
-    pacer.StartTick(clock_->Now());
+    frames.StartTick(clock_->Now());
     events.clear();
     if (!window.PollEvents(events)) return 0;
     for (const auto& e : events) loop_->HandleInput(e);
     loop_->Tick();
-    if (loop_->NeedsRedraw()) {
-      // Building the list is cheap; drawing it is not: an animation that moves nothing draws nothing.
-      loop_->BuildDrawList(next);
-      pending = !shown || !(next == frame_);
-    }
-    if (pacer.ShouldDraw(clock_->Now(), pending)) {
-      window.Present(next);
-      std::swap(frame_, next);
-      shown = true;
-      pending = false;
-      pacer.Drew(clock_->Now());
-    }
-    engine::LoopDemand demand = engine::DemandOf(*loop_);
-    demand.picture_changed = pending;
-    window.WaitForEvents(pacer.WaitSeconds(clock_->Now(), demand));
+    if (const engine::DrawList* list = frames.AfterTick(clock_->Now())) window.Present(*list);
+    window.WaitForEvents(frames.WaitSeconds(clock_->Now()));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/MainLoop.h"
 
@@ -38,6 +39,27 @@ double FramePacer::WaitSeconds(double now, const LoopDemand& demand) const {
   double wait = kMaxIdleWait;
   if (demand.seconds_to_next_event >= 0) wait = std::min(wait, demand.seconds_to_next_event);
   return std::max(0.0, wait - (now - tick_start_));
+}
+
+const DrawList* PresentedFrames::AfterTick(double now) {
+  if (loop_.NeedsRedraw()) {
+    // Building the list is cheap, drawing it is not: an animation that moves nothing draws nothing.
+    loop_.BuildDrawList(next_);
+    pending_ = !any_shown_ || !(next_ == shown_);
+  }
+  if (!pacer_.ShouldDraw(now, pending_)) return nullptr;
+  std::swap(shown_, next_);
+  any_shown_ = true;
+  pending_ = false;
+  pacer_.Drew(now);
+  ++presented_;
+  return &shown_;
+}
+
+double PresentedFrames::WaitSeconds(double now) const {
+  LoopDemand demand = DemandOf(loop_);
+  demand.picture_changed = pending_;
+  return pacer_.WaitSeconds(now, demand);
 }
 
 }  // namespace ludo::engine

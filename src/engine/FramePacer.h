@@ -3,7 +3,10 @@
 // changed, and no sooner than one display refresh after the last one; while something animates
 // the loop ticks once per refresh, otherwise it sleeps until input arrives or the next timed
 // event falls due. Pure arithmetic on clock readings, so tests drive it on a virtual clock.
+#include <cstdint>
 #include <limits>
+
+#include "engine/DrawList.h"
 
 namespace ludo::engine {
 
@@ -45,6 +48,32 @@ class FramePacer {
   double interval_ = 1.0 / kDefaultRefreshHz;
   double tick_start_ = 0;
   double last_draw_ = -std::numeric_limits<double>::infinity();
+};
+
+// The desktop loop's drawing over a MainLoop: after each tick, the picture to show (if any) and
+// the time to sleep. The draw list is rebuilt only when something may have changed and shown only
+// when it differs from the one on screen:
+//   frames.StartTick(now); ...input, loop.Tick()...;
+//   if (const DrawList* list = frames.AfterTick(now)) window.Present(*list);
+//   window.WaitForEvents(frames.WaitSeconds(now));
+class PresentedFrames {
+ public:
+  PresentedFrames(MainLoop& loop, double refresh_hz) : loop_(loop), pacer_(refresh_hz) {}
+
+  void StartTick(double now) { pacer_.StartTick(now); }
+  // The list to present now, or nullptr. What it returns counts as shown.
+  const DrawList* AfterTick(double now);
+  double WaitSeconds(double now) const;
+
+  uint64_t Presented() const { return presented_; }
+  const FramePacer& Pacer() const { return pacer_; }
+
+ private:
+  MainLoop& loop_;
+  FramePacer pacer_;
+  DrawList shown_, next_;
+  bool any_shown_ = false, pending_ = false;
+  uint64_t presented_ = 0;
 };
 
 }  // namespace ludo::engine

@@ -252,3 +252,86 @@ TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
 
 }  // namespace
 }  // namespace ludo::platform::sdl
+
+namespace ludo::platform::sdl {
+namespace {
+
+// Redrawing only what changed must leave the pixels of drawing everything. SDL's scaled blits
+// sample from where the clip starts, so at a hard edge inside a scaled picture a level or a few
+// may differ; nothing more.
+class PartialRedrawTest : public SdlRendererTest {
+ protected:
+  std::vector<uint32_t> Pixels() {
+    std::vector<uint32_t> out(108 * 192);
+    SDL_RenderReadPixels(SDL_GetRenderer(window->Handle()), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 108 * 4);
+    return out;
+  }
+  static engine::DrawText Label(const char* text, float cx, float cy) {
+    engine::DrawText t;
+    t.text = text;
+    t.style.size = 120;
+    t.style.wrap = false;
+    t.style.outline = {0, 0, 0, 1};
+    t.style.outline_width = 8;
+    t.quad = {{cx, cy}, {300, 160}};
+    return t;
+  }
+};
+
+TEST_F(PartialRedrawTest, ChangedAreasRedrawnOverTheOldFrameMatchAFullRedraw) {
+  const DrawImage board = Image("Test/halves", 540, 960, 1000, 1800);
+  const DrawImage pawn = Image("Common/white", 300, 500, 160, 160);
+  const engine::DrawText label = Label("Roll", 540, 1500);
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> change;
+  };
+  const Case cases[] = {
+      {"a pawn moves", [](DrawList& l) { std::get<DrawImage>(l.commands[1]).quad.center = {700, 900}; }},
+      {"a pawn turns", [](DrawList& l) { std::get<DrawImage>(l.commands[1]).quad.rotation_deg = 30; }},
+      {"a pawn fades", [](DrawList& l) { std::get<DrawImage>(l.commands[1]).opacity = 0.3f; }},
+      {"the label grows longer", [](DrawList& l) { std::get<engine::DrawText>(l.commands[2]).text = "Roll the dice"; }},
+      {"the board behind changes tint", [](DrawList& l) { std::get<DrawImage>(l.commands[0]).tint = {0, 1, 0, 1}; }},
+      {"changes all over the screen",
+       [](DrawList& l) {
+         for (size_t i = 3; i < l.commands.size(); ++i) std::get<DrawImage>(l.commands[i]).quad.center.y += 37;
+       }},
+  };
+  for (const Case& c : cases) {
+    DrawList before;
+    before.clear = {0.1f, 0.2f, 0.3f, 1};
+    before.commands = {board, pawn, label};
+    for (int i = 0; i < 8; ++i) before.commands.push_back(Image("Common/white", 100 + 110.0f * i, 120 + 220.0f * i, 60, 60));
+    DrawList after = before;
+    c.change(after);
+    SdlRenderer& renderer = window->Renderer();
+    renderer.Draw(before, 108, 192);
+    ASSERT_TRUE(renderer.DrawChanges(before, after, 108, 192)) << c.what;
+    const auto partial = Pixels();
+    renderer.Draw(after, 108, 192);
+    const auto whole = Pixels();
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      if (!Near(partial[i] & 0xFFFFFF, whole[i] & 0xFFFFFF, 8) && differ++ == 0) first = static_cast<int>(i);
+    }
+    EXPECT_EQ(differ, 0) << c.what << ": first at " << first % 108 << "," << first / 108 << std::hex << " "
+                         << (first >= 0 ? partial[first] : 0) << " vs " << (first >= 0 ? whole[first] : 0);
+  }
+}
+
+TEST_F(PartialRedrawTest, ListsOfAnotherShapeAreDrawnWhole) {
+  DrawList before;
+  before.commands = {Image("Common/white", 540, 960, 200, 200)};
+  DrawList longer = before;
+  longer.commands.push_back(Image("Common/white", 100, 100, 50, 50));
+  DrawList recoloured = before;
+  recoloured.clear = {1, 0, 0, 1};
+  DrawList clipped = before;
+  clipped.commands[0] = engine::PushClip{{0, 0}, {10, 10}};
+  SdlRenderer& renderer = window->Renderer();
+  for (const DrawList* after : {&longer, &recoloured, &clipped}) EXPECT_FALSE(renderer.DrawChanges(before, *after, 108, 192));
+  EXPECT_TRUE(renderer.DrawChanges(before, before, 108, 192)) << "nothing to redraw";
+}
+
+}  // namespace
+}  // namespace ludo::platform::sdl

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "art/Art.h"
 #include "base/Log.h"
@@ -75,6 +77,125 @@ void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
         command);
   }
   cache_.EndFrame();
+}
+
+namespace {
+
+// The box of `dst` turned by `degrees` about `pivot` (relative to dst), grown for filtering.
+SDL_Rect TurnedBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees) {
+  float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+  if (degrees != 0) {
+    const float rad = degrees * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    const float px = dst.x + pivot.x, py = dst.y + pivot.y;
+    x0 = y0 = INFINITY;
+    x1 = y1 = -INFINITY;
+    for (auto [cx, cy] : {std::pair{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x, dst.y + dst.h},
+                          {dst.x + dst.w, dst.y + dst.h}}) {
+      const float x = px + (cx - px) * c - (cy - py) * s, y = py + (cx - px) * s + (cy - py) * c;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  const int l = static_cast<int>(std::floor(x0)) - 2, t = static_cast<int>(std::floor(y0)) - 2;
+  return {l, t, static_cast<int>(std::ceil(x1)) + 2 - l, static_cast<int>(std::ceil(y1)) + 2 - t};
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
+}  // namespace
+
+SDL_Rect SdlRenderer::Bounds(const engine::DrawImage& image) const {
+  const SDL_FRect dst = ToPixels(image.quad);
+  return TurnedBounds(dst, {image.quad.pivot.x * dst.w, image.quad.pivot.y * dst.h}, image.quad.rotation_deg);
+}
+
+SDL_Rect SdlRenderer::Bounds(const engine::DrawText& text) {
+  const TextPlacement place = PlaceText(text);
+  if (place.tex == nullptr) return {0, 0, 0, 0};
+  return TurnedBounds(place.dst, place.pivot, text.quad.rotation_deg);
+}
+
+bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w,
+                              int out_h) {
+  if (!(previous.clear == list.clear) || previous.commands.size() != list.commands.size()) return false;
+  view_ = FitCanvas(out_w, out_h);
+  std::vector<SDL_Rect> areas;
+  auto add = [&](SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Overlapping areas merge, so no pixel is drawn twice.
+    for (size_t i = 0; i < areas.size();) {
+      if (SDL_HasIntersection(&areas[i], &r)) {
+        r = Union(r, areas[i]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    areas.push_back(r);
+  };
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const auto& before = previous.commands[i];
+    const auto& now = list.commands[i];
+    if (before == now) continue;
+    if (before.index() != now.index()) return false;
+    if (const auto* image = std::get_if<engine::DrawImage>(&now)) {
+      add(Bounds(std::get<engine::DrawImage>(before)));
+      add(Bounds(*image));
+    } else if (const auto* text = std::get_if<engine::DrawText>(&now)) {
+      add(Bounds(std::get<engine::DrawText>(before)));
+      add(Bounds(*text));
+    } else {
+      return false;  // a clip moved: what it cuts changes everywhere inside it
+    }
+  }
+  // Many scattered areas cost more passes than one larger one.
+  if (areas.size() > 6) {
+    for (size_t i = 1; i < areas.size(); ++i) areas[0] = Union(areas[0], areas[i]);
+    areas.resize(1);
+  }
+  const SDL_Rect output{0, 0, out_w, out_h};
+  for (const SDL_Rect& area : areas) {
+    SDL_Rect visible;
+    if (SDL_IntersectRect(&area, &output, &visible)) DrawArea(list, visible);
+  }
+  cache_.EndFrame();
+  return true;
+}
+
+void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
+  clips_.assign(1, area);
+  ApplyClip();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
+                         ToByte(list.clear.b * 0.4f), 255);
+  SDL_RenderFillRect(renderer_, &area);
+  clips_.assign(1, Intersect(area, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width,
+                                            view_.height}));
+  ApplyClip();
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
+  SDL_RenderFillRect(renderer_, &clips_.front());
+  for (const auto& command : list.commands) {
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, engine::DrawImage>) {
+            const SDL_Rect bounds = Bounds(c);
+            if (SDL_HasIntersection(&bounds, &clips_.back())) DrawImage(c);
+          } else if constexpr (std::is_same_v<T, engine::DrawText>) {
+            DrawText(c);
+          } else if constexpr (std::is_same_v<T, engine::PushClip>) {
+            PushClip(c);
+          } else {
+            PopClip();
+          }
+        },
+        command);
+  }
 }
 
 void SdlRenderer::DrawImage(const engine::DrawImage& image) {
@@ -173,8 +294,8 @@ void SdlRenderer::DrawRadial(const engine::DrawImage& image, const CachedTexture
                      static_cast<int>(indices.size()));
 }
 
-void SdlRenderer::DrawText(const engine::DrawText& text) {
-  if (text.text.empty() || text.opacity <= 0 || text.style.color.a <= 0) return;
+SdlRenderer::TextPlacement SdlRenderer::PlaceText(const engine::DrawText& text) {
+  TextPlacement out;
   const auto& s = text.style;
   const float wrap_width = s.wrap ? text.quad.size.x : 0;
   // The key holds everything that changes the pixels; sizes in half pixels so a moving label hits.
@@ -191,7 +312,7 @@ void SdlRenderer::DrawText(const engine::DrawText& text) {
     if (!raster) return std::nullopt;
     return std::move(raster->bitmap);
   });
-  if (tex.texture == nullptr) return;
+  if (tex.texture == nullptr) return out;
   SDL_FRect box = ToPixels(text.quad);
   const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
   SDL_FRect dst{box.x, box.y, w, h};
@@ -203,10 +324,20 @@ void SdlRenderer::DrawText(const engine::DrawText& text) {
   }
   if (s.valign == engine::TextVAlign::Middle) dst.y = box.y + (box.h - h) / 2;
   if (s.valign == engine::TextVAlign::Bottom) dst.y = box.y + box.h - h;
-  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex.texture, ToByte(text.opacity));
-  SDL_FPoint pivot{box.x + text.quad.pivot.x * box.w - dst.x, box.y + text.quad.pivot.y * box.h - dst.y};
-  SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, text.quad.rotation_deg, &pivot, SDL_FLIP_NONE);
+  out.tex = &tex;
+  out.dst = dst;
+  out.pivot = {box.x + text.quad.pivot.x * box.w - dst.x, box.y + text.quad.pivot.y * box.h - dst.y};
+  return out;
+}
+
+void SdlRenderer::DrawText(const engine::DrawText& text) {
+  if (text.text.empty() || text.opacity <= 0 || text.style.color.a <= 0) return;
+  const TextPlacement place = PlaceText(text);
+  if (place.tex == nullptr) return;
+  SDL_SetTextureColorMod(place.tex->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(place.tex->texture, ToByte(text.opacity));
+  SDL_RenderCopyExF(renderer_, place.tex->texture, nullptr, &place.dst, text.quad.rotation_deg, &place.pivot,
+                    SDL_FLIP_NONE);
 }
 
 void SdlRenderer::PushClip(const engine::PushClip& clip) {

@@ -27,9 +27,24 @@ class SdlRenderer {
   SdlRenderer(SDL_Renderer* renderer, PangoText& text);
   // Clears the output and draws the list; the caller presents or reads the pixels.
   void Draw(const engine::DrawList& list, int out_w, int out_h);
+  // For an output that keeps its pixels between frames (the software renderer's window image)
+  // holding `previous`: redraws only the areas where `list` differs. Returns false, drawing
+  // nothing, when the lists differ in kind rather than in place or look (the caller draws all).
+  bool DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w, int out_h);
   TextureCache& Cache() { return cache_; }
 
  private:
+  // Draws the commands with everything outside `area` (output pixels) left as it is.
+  void DrawArea(const engine::DrawList& list, const SDL_Rect& area);
+  // Output pixels a command may touch (rotation and filtering included).
+  SDL_Rect Bounds(const engine::DrawImage& image) const;
+  SDL_Rect Bounds(const engine::DrawText& text);
+  struct TextPlacement {
+    const CachedTexture* tex = nullptr;
+    SDL_FRect dst{};
+    SDL_FPoint pivot{};
+  };
+  TextPlacement PlaceText(const engine::DrawText& text);
   void DrawImage(const engine::DrawImage& image);
   void DrawText(const engine::DrawText& text);
   void DrawRadial(const engine::DrawImage& image, const CachedTexture& tex, SDL_FRect dst, SDL_Color color);

@@ -168,6 +168,7 @@ bool SdlWindow::PollEvents(std::vector<engine::InputEvent>& out) {
   if (redraw && last_) {
     Render(*last_);
     SDL_RenderPresent(sdl_renderer_);
+    OutputSize(last_w_, last_h_);
   }
   return open;
 }
@@ -199,9 +200,16 @@ void SdlWindow::Render(const engine::DrawList& list) {
 }
 
 void SdlWindow::Present(const engine::DrawList& list) {
-  Render(list);
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  // The software renderer's window image keeps its pixels between frames: only what changed is
+  // drawn again. A GL back buffer holds nothing usable after a swap, so GL draws every pixel.
+  const bool partial = !accelerated_ && last_ && w == last_w_ && h == last_h_ && renderer_->DrawChanges(*last_, list, w, h);
+  if (!partial) renderer_->Draw(list, w, h);
   SDL_RenderPresent(sdl_renderer_);
   last_ = list;
+  last_w_ = w;
+  last_h_ = h;
 }
 
 Result<void> SdlWindow::Screenshot(const engine::DrawList& list, const std::string& png_path) {

@@ -63,6 +63,7 @@ class SdlWindow : public Window {
   PangoTextMeasurer measurer_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::optional<engine::DrawList> last_;  // shown again when the window is resized or exposed
+  int last_w_ = 0, last_h_ = 0;           // the output size it was drawn at
   bool pointer_down_ = false;
 };
 

@@ -102,6 +102,7 @@ int Application::RunWindow() {
   std::vector<engine::InputEvent> events;
   for (;;) {
     frames.StartTick(clock_->Now());
+    frames.SetPixelScale(window.PixelsPerUnit());
     events.clear();
     if (!window.PollEvents(events)) return 0;
     for (const auto& e : events) loop_->HandleInput(e);

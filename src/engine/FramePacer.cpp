@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/MainLoop.h"
+#include "engine/VisibleChange.h"
 
 namespace ludo::engine {
 namespace {
@@ -45,7 +46,7 @@ const DrawList* PresentedFrames::AfterTick(double now) {
   if (loop_.NeedsRedraw()) {
     // Building the list is cheap, drawing it is not: an animation that moves nothing draws nothing.
     loop_.BuildDrawList(next_);
-    pending_ = !any_shown_ || !(next_ == shown_);
+    pending_ = !any_shown_ || !LooksTheSame(next_, shown_, pixels_per_unit_);
   }
   if (!pacer_.ShouldDraw(now, pending_)) return nullptr;
   std::swap(shown_, next_);

@@ -61,6 +61,8 @@ class PresentedFrames {
   PresentedFrames(MainLoop& loop, double refresh_hz) : loop_(loop), pacer_(refresh_hz) {}
 
   void StartTick(double now) { pacer_.StartTick(now); }
+  // Output pixels per reference unit: changes under half a pixel are not worth a frame (0: any).
+  void SetPixelScale(float pixels_per_unit) { pixels_per_unit_ = pixels_per_unit; }
   // The list to present now, or nullptr. What it returns counts as shown.
   const DrawList* AfterTick(double now);
   double WaitSeconds(double now) const;
@@ -73,6 +75,7 @@ class PresentedFrames {
   FramePacer pacer_;
   DrawList shown_, next_;
   bool any_shown_ = false, pending_ = false;
+  float pixels_per_unit_ = 0;
   uint64_t presented_ = 0;
 };
 

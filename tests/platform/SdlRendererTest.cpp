@@ -329,7 +329,10 @@ TEST_F(PartialRedrawTest, ListsOfAnotherShapeAreDrawnWhole) {
   DrawList clipped = before;
   clipped.commands[0] = engine::PushClip{{0, 0}, {10, 10}};
   SdlRenderer& renderer = window->Renderer();
+  EXPECT_FALSE(renderer.DrawChanges(before, before, 108, 192)) << "nothing drawn at this size yet";
+  renderer.Draw(before, 108, 192);
   for (const DrawList* after : {&longer, &recoloured, &clipped}) EXPECT_FALSE(renderer.DrawChanges(before, *after, 108, 192));
+  EXPECT_FALSE(renderer.DrawChanges(before, before, 54, 96)) << "another output size";
   EXPECT_TRUE(renderer.DrawChanges(before, before, 108, 192)) << "nothing to redraw";
 }
 

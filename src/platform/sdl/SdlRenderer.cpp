@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <utility>
 
 #include "art/Art.h"
@@ -45,15 +48,33 @@ Viewport FitCanvas(int out_w, int out_h) {
 
 engine::Vec2 ToReference(const Viewport& v, float px, float py) { return {(px - v.x) / v.scale, (py - v.y) / v.scale}; }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SDL_FRect SdlRenderer::ToPixels(const engine::Quad& q) const {
   return {view_.x + (q.center.x - q.size.x / 2) * view_.scale, view_.y + (q.center.y - q.size.y / 2) * view_.scale,
           q.size.x * view_.scale, q.size.y * view_.scale};
 }
 
-void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
+void SdlRenderer::SetOutputSize(int out_w, int out_h) {
+  if (out_w == out_w_ && out_h == out_h_) return;
+  if (out_w_ != 0) {
+    // Every picture and text is drawn at a new pixel size now: the old textures only hold memory.
+    cache_.Clear();
+    last_sizes_.clear();
+#ifdef __GLIBC__
+    malloc_trim(0);  // hand the freed pixel memory back rather than keep it for later
+#endif
+  }
+  out_w_ = out_w;
+  out_h_ = out_h;
   view_ = FitCanvas(out_w, out_h);
+}
+
+void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
+  SetOutputSize(out_w, out_h);
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars around the canvas are a darker shade of the scene's own colour.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -122,7 +143,7 @@ SDL_Rect SdlRenderer::Bounds(const engine::DrawText& text) {
 bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w,
                               int out_h) {
   if (!(previous.clear == list.clear) || previous.commands.size() != list.commands.size()) return false;
-  view_ = FitCanvas(out_w, out_h);
+  if (out_w != out_w_ || out_h != out_h_) return false;
   std::vector<SDL_Rect> areas;
   auto add = [&](SDL_Rect r) {
     if (r.w <= 0 || r.h <= 0) return;
@@ -203,7 +224,15 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
   if (alpha <= 0 || image.quad.size.x <= 0 || image.quad.size.y <= 0) return;
   if (image.fill != engine::FillMethod::None && image.fill_amount <= 0) return;
   SDL_FRect dst = ToPixels(image.quad);
-  const int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
+  int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
+  if (exact_sizes_) {
+    // A picture that keeps its size gets a texture of exactly that size: the software renderer
+    // then copies it pixel for pixel instead of filtering every pixel of every frame.
+    const int ew = static_cast<int>(dst.w), eh = static_cast<int>(dst.h);
+    auto [seen, added] = last_sizes_.try_emplace(image.path, ew, eh);
+    if ((added || seen->second == std::pair{ew, eh}) && ew > 0 && eh > 0) tw = ew, th = eh;
+    seen->second = {ew, eh};
+  }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
   const CachedTexture& tex = cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
   if (tex.texture == nullptr) {
@@ -336,6 +365,11 @@ void SdlRenderer::DrawText(const engine::DrawText& text) {
   if (place.tex == nullptr) return;
   SDL_SetTextureColorMod(place.tex->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(place.tex->texture, ToByte(text.opacity));
+  // SDL's software renderer turns every copy with an angle through a scratch surface, 0 included.
+  if (software_ && text.quad.rotation_deg == 0) {
+    SDL_RenderCopyF(renderer_, place.tex->texture, nullptr, &place.dst);
+    return;
+  }
   SDL_RenderCopyExF(renderer_, place.tex->texture, nullptr, &place.dst, text.quad.rotation_deg, &place.pivot,
                     SDL_FLIP_NONE);
 }

@@ -5,6 +5,8 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -32,10 +34,14 @@ class SdlRenderer {
   // nothing, when the lists differ in kind rather than in place or look (the caller draws all).
   bool DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w, int out_h);
   TextureCache& Cache() { return cache_; }
+  // Pictures that keep their size are drawn from textures of exactly that size (for a shown
+  // software window; screenshots keep the size steps they are made with).
+  void SetExactSizes(bool exact) { exact_sizes_ = exact; }
 
  private:
   // Draws the commands with everything outside `area` (output pixels) left as it is.
   void DrawArea(const engine::DrawList& list, const SDL_Rect& area);
+  void SetOutputSize(int out_w, int out_h);
   // Output pixels a command may touch (rotation and filtering included).
   SDL_Rect Bounds(const engine::DrawImage& image) const;
   SDL_Rect Bounds(const engine::DrawText& text);
@@ -54,11 +60,15 @@ class SdlRenderer {
   SDL_FRect ToPixels(const engine::Quad& quad) const;
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
   PangoText& text_;
   TextureCache cache_;
   Viewport view_;
+  int out_w_ = 0, out_h_ = 0;
   std::vector<SDL_Rect> clips_;
   std::set<std::string> reported_missing_;
+  bool exact_sizes_ = false;
+  std::unordered_map<std::string, std::pair<int, int>> last_sizes_;  // pixel size each picture was last drawn at
 };
 
 }  // namespace ludo::platform::sdl

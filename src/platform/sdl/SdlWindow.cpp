@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "engine/VisibleChange.h"
 #include "platform_sdl/GlProbe.h"
 
 namespace ludo::platform::sdl {
@@ -54,6 +55,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
   w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
   w->wake_event_ = SDL_RegisterEvents(1);
   w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_renderer_, w->text_);
+  w->renderer_->SetExactSizes(!w->accelerated_ && !options.window.hidden);
   ludo::log::Debug("renderer '{}' ({})", info.name, w->accelerated_ ? "accelerated" : "software");
   return w;
 }
@@ -204,8 +206,16 @@ void SdlWindow::Present(const engine::DrawList& list) {
   OutputSize(w, h);
   // The software renderer's window image keeps its pixels between frames: only what changed is
   // drawn again. A GL back buffer holds nothing usable after a swap, so GL draws every pixel.
-  const bool partial = !accelerated_ && last_ && w == last_w_ && h == last_h_ && renderer_->DrawChanges(*last_, list, w, h);
-  if (!partial) renderer_->Draw(list, w, h);
+  // Commands that moved less than half a pixel stay as they are on screen.
+  if (!accelerated_ && last_ && w == last_w_ && h == last_h_) {
+    engine::DrawList drawn = engine::KeepUnchanged(*last_, list, CanvasViewport().scale);
+    if (renderer_->DrawChanges(*last_, drawn, w, h)) {
+      SDL_RenderPresent(sdl_renderer_);
+      last_ = std::move(drawn);
+      return;
+    }
+  }
+  renderer_->Draw(list, w, h);
   SDL_RenderPresent(sdl_renderer_);
   last_ = list;
   last_w_ = w;

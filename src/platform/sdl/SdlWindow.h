@@ -36,6 +36,7 @@ class SdlWindow : public Window {
   void WaitForEvents(double seconds) override;
   void Wake() override;
   double RefreshRate() const override;
+  float PixelsPerUnit() const override { return CanvasViewport().scale; }
   void Present(const engine::DrawList& list) override;
   Result<void> Screenshot(const engine::DrawList& list, const std::string& png_path) override;
   engine::TextMeasurer& Text() override { return measurer_; }

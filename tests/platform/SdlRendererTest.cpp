@@ -229,6 +229,39 @@ TEST_F(SdlRendererTest, RedrawingTheSameFrameMakesNoNewTextures) {
   EXPECT_EQ(window->Renderer().Cache().Misses(), misses);
 }
 
+TEST_F(SdlRendererTest, TexturesGoWhenNotDrawnForLongOrWhenTheOutputSizeChanges) {
+  SdlRenderer& renderer = window->Renderer();
+  DrawList board;
+  board.commands.push_back(Image("Test/halves", 540, 960, 1000, 1000));
+  DrawList dice = board;
+  dice.commands.push_back(Image("Common/white", 540, 1700, 100, 100));
+  renderer.Draw(dice, 108, 192);
+  EXPECT_EQ(renderer.Cache().Count(), 2u);
+  for (uint64_t f = 0; f <= TextureCache::kStaleFrames + 64; ++f) renderer.Draw(board, 108, 192);
+  EXPECT_EQ(renderer.Cache().Count(), 1u) << "the die was not drawn for a long while";
+  renderer.Draw(dice, 216, 384);
+  EXPECT_EQ(renderer.Cache().Count(), 2u) << "only the new size's textures are kept";
+}
+
+TEST_F(SdlRendererTest, InAShownWindowPicturesThatStayPutGetTexturesOfTheirOwnSize) {
+  SdlRenderer& renderer = window->Renderer();
+  renderer.SetExactSizes(true);
+  auto frame = [](float size) {
+    DrawList l;
+    l.commands.push_back(Image("Common/white", 540, 960, size, size));
+    return l;
+  };
+  // While it grows it takes the size steps: a few textures for a whole pulse.
+  for (float size = 333; size < 433; size += 2) renderer.Draw(frame(size), 108, 192);
+  EXPECT_LE(renderer.Cache().Misses(), 5u);
+  // 333 units are 33.3 pixels: once it stays there, a texture of 33 pixels (the steps give 36).
+  const uint64_t growing = renderer.Cache().Misses();
+  for (int i = 0; i < 40; ++i) renderer.Draw(frame(333), 108, 192);
+  EXPECT_EQ(renderer.Cache().Misses(), growing + 1) << "one more texture: its own size";
+  EXPECT_TRUE(renderer.Cache().Contains("Common/white@33x33"));
+  EXPECT_FALSE(renderer.Cache().Contains("Common/white@36x36")) << "the step size it left";
+}
+
 TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;

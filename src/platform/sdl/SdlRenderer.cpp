@@ -48,10 +48,7 @@ Viewport FitCanvas(int out_w, int out_h) {
 
 engine::Vec2 ToReference(const Viewport& v, float px, float py) { return {(px - v.x) / v.scale, (py - v.y) / v.scale}; }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {}
 
 SDL_FRect SdlRenderer::ToPixels(const engine::Quad& q) const {
   return {view_.x + (q.center.x - q.size.x / 2) * view_.scale, view_.y + (q.center.y - q.size.y / 2) * view_.scale,
@@ -229,9 +226,17 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
     // A picture that keeps its size gets a texture of exactly that size: the software renderer
     // then copies it pixel for pixel instead of filtering every pixel of every frame.
     const int ew = static_cast<int>(dst.w), eh = static_cast<int>(dst.h);
-    auto [seen, added] = last_sizes_.try_emplace(image.path, ew, eh);
-    if ((added || seen->second == std::pair{ew, eh}) && ew > 0 && eh > 0) tw = ew, th = eh;
-    seen->second = {ew, eh};
+    SteadySize& seen = last_sizes_[image.path];
+    if (seen.width == ew && seen.height == eh) {
+      ++seen.draws;
+    } else {
+      seen = {ew, eh, 1};
+    }
+    if (seen.draws >= kSteadyDraws && ew > 0 && eh > 0) {
+      // The step-sized texture it was drawn from until now is likely of no more use.
+      if (seen.draws == kSteadyDraws) cache_.DropIfIdle(image.path + "@" + std::to_string(tw) + "x" + std::to_string(th));
+      tw = ew, th = eh;
+    }
   }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
   const CachedTexture& tex = cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
@@ -366,7 +371,7 @@ void SdlRenderer::DrawText(const engine::DrawText& text) {
   SDL_SetTextureColorMod(place.tex->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(place.tex->texture, ToByte(text.opacity));
   // SDL's software renderer turns every copy with an angle through a scratch surface, 0 included.
-  if (software_ && text.quad.rotation_deg == 0) {
+  if (exact_sizes_ && text.quad.rotation_deg == 0) {
     SDL_RenderCopyF(renderer_, place.tex->texture, nullptr, &place.dst);
     return;
   }

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -34,8 +33,9 @@ class SdlRenderer {
   // nothing, when the lists differ in kind rather than in place or look (the caller draws all).
   bool DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w, int out_h);
   TextureCache& Cache() { return cache_; }
-  // Pictures that keep their size are drawn from textures of exactly that size (for a shown
-  // software window; screenshots keep the size steps they are made with).
+  // For a shown software window: pictures that keep their size are drawn from textures of
+  // exactly that size, and upright texts are copied straight, so most pixels are plain copies
+  // rather than filtered ones. Screenshots keep the way they have always been drawn.
   void SetExactSizes(bool exact) { exact_sizes_ = exact; }
 
  private:
@@ -60,7 +60,6 @@ class SdlRenderer {
   SDL_FRect ToPixels(const engine::Quad& quad) const;
 
   SDL_Renderer* renderer_;
-  bool software_ = false;
   PangoText& text_;
   TextureCache cache_;
   Viewport view_;
@@ -68,7 +67,13 @@ class SdlRenderer {
   std::vector<SDL_Rect> clips_;
   std::set<std::string> reported_missing_;
   bool exact_sizes_ = false;
-  std::unordered_map<std::string, std::pair<int, int>> last_sizes_;  // pixel size each picture was last drawn at
+  // The pixel size each picture was last drawn at, and how many draws in a row it kept it: an
+  // animation's sizes keep taking the size steps, a picture that has stayed put gets its own.
+  struct SteadySize {
+    int width = 0, height = 0, draws = 0;
+  };
+  static constexpr int kSteadyDraws = 30;
+  std::unordered_map<std::string, SteadySize> last_sizes_;
 };
 
 }  // namespace ludo::platform::sdl

@@ -90,6 +90,11 @@ void TextureCache::Evict(const std::string& key) {
   entries_.erase(it);
 }
 
+void TextureCache::DropIfIdle(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it != entries_.end() && it->second.last_frame != frame_) Evict(key);
+}
+
 void TextureCache::Clear() {
   for (auto& [key, e] : entries_) {
     if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);

@@ -44,8 +44,11 @@ class TextureCache {
   // and those unused for kStaleFrames go in any case.
   void EndFrame();
   void Clear();
+  // Lets the texture under `key` go unless the frame being drawn has used it.
+  void DropIfIdle(const std::string& key);
 
   size_t Bytes() const { return bytes_; }
+  bool Contains(const std::string& key) const { return entries_.count(key) != 0; }
   size_t Count() const { return entries_.size(); }
   uint64_t Misses() const { return misses_; }
 

@@ -262,6 +262,34 @@ TEST_F(SdlRendererTest, InAShownWindowPicturesThatStayPutGetTexturesOfTheirOwnSi
   EXPECT_FALSE(renderer.Cache().Contains("Common/white@36x36")) << "the step size it left";
 }
 
+TEST_F(SdlRendererTest, PicturesTurnedByQuartersLookTheSameInAShownWindow) {
+  // A picture that is red on the left, blue on the right, seen from each side of the table.
+  SdlRenderer& renderer = window->Renderer();
+  auto pixels = [&] {
+    std::vector<uint32_t> out(108 * 192);
+    SDL_RenderReadPixels(SDL_GetRenderer(window->Handle()), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 108 * 4);
+    return out;
+  };
+  for (float degrees : {90.0f, 180.0f, -90.0f, 270.0f, 360.0f}) {
+    DrawList l;
+    DrawImage board = Image("Test/halves", 500, 900, 800, 400);
+    board.quad.rotation_deg = degrees;
+    board.quad.pivot = {0.25f, 0.5f};
+    l.commands.push_back(board);
+    renderer.SetExactSizes(false);
+    renderer.Draw(l, 108, 192);
+    const auto turned_by_sdl = pixels();
+    renderer.SetExactSizes(true);
+    renderer.Draw(l, 108, 192);
+    const auto turned_once = pixels();
+    int differ = 0;
+    for (size_t i = 0; i < turned_once.size(); ++i) {
+      if (!Near(turned_once[i] & 0xFFFFFF, turned_by_sdl[i] & 0xFFFFFF, 24)) ++differ;
+    }
+    EXPECT_LE(differ, 8) << degrees << " degrees: only edge pixels may differ";
+  }
+}
+
 TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;

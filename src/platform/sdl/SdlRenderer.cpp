@@ -216,6 +216,67 @@ void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
   }
 }
 
+namespace {
+
+// The bitmap turned clockwise by 1, 2 or 3 quarters.
+art::Bitmap TurnClockwise(const art::Bitmap& in, int quarters) {
+  art::Bitmap out;
+  const bool odd = quarters % 2 == 1;
+  out.width = odd ? in.height : in.width;
+  out.height = odd ? in.width : in.height;
+  out.stride = out.width * 4;
+  out.pixels.resize(static_cast<size_t>(out.stride) * out.height);
+  auto src = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(in.pixels.data() + static_cast<size_t>(y) * in.stride + x * 4);
+  };
+  for (int y = 0; y < out.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out.pixels.data() + static_cast<size_t>(y) * out.stride);
+    for (int x = 0; x < out.width; ++x) {
+      row[x] = quarters == 1   ? src(y, in.height - 1 - x)
+               : quarters == 2 ? src(in.width - 1 - x, in.height - 1 - y)
+                               : src(in.width - 1 - y, x);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SdlRenderer::DrawQuarterTurned(const engine::DrawImage& image, const SDL_FRect& dst, const std::string& key, int tw,
+                                    int th) {
+  // SDL's software renderer turns a picture through a scratch copy of all of it on every draw; a
+  // picture turned by whole quarters (a board seen from another seat) is turned once and kept.
+  const float quarters_f = image.quad.rotation_deg / 90.0f;
+  const long quarters_l = std::lround(quarters_f);
+  if (image.quad.rotation_deg == 0 || std::fabs(quarters_f - static_cast<float>(quarters_l)) > 1e-4f ||
+      image.fill != engine::FillMethod::None || image.flip_x)
+    return false;
+  const int quarters = static_cast<int>(((quarters_l % 4) + 4) % 4);
+  const CachedTexture* tex = nullptr;
+  if (quarters == 0) {
+    tex = &cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
+  } else {
+    tex = &cache_.Get(key + "@turned" + std::to_string(quarters), [&]() -> std::optional<art::Bitmap> {
+      auto upright = art::Render(image.path, tw, th);
+      if (!upright) return std::nullopt;
+      return TurnClockwise(*upright, quarters);
+    });
+  }
+  if (tex->texture == nullptr) return false;  // the usual path reports the missing picture
+  // The box turned about the pivot: its centre moves, its sides swap on odd quarters.
+  const float px = dst.x + image.quad.pivot.x * dst.w, py = dst.y + image.quad.pivot.y * dst.h;
+  const float cx = dst.x + dst.w / 2 - px, cy = dst.y + dst.h / 2 - py;
+  const float c = quarters == 0 ? 1.0f : quarters == 2 ? -1.0f : 0.0f;
+  const float s = quarters == 1 ? 1.0f : quarters == 3 ? -1.0f : 0.0f;
+  const float w = quarters % 2 == 1 ? dst.h : dst.w, h = quarters % 2 == 1 ? dst.w : dst.h;
+  const SDL_FRect turned{px + cx * c - cy * s - w / 2, py + cx * s + cy * c - h / 2, w, h};
+  const float alpha = image.tint.a * image.opacity;
+  SDL_SetTextureColorMod(tex->texture, ToByte(image.tint.r), ToByte(image.tint.g), ToByte(image.tint.b));
+  SDL_SetTextureAlphaMod(tex->texture, ToByte(alpha));
+  SDL_RenderCopyF(renderer_, tex->texture, nullptr, &turned);
+  return true;
+}
+
 void SdlRenderer::DrawImage(const engine::DrawImage& image) {
   const float alpha = image.tint.a * image.opacity;
   if (alpha <= 0 || image.quad.size.x <= 0 || image.quad.size.y <= 0) return;
@@ -239,6 +300,7 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
     }
   }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
+  if (exact_sizes_ && DrawQuarterTurned(image, dst, key, tw, th)) return;
   const CachedTexture& tex = cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
   if (tex.texture == nullptr) {
     if (reported_missing_.insert(image.path).second) ludo::log::Warn("no picture for '{}'", image.path);

@@ -52,6 +52,7 @@ class SdlRenderer {
   };
   TextPlacement PlaceText(const engine::DrawText& text);
   void DrawImage(const engine::DrawImage& image);
+  bool DrawQuarterTurned(const engine::DrawImage& image, const SDL_FRect& dst, const std::string& key, int tw, int th);
   void DrawText(const engine::DrawText& text);
   void DrawRadial(const engine::DrawImage& image, const CachedTexture& tex, SDL_FRect dst, SDL_Color color);
   void PushClip(const engine::PushClip& clip);

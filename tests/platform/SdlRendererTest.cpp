@@ -380,6 +380,27 @@ TEST_F(PartialRedrawTest, ChangedAreasRedrawnOverTheOldFrameMatchAFullRedraw) {
   }
 }
 
+TEST_F(PartialRedrawTest, AWindowShowingFrameAfterFrameShowsWhatAFullDrawWould) {
+  DrawList list;
+  list.clear = {0.1f, 0.2f, 0.3f, 1};
+  DrawImage board = Image("Common/white", 540, 960, 1000, 1800);
+  board.tint = {0.2f, 0.6f, 0.3f, 1};
+  list.commands = {board, Image("Common/white", 300, 500, 160, 160)};
+  window->Present(list);
+  for (int step = 1; step <= 12; ++step) {
+    DrawImage& pawn = std::get<DrawImage>(list.commands[1]);
+    pawn.quad.center.x += step % 3 == 0 ? 4 : 40;  // steps under half a pixel as well
+    pawn.quad.rotation_deg += 7;
+    window->Present(list);
+  }
+  const auto shown = Pixels();
+  window->Render(list);
+  const auto whole = Pixels();
+  int differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += Near(shown[i] & 0xFFFFFF, whole[i] & 0xFFFFFF, 8) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(PartialRedrawTest, ListsOfAnotherShapeAreDrawnWhole) {
   DrawList before;
   before.commands = {Image("Common/white", 540, 960, 200, 200)};

@@ -177,9 +177,12 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
     areas.resize(1);
   }
   const SDL_Rect output{0, 0, out_w, out_h};
+  drawn_areas_.clear();
   for (const SDL_Rect& area : areas) {
     SDL_Rect visible;
-    if (SDL_IntersectRect(&area, &output, &visible)) DrawArea(list, visible);
+    if (!SDL_IntersectRect(&area, &output, &visible)) continue;
+    DrawArea(list, visible);
+    drawn_areas_.push_back(visible);
   }
   cache_.EndFrame();
   return true;

@@ -32,6 +32,8 @@ class SdlRenderer {
   // holding `previous`: redraws only the areas where `list` differs. Returns false, drawing
   // nothing, when the lists differ in kind rather than in place or look (the caller draws all).
   bool DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w, int out_h);
+  // The output areas the last DrawChanges redrew.
+  const std::vector<SDL_Rect>& DrawnAreas() const { return drawn_areas_; }
   TextureCache& Cache() { return cache_; }
   // For a shown software window: pictures that keep their size are drawn from textures of
   // exactly that size, and upright texts are copied straight, so most pixels are plain copies
@@ -66,6 +68,7 @@ class SdlRenderer {
   Viewport view_;
   int out_w_ = 0, out_h_ = 0;
   std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Rect> drawn_areas_;
   std::set<std::string> reported_missing_;
   bool exact_sizes_ = false;
   // The pixel size each picture was last drawn at, and how many draws in a row it kept it: an

@@ -210,7 +210,14 @@ void SdlWindow::Present(const engine::DrawList& list) {
   if (!accelerated_ && last_ && w == last_w_ && h == last_h_) {
     engine::DrawList drawn = engine::KeepUnchanged(*last_, list, CanvasViewport().scale);
     if (renderer_->DrawChanges(*last_, drawn, w, h)) {
-      SDL_RenderPresent(sdl_renderer_);
+      // Only the redrawn areas go to the display (what presenting does for the whole image).
+      const auto& areas = renderer_->DrawnAreas();
+      if (SDL_RenderFlush(sdl_renderer_) != 0) {
+        SDL_RenderPresent(sdl_renderer_);
+      } else if (!areas.empty() &&
+                 SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size())) != 0) {
+        SDL_RenderPresent(sdl_renderer_);
+      }
       last_ = std::move(drawn);
       return;
     }

@@ -11,6 +11,7 @@
 #include "art/Art.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "engine/FramePacer.h"
 #include "platform/storage/OpenStorage.h"
 #include "platform_sdl/SdlPlatform.h"
 #include "shell/PreferenceManager.h"
@@ -103,21 +104,24 @@ Result<void> Application::Screenshot(const std::string& png_path) {
 
 int Application::RunWindow() {
   platform::Window& window = *platform_.window;
+  // Work posted by other threads ends the sleep at once instead of at the next timed wake-up.
+  loop_->queue().SetWakeup([&window] { window.Wake(); });
+  struct ClearWakeup {
+    engine::MainThreadQueue& queue;
+    ~ClearWakeup() { queue.SetWakeup(nullptr); }
+  } clear_wakeup{loop_->queue()};
+
+  engine::PresentedFrames frames(*loop_, window.RefreshRate());
   std::vector<engine::InputEvent> events;
   for (;;) {
+    frames.StartTick(clock_->Now());
+    frames.SetPixelScale(window.PixelsPerUnit());
     events.clear();
     if (!window.PollEvents(events)) return 0;
     for (const auto& e : events) loop_->HandleInput(e);
     loop_->Tick();
-    if (loop_->NeedsRedraw()) {
-      loop_->BuildDrawList(frame_);
-      window.Present(frame_);
-    }
-    if (loop_->NeedsFrame() || loop_->NeedsRedraw()) continue;  // vsync paces animated frames
-    // Idle: sleep until input or the next timed event (at most half a second, for posted work).
-    double wait = 0.5;
-    if (auto due = loop_->NextDueTime()) wait = std::clamp(*due - clock_->Now(), 0.0, wait);
-    window.WaitForEvents(wait);
+    if (const engine::DrawList* list = frames.AfterTick(clock_->Now())) window.Present(*list);
+    window.WaitForEvents(frames.WaitSeconds(clock_->Now()));
   }
 }
 
@@ -173,6 +177,9 @@ int RunLudo(int argc, const char* const* argv) {
   popts.window.window.height = o.height;
   popts.window.window.hidden = screenshot;
   popts.window.renderer = ParseRenderer(o.renderer);
+  // Screenshots are reference pictures: they keep the renderer they have always been drawn with.
+  if (screenshot && popts.window.renderer == platform::sdl::RendererKind::Auto)
+    popts.window.renderer = platform::sdl::RendererKind::AnyAccelerated;
   popts.window.vsync = !screenshot;
   popts.with_audio = !screenshot;
   popts.desktop.handheld = o.handheld;

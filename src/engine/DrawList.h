@@ -32,6 +32,7 @@ struct Quad {
   Vec2 size;
   float rotation_deg = 0;  // clockwise on screen
   Vec2 pivot{0.5f, 0.5f};
+  friend bool operator==(const Quad&, const Quad&) = default;
 };
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
@@ -48,6 +49,7 @@ struct DrawImage {
   bool fill_clockwise = true;
   int fill_origin = 0;       // radial: 0 top, 1 right, 2 bottom, 3 left
   bool flip_x = false;
+  friend bool operator==(const DrawImage&, const DrawImage&) = default;
 };
 
 struct TextStyle {
@@ -60,6 +62,7 @@ struct TextStyle {
   bool wrap = true;
   Color outline{0, 0, 0, 0};  // alpha 0: no outline
   float outline_width = 0;
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 struct DrawText {
@@ -67,13 +70,17 @@ struct DrawText {
   TextStyle style;
   Quad quad;
   float opacity = 1;
+  friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
 // Clips everything until the matching PopClip to a rectangle (scroll lists).
 struct PushClip {
   Vec2 min, max;
+  friend bool operator==(const PushClip&, const PushClip&) = default;
 };
-struct PopClip {};
+struct PopClip {
+  friend bool operator==(const PopClip&, const PopClip&) = default;
+};
 
 using DrawCommand = std::variant<DrawImage, DrawText, PushClip, PopClip>;
 
@@ -81,6 +88,8 @@ struct DrawList {
   Color clear{0.05f, 0.07f, 0.16f, 1};
   std::vector<DrawCommand> commands;
   void Clear() { commands.clear(); }
+  // Equal lists draw the same picture: the desktop loop shows a new frame only when it differs.
+  friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
 // Measures shaped text; the SDL platform answers with Pango, headless runs with an estimate.

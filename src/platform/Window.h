@@ -26,6 +26,12 @@ class Window {
   virtual bool PollEvents(std::vector<engine::InputEvent>& out) = 0;
   // Blocks up to `seconds` for the next input event (idle frames redraw nothing).
   virtual void WaitForEvents(double seconds) = 0;
+  // Ends a WaitForEvents early; callable from any thread (work posted to the main thread).
+  virtual void Wake() {}
+  // How often the display shows a new picture, in Hz; 0 when it does not say.
+  virtual double RefreshRate() const { return 0; }
+  // Output pixels per reference unit of the canvas as shown now; 0 when there are no pixels.
+  virtual float PixelsPerUnit() const { return 0; }
   virtual void Present(const engine::DrawList& list) = 0;
   // Renders `list` and writes it as a PNG at the window's pixel size.
   virtual Result<void> Screenshot(const engine::DrawList& list, const std::string& png_path) = 0;

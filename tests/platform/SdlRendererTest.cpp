@@ -229,6 +229,67 @@ TEST_F(SdlRendererTest, RedrawingTheSameFrameMakesNoNewTextures) {
   EXPECT_EQ(window->Renderer().Cache().Misses(), misses);
 }
 
+TEST_F(SdlRendererTest, TexturesGoWhenNotDrawnForLongOrWhenTheOutputSizeChanges) {
+  SdlRenderer& renderer = window->Renderer();
+  DrawList board;
+  board.commands.push_back(Image("Test/halves", 540, 960, 1000, 1000));
+  DrawList dice = board;
+  dice.commands.push_back(Image("Common/white", 540, 1700, 100, 100));
+  renderer.Draw(dice, 108, 192);
+  EXPECT_EQ(renderer.Cache().Count(), 2u);
+  for (uint64_t f = 0; f <= TextureCache::kStaleFrames + 64; ++f) renderer.Draw(board, 108, 192);
+  EXPECT_EQ(renderer.Cache().Count(), 1u) << "the die was not drawn for a long while";
+  renderer.Draw(dice, 216, 384);
+  EXPECT_EQ(renderer.Cache().Count(), 2u) << "only the new size's textures are kept";
+}
+
+TEST_F(SdlRendererTest, InAShownWindowPicturesThatStayPutGetTexturesOfTheirOwnSize) {
+  SdlRenderer& renderer = window->Renderer();
+  renderer.SetExactSizes(true);
+  auto frame = [](float size) {
+    DrawList l;
+    l.commands.push_back(Image("Common/white", 540, 960, size, size));
+    return l;
+  };
+  // While it grows it takes the size steps: a few textures for a whole pulse.
+  for (float size = 333; size < 433; size += 2) renderer.Draw(frame(size), 108, 192);
+  EXPECT_LE(renderer.Cache().Misses(), 5u);
+  // 333 units are 33.3 pixels: once it stays there, a texture of 33 pixels (the steps give 36).
+  const uint64_t growing = renderer.Cache().Misses();
+  for (int i = 0; i < 40; ++i) renderer.Draw(frame(333), 108, 192);
+  EXPECT_EQ(renderer.Cache().Misses(), growing + 1) << "one more texture: its own size";
+  EXPECT_TRUE(renderer.Cache().Contains("Common/white@33x33"));
+  EXPECT_FALSE(renderer.Cache().Contains("Common/white@36x36")) << "the step size it left";
+}
+
+TEST_F(SdlRendererTest, PicturesTurnedByQuartersLookTheSameInAShownWindow) {
+  // A picture that is red on the left, blue on the right, seen from each side of the table.
+  SdlRenderer& renderer = window->Renderer();
+  auto pixels = [&] {
+    std::vector<uint32_t> out(108 * 192);
+    SDL_RenderReadPixels(SDL_GetRenderer(window->Handle()), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 108 * 4);
+    return out;
+  };
+  for (float degrees : {90.0f, 180.0f, -90.0f, 270.0f, 360.0f}) {
+    DrawList l;
+    DrawImage board = Image("Test/halves", 500, 900, 800, 400);
+    board.quad.rotation_deg = degrees;
+    board.quad.pivot = {0.25f, 0.5f};
+    l.commands.push_back(board);
+    renderer.SetExactSizes(false);
+    renderer.Draw(l, 108, 192);
+    const auto turned_by_sdl = pixels();
+    renderer.SetExactSizes(true);
+    renderer.Draw(l, 108, 192);
+    const auto turned_once = pixels();
+    int differ = 0;
+    for (size_t i = 0; i < turned_once.size(); ++i) {
+      if (!Near(turned_once[i] & 0xFFFFFF, turned_by_sdl[i] & 0xFFFFFF, 24)) ++differ;
+    }
+    EXPECT_LE(differ, 8) << degrees << " degrees: only edge pixels may differ";
+  }
+}
+
 TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -248,6 +309,113 @@ TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
   EXPECT_NEAR(events[0].position.x, 540, 1);
   EXPECT_NEAR(events[0].position.y, 480, 1);
   EXPECT_EQ(events[1].kind, engine::InputKind::Back);
+}
+
+}  // namespace
+}  // namespace ludo::platform::sdl
+
+namespace ludo::platform::sdl {
+namespace {
+
+// Redrawing only what changed must leave the pixels of drawing everything. SDL's scaled blits
+// sample from where the clip starts, so at a hard edge inside a scaled picture a level or a few
+// may differ; nothing more.
+class PartialRedrawTest : public SdlRendererTest {
+ protected:
+  std::vector<uint32_t> Pixels() {
+    std::vector<uint32_t> out(108 * 192);
+    SDL_RenderReadPixels(SDL_GetRenderer(window->Handle()), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 108 * 4);
+    return out;
+  }
+  static engine::DrawText Label(const char* text, float cx, float cy) {
+    engine::DrawText t;
+    t.text = text;
+    t.style.size = 120;
+    t.style.wrap = false;
+    t.style.outline = {0, 0, 0, 1};
+    t.style.outline_width = 8;
+    t.quad = {{cx, cy}, {300, 160}};
+    return t;
+  }
+};
+
+TEST_F(PartialRedrawTest, ChangedAreasRedrawnOverTheOldFrameMatchAFullRedraw) {
+  const DrawImage board = Image("Test/halves", 540, 960, 1000, 1800);
+  const DrawImage pawn = Image("Common/white", 300, 500, 160, 160);
+  const engine::DrawText label = Label("Roll", 540, 1500);
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> change;
+  };
+  const Case cases[] = {
+      {"a pawn moves", [](DrawList& l) { std::get<DrawImage>(l.commands[1]).quad.center = {700, 900}; }},
+      {"a pawn turns", [](DrawList& l) { std::get<DrawImage>(l.commands[1]).quad.rotation_deg = 30; }},
+      {"a pawn fades", [](DrawList& l) { std::get<DrawImage>(l.commands[1]).opacity = 0.3f; }},
+      {"the label grows longer", [](DrawList& l) { std::get<engine::DrawText>(l.commands[2]).text = "Roll the dice"; }},
+      {"the board behind changes tint", [](DrawList& l) { std::get<DrawImage>(l.commands[0]).tint = {0, 1, 0, 1}; }},
+      {"changes all over the screen",
+       [](DrawList& l) {
+         for (size_t i = 3; i < l.commands.size(); ++i) std::get<DrawImage>(l.commands[i]).quad.center.y += 37;
+       }},
+  };
+  for (const Case& c : cases) {
+    DrawList before;
+    before.clear = {0.1f, 0.2f, 0.3f, 1};
+    before.commands = {board, pawn, label};
+    for (int i = 0; i < 8; ++i) before.commands.push_back(Image("Common/white", 100 + 110.0f * i, 120 + 220.0f * i, 60, 60));
+    DrawList after = before;
+    c.change(after);
+    SdlRenderer& renderer = window->Renderer();
+    renderer.Draw(before, 108, 192);
+    ASSERT_TRUE(renderer.DrawChanges(before, after, 108, 192)) << c.what;
+    const auto partial = Pixels();
+    renderer.Draw(after, 108, 192);
+    const auto whole = Pixels();
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      if (!Near(partial[i] & 0xFFFFFF, whole[i] & 0xFFFFFF, 8) && differ++ == 0) first = static_cast<int>(i);
+    }
+    EXPECT_EQ(differ, 0) << c.what << ": first at " << first % 108 << "," << first / 108 << std::hex << " "
+                         << (first >= 0 ? partial[first] : 0) << " vs " << (first >= 0 ? whole[first] : 0);
+  }
+}
+
+TEST_F(PartialRedrawTest, AWindowShowingFrameAfterFrameShowsWhatAFullDrawWould) {
+  DrawList list;
+  list.clear = {0.1f, 0.2f, 0.3f, 1};
+  DrawImage board = Image("Common/white", 540, 960, 1000, 1800);
+  board.tint = {0.2f, 0.6f, 0.3f, 1};
+  list.commands = {board, Image("Common/white", 300, 500, 160, 160)};
+  window->Present(list);
+  for (int step = 1; step <= 12; ++step) {
+    DrawImage& pawn = std::get<DrawImage>(list.commands[1]);
+    pawn.quad.center.x += step % 3 == 0 ? 4 : 40;  // steps under half a pixel as well
+    pawn.quad.rotation_deg += 7;
+    window->Present(list);
+  }
+  const auto shown = Pixels();
+  window->Render(list);
+  const auto whole = Pixels();
+  int differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += Near(shown[i] & 0xFFFFFF, whole[i] & 0xFFFFFF, 8) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(PartialRedrawTest, ListsOfAnotherShapeAreDrawnWhole) {
+  DrawList before;
+  before.commands = {Image("Common/white", 540, 960, 200, 200)};
+  DrawList longer = before;
+  longer.commands.push_back(Image("Common/white", 100, 100, 50, 50));
+  DrawList recoloured = before;
+  recoloured.clear = {1, 0, 0, 1};
+  DrawList clipped = before;
+  clipped.commands[0] = engine::PushClip{{0, 0}, {10, 10}};
+  SdlRenderer& renderer = window->Renderer();
+  EXPECT_FALSE(renderer.DrawChanges(before, before, 108, 192)) << "nothing drawn at this size yet";
+  renderer.Draw(before, 108, 192);
+  for (const DrawList* after : {&longer, &recoloured, &clipped}) EXPECT_FALSE(renderer.DrawChanges(before, *after, 108, 192));
+  EXPECT_FALSE(renderer.DrawChanges(before, before, 54, 96)) << "another output size";
+  EXPECT_TRUE(renderer.DrawChanges(before, before, 108, 192)) << "nothing to redraw";
 }
 
 }  // namespace

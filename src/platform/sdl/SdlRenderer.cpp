@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <utility>
 
 #include "art/Art.h"
 #include "base/Log.h"
@@ -50,8 +55,23 @@ SDL_FRect SdlRenderer::ToPixels(const engine::Quad& q) const {
           q.size.x * view_.scale, q.size.y * view_.scale};
 }
 
-void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
+void SdlRenderer::SetOutputSize(int out_w, int out_h) {
+  if (out_w == out_w_ && out_h == out_h_) return;
+  if (out_w_ != 0) {
+    // Every picture and text is drawn at a new pixel size now: the old textures only hold memory.
+    cache_.Clear();
+    last_sizes_.clear();
+#ifdef __GLIBC__
+    malloc_trim(0);  // hand the freed pixel memory back rather than keep it for later
+#endif
+  }
+  out_w_ = out_w;
+  out_h_ = out_h;
   view_ = FitCanvas(out_w, out_h);
+}
+
+void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
+  SetOutputSize(out_w, out_h);
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars around the canvas are a darker shade of the scene's own colour.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -77,13 +97,213 @@ void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
   cache_.EndFrame();
 }
 
+namespace {
+
+// The box of `dst` turned by `degrees` about `pivot` (relative to dst), grown for filtering.
+SDL_Rect TurnedBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees) {
+  float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+  if (degrees != 0) {
+    const float rad = degrees * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    const float px = dst.x + pivot.x, py = dst.y + pivot.y;
+    x0 = y0 = INFINITY;
+    x1 = y1 = -INFINITY;
+    for (auto [cx, cy] : {std::pair{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x, dst.y + dst.h},
+                          {dst.x + dst.w, dst.y + dst.h}}) {
+      const float x = px + (cx - px) * c - (cy - py) * s, y = py + (cx - px) * s + (cy - py) * c;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  const int l = static_cast<int>(std::floor(x0)) - 2, t = static_cast<int>(std::floor(y0)) - 2;
+  return {l, t, static_cast<int>(std::ceil(x1)) + 2 - l, static_cast<int>(std::ceil(y1)) + 2 - t};
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
+}  // namespace
+
+SDL_Rect SdlRenderer::Bounds(const engine::DrawImage& image) const {
+  const SDL_FRect dst = ToPixels(image.quad);
+  return TurnedBounds(dst, {image.quad.pivot.x * dst.w, image.quad.pivot.y * dst.h}, image.quad.rotation_deg);
+}
+
+SDL_Rect SdlRenderer::Bounds(const engine::DrawText& text) {
+  const TextPlacement place = PlaceText(text);
+  if (place.tex == nullptr) return {0, 0, 0, 0};
+  return TurnedBounds(place.dst, place.pivot, text.quad.rotation_deg);
+}
+
+bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w,
+                              int out_h) {
+  if (!(previous.clear == list.clear) || previous.commands.size() != list.commands.size()) return false;
+  if (out_w != out_w_ || out_h != out_h_) return false;
+  std::vector<SDL_Rect> areas;
+  auto add = [&](SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Overlapping areas merge, so no pixel is drawn twice.
+    for (size_t i = 0; i < areas.size();) {
+      if (SDL_HasIntersection(&areas[i], &r)) {
+        r = Union(r, areas[i]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    areas.push_back(r);
+  };
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const auto& before = previous.commands[i];
+    const auto& now = list.commands[i];
+    if (before == now) continue;
+    if (before.index() != now.index()) return false;
+    if (const auto* image = std::get_if<engine::DrawImage>(&now)) {
+      add(Bounds(std::get<engine::DrawImage>(before)));
+      add(Bounds(*image));
+    } else if (const auto* text = std::get_if<engine::DrawText>(&now)) {
+      add(Bounds(std::get<engine::DrawText>(before)));
+      add(Bounds(*text));
+    } else {
+      return false;  // a clip moved: what it cuts changes everywhere inside it
+    }
+  }
+  // Many scattered areas cost more passes than one larger one.
+  if (areas.size() > 6) {
+    for (size_t i = 1; i < areas.size(); ++i) areas[0] = Union(areas[0], areas[i]);
+    areas.resize(1);
+  }
+  const SDL_Rect output{0, 0, out_w, out_h};
+  drawn_areas_.clear();
+  for (const SDL_Rect& area : areas) {
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&area, &output, &visible)) continue;
+    DrawArea(list, visible);
+    drawn_areas_.push_back(visible);
+  }
+  cache_.EndFrame();
+  return true;
+}
+
+void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
+  clips_.assign(1, area);
+  ApplyClip();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
+                         ToByte(list.clear.b * 0.4f), 255);
+  SDL_RenderFillRect(renderer_, &area);
+  clips_.assign(1, Intersect(area, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width,
+                                            view_.height}));
+  ApplyClip();
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
+  SDL_RenderFillRect(renderer_, &clips_.front());
+  for (const auto& command : list.commands) {
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, engine::DrawImage>) {
+            const SDL_Rect bounds = Bounds(c);
+            if (SDL_HasIntersection(&bounds, &clips_.back())) DrawImage(c);
+          } else if constexpr (std::is_same_v<T, engine::DrawText>) {
+            DrawText(c);
+          } else if constexpr (std::is_same_v<T, engine::PushClip>) {
+            PushClip(c);
+          } else {
+            PopClip();
+          }
+        },
+        command);
+  }
+}
+
+namespace {
+
+// The bitmap turned clockwise by 1, 2 or 3 quarters.
+art::Bitmap TurnClockwise(const art::Bitmap& in, int quarters) {
+  art::Bitmap out;
+  const bool odd = quarters % 2 == 1;
+  out.width = odd ? in.height : in.width;
+  out.height = odd ? in.width : in.height;
+  out.stride = out.width * 4;
+  out.pixels.resize(static_cast<size_t>(out.stride) * out.height);
+  auto src = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(in.pixels.data() + static_cast<size_t>(y) * in.stride + x * 4);
+  };
+  for (int y = 0; y < out.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out.pixels.data() + static_cast<size_t>(y) * out.stride);
+    for (int x = 0; x < out.width; ++x) {
+      row[x] = quarters == 1   ? src(y, in.height - 1 - x)
+               : quarters == 2 ? src(in.width - 1 - x, in.height - 1 - y)
+                               : src(in.width - 1 - y, x);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SdlRenderer::DrawQuarterTurned(const engine::DrawImage& image, const SDL_FRect& dst, const std::string& key, int tw,
+                                    int th) {
+  // SDL's software renderer turns a picture through a scratch copy of all of it on every draw; a
+  // picture turned by whole quarters (a board seen from another seat) is turned once and kept.
+  const float quarters_f = image.quad.rotation_deg / 90.0f;
+  const long quarters_l = std::lround(quarters_f);
+  if (image.quad.rotation_deg == 0 || std::fabs(quarters_f - static_cast<float>(quarters_l)) > 1e-4f ||
+      image.fill != engine::FillMethod::None || image.flip_x)
+    return false;
+  const int quarters = static_cast<int>(((quarters_l % 4) + 4) % 4);
+  const CachedTexture* tex = nullptr;
+  if (quarters == 0) {
+    tex = &cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
+  } else {
+    tex = &cache_.Get(key + "@turned" + std::to_string(quarters), [&]() -> std::optional<art::Bitmap> {
+      auto upright = art::Render(image.path, tw, th);
+      if (!upright) return std::nullopt;
+      return TurnClockwise(*upright, quarters);
+    });
+  }
+  if (tex->texture == nullptr) return false;  // the usual path reports the missing picture
+  // The box turned about the pivot: its centre moves, its sides swap on odd quarters.
+  const float px = dst.x + image.quad.pivot.x * dst.w, py = dst.y + image.quad.pivot.y * dst.h;
+  const float cx = dst.x + dst.w / 2 - px, cy = dst.y + dst.h / 2 - py;
+  const float c = quarters == 0 ? 1.0f : quarters == 2 ? -1.0f : 0.0f;
+  const float s = quarters == 1 ? 1.0f : quarters == 3 ? -1.0f : 0.0f;
+  const float w = quarters % 2 == 1 ? dst.h : dst.w, h = quarters % 2 == 1 ? dst.w : dst.h;
+  const SDL_FRect turned{px + cx * c - cy * s - w / 2, py + cx * s + cy * c - h / 2, w, h};
+  const float alpha = image.tint.a * image.opacity;
+  SDL_SetTextureColorMod(tex->texture, ToByte(image.tint.r), ToByte(image.tint.g), ToByte(image.tint.b));
+  SDL_SetTextureAlphaMod(tex->texture, ToByte(alpha));
+  SDL_RenderCopyF(renderer_, tex->texture, nullptr, &turned);
+  return true;
+}
+
 void SdlRenderer::DrawImage(const engine::DrawImage& image) {
   const float alpha = image.tint.a * image.opacity;
   if (alpha <= 0 || image.quad.size.x <= 0 || image.quad.size.y <= 0) return;
   if (image.fill != engine::FillMethod::None && image.fill_amount <= 0) return;
   SDL_FRect dst = ToPixels(image.quad);
-  const int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
+  int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
+  if (exact_sizes_) {
+    // A picture that keeps its size gets a texture of exactly that size: the software renderer
+    // then copies it pixel for pixel instead of filtering every pixel of every frame.
+    const int ew = static_cast<int>(dst.w), eh = static_cast<int>(dst.h);
+    SteadySize& seen = last_sizes_[image.path];
+    if (seen.width == ew && seen.height == eh) {
+      ++seen.draws;
+    } else {
+      seen = {ew, eh, 1};
+    }
+    if (seen.draws >= kSteadyDraws && ew > 0 && eh > 0) {
+      // The step-sized texture it was drawn from until now is likely of no more use.
+      if (seen.draws == kSteadyDraws) cache_.DropIfIdle(image.path + "@" + std::to_string(tw) + "x" + std::to_string(th));
+      tw = ew, th = eh;
+    }
+  }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
+  if (exact_sizes_ && DrawQuarterTurned(image, dst, key, tw, th)) return;
   const CachedTexture& tex = cache_.Get(key, [&] { return art::Render(image.path, tw, th); });
   if (tex.texture == nullptr) {
     if (reported_missing_.insert(image.path).second) ludo::log::Warn("no picture for '{}'", image.path);
@@ -173,8 +393,8 @@ void SdlRenderer::DrawRadial(const engine::DrawImage& image, const CachedTexture
                      static_cast<int>(indices.size()));
 }
 
-void SdlRenderer::DrawText(const engine::DrawText& text) {
-  if (text.text.empty() || text.opacity <= 0 || text.style.color.a <= 0) return;
+SdlRenderer::TextPlacement SdlRenderer::PlaceText(const engine::DrawText& text) {
+  TextPlacement out;
   const auto& s = text.style;
   const float wrap_width = s.wrap ? text.quad.size.x : 0;
   // The key holds everything that changes the pixels; sizes in half pixels so a moving label hits.
@@ -191,7 +411,7 @@ void SdlRenderer::DrawText(const engine::DrawText& text) {
     if (!raster) return std::nullopt;
     return std::move(raster->bitmap);
   });
-  if (tex.texture == nullptr) return;
+  if (tex.texture == nullptr) return out;
   SDL_FRect box = ToPixels(text.quad);
   const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
   SDL_FRect dst{box.x, box.y, w, h};
@@ -203,10 +423,25 @@ void SdlRenderer::DrawText(const engine::DrawText& text) {
   }
   if (s.valign == engine::TextVAlign::Middle) dst.y = box.y + (box.h - h) / 2;
   if (s.valign == engine::TextVAlign::Bottom) dst.y = box.y + box.h - h;
-  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex.texture, ToByte(text.opacity));
-  SDL_FPoint pivot{box.x + text.quad.pivot.x * box.w - dst.x, box.y + text.quad.pivot.y * box.h - dst.y};
-  SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, text.quad.rotation_deg, &pivot, SDL_FLIP_NONE);
+  out.tex = &tex;
+  out.dst = dst;
+  out.pivot = {box.x + text.quad.pivot.x * box.w - dst.x, box.y + text.quad.pivot.y * box.h - dst.y};
+  return out;
+}
+
+void SdlRenderer::DrawText(const engine::DrawText& text) {
+  if (text.text.empty() || text.opacity <= 0 || text.style.color.a <= 0) return;
+  const TextPlacement place = PlaceText(text);
+  if (place.tex == nullptr) return;
+  SDL_SetTextureColorMod(place.tex->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(place.tex->texture, ToByte(text.opacity));
+  // SDL's software renderer turns every copy with an angle through a scratch surface, 0 included.
+  if (exact_sizes_ && text.quad.rotation_deg == 0) {
+    SDL_RenderCopyF(renderer_, place.tex->texture, nullptr, &place.dst);
+    return;
+  }
+  SDL_RenderCopyExF(renderer_, place.tex->texture, nullptr, &place.dst, text.quad.rotation_deg, &place.pivot,
+                    SDL_FLIP_NONE);
 }
 
 void SdlRenderer::PushClip(const engine::PushClip& clip) {

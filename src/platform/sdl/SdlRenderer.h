@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -27,10 +28,33 @@ class SdlRenderer {
   SdlRenderer(SDL_Renderer* renderer, PangoText& text);
   // Clears the output and draws the list; the caller presents or reads the pixels.
   void Draw(const engine::DrawList& list, int out_w, int out_h);
+  // For an output that keeps its pixels between frames (the software renderer's window image)
+  // holding `previous`: redraws only the areas where `list` differs. Returns false, drawing
+  // nothing, when the lists differ in kind rather than in place or look (the caller draws all).
+  bool DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w, int out_h);
+  // The output areas the last DrawChanges redrew.
+  const std::vector<SDL_Rect>& DrawnAreas() const { return drawn_areas_; }
   TextureCache& Cache() { return cache_; }
+  // For a shown software window: pictures that keep their size are drawn from textures of
+  // exactly that size, and upright texts are copied straight, so most pixels are plain copies
+  // rather than filtered ones. Screenshots keep the way they have always been drawn.
+  void SetExactSizes(bool exact) { exact_sizes_ = exact; }
 
  private:
+  // Draws the commands with everything outside `area` (output pixels) left as it is.
+  void DrawArea(const engine::DrawList& list, const SDL_Rect& area);
+  void SetOutputSize(int out_w, int out_h);
+  // Output pixels a command may touch (rotation and filtering included).
+  SDL_Rect Bounds(const engine::DrawImage& image) const;
+  SDL_Rect Bounds(const engine::DrawText& text);
+  struct TextPlacement {
+    const CachedTexture* tex = nullptr;
+    SDL_FRect dst{};
+    SDL_FPoint pivot{};
+  };
+  TextPlacement PlaceText(const engine::DrawText& text);
   void DrawImage(const engine::DrawImage& image);
+  bool DrawQuarterTurned(const engine::DrawImage& image, const SDL_FRect& dst, const std::string& key, int tw, int th);
   void DrawText(const engine::DrawText& text);
   void DrawRadial(const engine::DrawImage& image, const CachedTexture& tex, SDL_FRect dst, SDL_Color color);
   void PushClip(const engine::PushClip& clip);
@@ -42,8 +66,18 @@ class SdlRenderer {
   PangoText& text_;
   TextureCache cache_;
   Viewport view_;
+  int out_w_ = 0, out_h_ = 0;
   std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Rect> drawn_areas_;
   std::set<std::string> reported_missing_;
+  bool exact_sizes_ = false;
+  // The pixel size each picture was last drawn at, and how many draws in a row it kept it: an
+  // animation's sizes keep taking the size steps, a picture that has stayed put gets its own.
+  struct SteadySize {
+    int width = 0, height = 0, draws = 0;
+  };
+  static constexpr int kSteadyDraws = 30;
+  std::unordered_map<std::string, SteadySize> last_sizes_;
 };
 
 }  // namespace ludo::platform::sdl

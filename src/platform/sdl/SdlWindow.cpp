@@ -1,16 +1,34 @@
 #include "platform_sdl/SdlWindow.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/Log.h"
+#include "engine/VisibleChange.h"
+#include "platform_sdl/GlProbe.h"
 #include "platform_sdl/PngFile.h"
 
 namespace ludo::platform::sdl {
-
 Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The software renderer writes straight into the window's shared-memory image, not through a
+  // GL texture (which would bring a GL driver back just to show the pixels).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A GL driver that rasterises on the CPU spreads every frame over a pool of threads and holds a
+  // compiler in memory; SDL's software renderer draws the same picture for far less of both.
+  RendererKind kind = options.renderer;
+  if (kind == RendererKind::Auto) {
+    if (auto gl = ProbeGlRenderer(); gl && IsSoftwareGl(*gl)) {
+      ludo::log::Info("GL draws on the CPU here ({}): drawing in software", *gl);
+      kind = RendererKind::Software;
+    }
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start the display: ") + SDL_GetError());
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.window.resizable ? SDL_WINDOW_RESIZABLE : 0) |
@@ -20,7 +38,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
   if (w->window_ == nullptr) return Fail(std::string("cannot open the window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(w->window_, 90, 160);
 
-  if (options.renderer != RendererKind::Software) {
+  if (kind != RendererKind::Software) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->sdl_renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
     if (w->sdl_renderer_ == nullptr) {
@@ -36,7 +54,9 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
   SDL_RendererInfo info;
   SDL_GetRendererInfo(w->sdl_renderer_, &info);
   w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  w->wake_event_ = SDL_RegisterEvents(1);
   w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_renderer_, w->text_);
+  w->renderer_->SetExactSizes(!w->accelerated_ && !options.window.hidden);
   ludo::log::Debug("renderer '{}' ({})", info.name, w->accelerated_ ? "accelerated" : "software");
   return w;
 }
@@ -151,13 +171,29 @@ bool SdlWindow::PollEvents(std::vector<engine::InputEvent>& out) {
   if (redraw && last_) {
     Render(*last_);
     SDL_RenderPresent(sdl_renderer_);
+    OutputSize(last_w_, last_h_);
   }
   return open;
 }
 
 void SdlWindow::WaitForEvents(double seconds) {
-  int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.5);
+  // Rounded up: a wait cut to 0 ms would spin until the moment comes.
+  int ms = seconds <= 0 ? 0 : static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000));
   SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void SdlWindow::Wake() {
+  if (wake_event_ == static_cast<Uint32>(-1) || wake_event_ == 0) return;
+  SDL_Event e{};
+  e.type = wake_event_;
+  SDL_PushEvent(&e);
+}
+
+double SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void SdlWindow::Render(const engine::DrawList& list) {
@@ -167,9 +203,31 @@ void SdlWindow::Render(const engine::DrawList& list) {
 }
 
 void SdlWindow::Present(const engine::DrawList& list) {
-  Render(list);
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  // The software renderer's window image keeps its pixels between frames: only what changed is
+  // drawn again. A GL back buffer holds nothing usable after a swap, so GL draws every pixel.
+  // Commands that moved less than half a pixel stay as they are on screen.
+  if (!accelerated_ && last_ && w == last_w_ && h == last_h_) {
+    engine::DrawList drawn = engine::KeepUnchanged(*last_, list, CanvasViewport().scale);
+    if (renderer_->DrawChanges(*last_, drawn, w, h)) {
+      // Only the redrawn areas go to the display (what presenting does for the whole image).
+      const auto& areas = renderer_->DrawnAreas();
+      if (SDL_RenderFlush(sdl_renderer_) != 0) {
+        SDL_RenderPresent(sdl_renderer_);
+      } else if (!areas.empty() &&
+                 SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size())) != 0) {
+        SDL_RenderPresent(sdl_renderer_);
+      }
+      last_ = std::move(drawn);
+      return;
+    }
+  }
+  renderer_->Draw(list, w, h);
   SDL_RenderPresent(sdl_renderer_);
   last_ = list;
+  last_w_ = w;
+  last_h_ = h;
 }
 
 Result<void> SdlWindow::Screenshot(const engine::DrawList& list, const std::string& png_path) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/Result.h"
 #include "platform/Window.h"
@@ -13,11 +14,15 @@
 
 namespace ludo::platform::sdl {
 
-enum class RendererKind { Auto, Accelerated, Software };
+// Auto: the accelerated renderer when the GPU draws it, else SDL's own software renderer (a GL
+// driver that rasterises on the CPU costs more CPU and memory than drawing in software directly).
+// AnyAccelerated: the accelerated renderer whatever draws it, else software (reference pictures
+// keep the one renderer they were made with).
+enum class RendererKind { Auto, Accelerated, Software, AnyAccelerated };
 
 struct SdlWindowOptions {
   WindowOptions window;
-  RendererKind renderer = RendererKind::Auto;  // Auto: accelerated, else software
+  RendererKind renderer = RendererKind::Auto;
   bool vsync = true;
 };
 
@@ -29,6 +34,9 @@ class SdlWindow : public Window {
 
   bool PollEvents(std::vector<engine::InputEvent>& out) override;
   void WaitForEvents(double seconds) override;
+  void Wake() override;
+  double RefreshRate() const override;
+  float PixelsPerUnit() const override { return CanvasViewport().scale; }
   void Present(const engine::DrawList& list) override;
   Result<void> Screenshot(const engine::DrawList& list, const std::string& png_path) override;
   engine::TextMeasurer& Text() override { return measurer_; }
@@ -51,10 +59,12 @@ class SdlWindow : public Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_renderer_ = nullptr;
   bool accelerated_ = false;
+  Uint32 wake_event_ = 0;
   PangoText text_;
   PangoTextMeasurer measurer_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::optional<engine::DrawList> last_;  // shown again when the window is resized or exposed
+  int last_w_ = 0, last_h_ = 0;           // the output size it was drawn at
   bool pointer_down_ = false;
 };
 

@@ -62,6 +62,13 @@ const CachedTexture& TextureCache::Get(const std::string& key,
 
 void TextureCache::EndFrame() {
   ++frame_;
+  if (frame_ % 64 == 0) {
+    std::vector<std::string> stale;
+    for (const auto& [key, e] : entries_) {
+      if (e.last_frame + kStaleFrames < frame_) stale.push_back(key);
+    }
+    for (const auto& key : stale) Evict(key);
+  }
   if (bytes_ <= budget_) return;
   // Oldest first, never what the frame just drawn used.
   std::vector<std::pair<uint64_t, std::string>> old;
@@ -71,11 +78,21 @@ void TextureCache::EndFrame() {
   std::sort(old.begin(), old.end());
   for (const auto& [last, key] : old) {
     if (bytes_ <= budget_ * 3 / 4) break;
-    auto it = entries_.find(key);
-    if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
-    bytes_ -= it->second.bytes;
-    entries_.erase(it);
+    Evict(key);
   }
+}
+
+void TextureCache::Evict(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+  bytes_ -= it->second.bytes;
+  entries_.erase(it);
+}
+
+void TextureCache::DropIfIdle(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it != entries_.end() && it->second.last_frame != frame_) Evict(key);
 }
 
 void TextureCache::Clear() {

@@ -29,18 +29,26 @@ struct CachedTexture {
 
 class TextureCache {
  public:
-  explicit TextureCache(SDL_Renderer* renderer, size_t budget_bytes = size_t{256} << 20);
+  // Textures not drawn for this many frames go even while the cache is within its budget: a
+  // picture's old sizes after a resize or an animation, texts no longer shown.
+  static constexpr uint64_t kStaleFrames = 600;
+
+  explicit TextureCache(SDL_Renderer* renderer, size_t budget_bytes = size_t{64} << 20);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
   // Returns the texture under `key`, making it from `make` on a miss.
   const CachedTexture& Get(const std::string& key, const std::function<std::optional<art::Bitmap>()>& make);
-  // Marks a frame boundary: textures unused for a while go when the cache is over its budget.
+  // Marks a frame boundary: textures unused for a while go when the cache is over its budget,
+  // and those unused for kStaleFrames go in any case.
   void EndFrame();
   void Clear();
+  // Lets the texture under `key` go unless the frame being drawn has used it.
+  void DropIfIdle(const std::string& key);
 
   size_t Bytes() const { return bytes_; }
+  bool Contains(const std::string& key) const { return entries_.count(key) != 0; }
   size_t Count() const { return entries_.size(); }
   uint64_t Misses() const { return misses_; }
 
@@ -53,6 +61,7 @@ class TextureCache {
   SDL_Renderer* renderer_;
   size_t budget_;
   size_t bytes_ = 0;
+  void Evict(const std::string& key);
   uint64_t frame_ = 0, misses_ = 0;
   std::unordered_map<std::string, Entry> entries_;
 };

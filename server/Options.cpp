@@ -44,6 +44,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--data-dir", data_dir, "Folder of the database and the uploads")->capture_default_str();
   app.add_option("--key-file", key_file, "File holding the 32-character envelope key")->required()->check(CLI::ExistingFile);
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
+  std::string tls_cert;
+  std::string tls_key;
+  auto* cert_option = app.add_option("--tls-cert", tls_cert, "Serve TLS with this certificate chain (PEM)")->check(CLI::ExistingFile);
+  auto* key_option = app.add_option("--tls-key", tls_key, "Private key of --tls-cert (PEM)")->check(CLI::ExistingFile);
+  cert_option->needs(key_option);
+  key_option->needs(cert_option);
   app.add_option("--public-base-url", options.settings.public_base_url, "Base of picture addresses (default: from the request)");
   app.add_option("--max-picture-bytes", options.settings.max_picture_bytes, "Largest accepted picture upload")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
@@ -79,6 +85,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   }
   options.data_dir = data_dir;
   options.key_file = key_file;
+  options.tls_certificate_file = tls_cert;
+  options.tls_key_file = tls_key;
   result.options = std::move(options);
   return result;
 }

@@ -67,7 +67,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   Impl& s = *impl;
 
   auto now = [] { return Clock::now(); };
-  s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now);
+  s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now, s.options.hub_limits);
   RoomPluginFactory plugins = s.options.room_plugins;
   if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
   s.rooms = std::make_unique<Rooms>(std::move(plugins));
@@ -84,12 +84,18 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.endpoint->AddHub(*s.hub);
   s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads");
   s.http = std::make_unique<HttpServer>(
-      s.io, HttpLimits{},
+      s.io, s.options.http_limits,
       [&s](const HttpRequest& request) {
         if (s.endpoint->Handles(request)) return s.endpoint->Handle(request);
         return EndpointReply{s.api->Handle(request), std::nullopt, {}};
       },
       [](const std::string& path) { return HttpApi::IsUpload(path); });
+  if (s.options.tls_certificate_file.empty() != s.options.tls_key_file.empty())
+    return Fail("TLS needs both a certificate file and a key file");
+  if (!s.options.tls_certificate_file.empty()) {
+    if (auto tls = s.http->UseTls(s.options.tls_certificate_file.string(), s.options.tls_key_file.string()); !tls)
+      return tls.error();
+  }
   auto bound = s.http->Listen(s.options.listen_address, s.options.port);
   if (!bound) return bound.error();
   s.port = *bound;

@@ -8,6 +8,7 @@
 #include "base/Strings.h"
 #include "server/signalr/JsonDepth.h"
 #include "server/signalr/Wire.h"
+#include "server/util/AddressKey.h"
 #include "server/util/Random.h"
 
 namespace ludo::server {
@@ -21,7 +22,6 @@ using nlohmann::json;
 constexpr std::size_t kReplayMessages = 64;
 constexpr std::size_t kReplayBytes = 16 * 1024;
 constexpr std::size_t kBatchLimit = 100;       // messages per persistent response
-constexpr std::size_t kMaxConnections = 50000; // negotiated connections; more are refused
 constexpr std::size_t kMaxJsonDepth = 32;
 constexpr auto kDisconnectThreshold = std::chrono::seconds(5);
 
@@ -56,8 +56,15 @@ std::optional<std::uint64_t> ParseCursor(std::string_view text) {
   return value;
 }
 
-HubEndpoint::HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now)
-    : base_path_(std::move(base_path)), timings_(timings), now_(std::move(now)) {}
+HubEndpoint::HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now, HubLimits limits)
+    : base_path_(std::move(base_path)), timings_(timings), now_(std::move(now)), limits_(limits) {}
+
+void HubEndpoint::LeaveUnstarted(Connection& connection) {
+  if (!connection.counted_unstarted) return;
+  connection.counted_unstarted = false;
+  auto it = unstarted_by_address_.find(connection.address_key);
+  if (it != unstarted_by_address_.end() && --it->second == 0) unstarted_by_address_.erase(it);
+}
 
 void HubEndpoint::AddHub(Hub& hub) { hubs_.push_back(&hub); }
 
@@ -147,13 +154,23 @@ EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
       hubs.push_back(lower);
     }
   }
-  if (connections_.size() >= kMaxConnections) return Error(503, "The server is busy.");
+  if (connections_.size() >= limits_.max_connections) return Error(503, "The server is busy.");
+  std::string address = AddressKey(request.remote_ip);
+  std::size_t& unstarted = unstarted_by_address_[address];
+  if (unstarted >= limits_.max_unstarted_per_address) {
+    negotiate_log_.Warn("hub: refused a negotiation from {}: too many of its connections are not started", address);
+    return Error(429, "Too many connections from this address are waiting to start.");
+  }
+  ++unstarted;
 
   Connection connection;
   connection.id = NewGuid();
   connection.token = RandomHex(24);
   connection.hubs = std::move(hubs);
+  connection.address_key = std::move(address);
+  connection.counted_unstarted = true;
   connection.last_alive = now_();
+  connection.negotiated = connection.last_alive;
   tokens_[connection.token] = connection.id;
 
   json body = json::object();
@@ -223,6 +240,7 @@ EndpointReply HubEndpoint::Send(const HttpRequest& request, Connection& connecti
 EndpointReply HubEndpoint::Start(Connection& connection) {
   if (!connection.started) {
     connection.started = true;
+    LeaveUnstarted(connection);
     std::string id = connection.id;
     for (Hub* hub : hubs_) {
       hub->OnConnected(id);
@@ -384,6 +402,7 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
   Connection connection = std::move(it->second);
   connections_.erase(it);
   tokens_.erase(connection.token);
+  LeaveUnstarted(connection);
   if (auto& transport = connection.transport) {
     transport->on_closed = nullptr;
     transport->on_text = nullptr;
@@ -401,6 +420,10 @@ void HubEndpoint::Tick() {
   const TimePoint now = now_();
   std::vector<std::string> expired;
   for (auto& [id, connection] : connections_) {
+    if (!connection.started && now - connection.negotiated >= limits_.start_timeout) {
+      expired.push_back(id);
+      continue;
+    }
     auto& transport = connection.transport;
     if (transport && !transport->IsOpen()) transport.reset();
     if (transport) {

@@ -16,6 +16,7 @@
 #include "server/signalr/Http.h"
 #include "server/signalr/Hub.h"
 #include "server/signalr/Transport.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
@@ -29,6 +30,15 @@ struct HubTimings {
   std::chrono::seconds transport_connect_timeout{5};
 };
 
+// Caps that keep one client from filling the endpoint with connections it never uses.
+struct HubLimits {
+  std::size_t max_connections = 50000;  // negotiated connections in all; more are refused
+  // Connections from one address (see AddressKey) that were negotiated but not started yet.
+  std::size_t max_unstarted_per_address = 16;
+  // A connection that is not started this long after its negotiation is removed.
+  std::chrono::seconds start_timeout{10};
+};
+
 // What the socket layer must do with a request: write a response, or hand over a transport of
 // the given kind (after the WebSocket handshake, or after writing the event-stream header, or as
 // a held long-poll response) by calling `attach`.
@@ -40,7 +50,7 @@ struct EndpointReply {
 
 class HubEndpoint {
  public:
-  HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now);
+  HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now, HubLimits limits = {});
 
   void AddHub(Hub& hub);  // hubs outlive the endpoint's use of them
   const std::string& base_path() const { return base_path_; }
@@ -72,6 +82,9 @@ class HubEndpoint {
     std::vector<std::string> hubs;  // lower-cased names from connectionData
     std::shared_ptr<Transport> transport;
     bool started = false;
+    std::string address_key;
+    bool counted_unstarted = false;  // in unstarted_by_address_ until started or removed
+    TimePoint negotiated;
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
     // Recent hub messages for replay; a room's fan-out shares one text among its members.
@@ -100,11 +113,15 @@ class HubEndpoint {
   Connection* Find(const std::string& id);
   Connection* FromToken(const HttpRequest& request, std::string& error);
   Hub* FindHub(std::string_view name) const;
+  void LeaveUnstarted(Connection& connection);
   std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
 
   std::string base_path_;
   HubTimings timings_;
   std::function<TimePoint()> now_;
+  HubLimits limits_;
+  std::map<std::string, std::size_t> unstarted_by_address_;
+  LogLimiter negotiate_log_;
   std::vector<Hub*> hubs_;
   std::map<std::string, Connection> connections_;  // by connection id
   std::map<std::string, std::string> tokens_;      // token -> connection id

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <type_traits>
@@ -424,9 +425,9 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(state_->limits.max_header));
     // The parser checks a declared length against its body limit while it reads the header,
-    // before the path (and so the limit that applies) is known; the largest limit lets every
-    // declared length through to the check below, which answers it.
-    parser_->body_limit(std::max(state_->limits.max_body, state_->limits.max_upload_body));
+    // before the path (and so the limit that applies) is known, and fails without a word; so
+    // the header is read without a limit, and the check below answers a length that is too large.
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     Lowest(stream_).expires_after(state_->limits.header_timeout);
     http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) {

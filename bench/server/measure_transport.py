@@ -9,12 +9,14 @@ with plain sockets and prints its figures:
   upload                      a 4 MB picture is stored, a 30 MB one refused with a message
   negotiate-flood [SECONDS]   one address floods negotiate; another address keeps negotiating
   descriptor-limit [SECONDS]  the server at its descriptor limit (prlimit): CPU and log lines
+                              (at most 8 s: then the half-sent headers that hold it expire)
 
 Every loop is bounded in time; the server is stopped at the end.
 """
 import base64
 import json
 import os
+import shutil
 import socket
 import struct
 import subprocess
@@ -72,6 +74,7 @@ class Server:
             self.proc.wait(10)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+        shutil.rmtree(self.work, ignore_errors=True)
 
 
 def connect(port, source="127.0.0.1", timeout=10):
@@ -342,13 +345,11 @@ def negotiate_flood(seconds):
         while time.monotonic() < stop - 0.2:
             tries += 1
             t0 = time.monotonic()
-            try:
-                status, _, _ = http_get(server.port, f"/signalr/negotiate?clientProtocol=2.1&connectionData={HUB_DATA}", "127.0.0.2")
-                if status == 200:
-                    latencies.append(time.monotonic() - t0)
-                else:
-                    failures += 1
-            except (OSError, ConnectionError):
+            try:  # a player's whole start: negotiate, WebSocket connect, start
+                ws = WebSocket(server.port, "127.0.0.2")
+                latencies.append(time.monotonic() - t0)
+                ws.sock.close()
+            except (OSError, ConnectionError, ValueError, KeyError):
                 failures += 1
             time.sleep(0.05)
         for t in threads:
@@ -356,8 +357,8 @@ def negotiate_flood(seconds):
         latencies.sort()
         p = lambda q: latencies[min(len(latencies) - 1, int(q * len(latencies)))] * 1000 if latencies else float("nan")
         print(f"negotiate-flood: flooder {sum(counts.values()) / seconds:.0f} requests/s ({counts['ok']} accepted, "
-              f"{counts['refused']} refused with 429, {counts['other']} other); another address: {len(latencies)}/{tries} "
-              f"negotiated, p50 {p(0.5):.1f} ms, p99 {p(0.99):.1f} ms")
+              f"{counts['refused']} refused with 429, {counts['other']} other); a player on another address: "
+              f"{len(latencies)}/{tries} connections started (negotiate, connect, start), p50 {p(0.5):.1f} ms, p99 {p(0.99):.1f} ms")
     finally:
         server.stop()
 
@@ -367,6 +368,9 @@ def descriptor_limit(seconds):
     server = Server(prefix=["prlimit", f"--nofile={limit}:{limit}", "--"])
     held = []
     try:
+        lines0, bytes0 = server.log_lines()
+        cpu0 = server.cpu_seconds()
+        start = time.monotonic()
         # Half-sent headers from many loopback addresses (each address may hold only a few).
         for i in range(2, 2 + 12):
             for _ in range(20):
@@ -376,18 +380,21 @@ def descriptor_limit(seconds):
                     held.append(s)
                 except OSError:
                     break
-        lines0, bytes0 = server.log_lines()
-        cpu0 = server.cpu_seconds()
-        time.sleep(seconds)
+        time.sleep(max(0.0, seconds - (time.monotonic() - start)))
+        seconds = time.monotonic() - start
         cpu1 = server.cpu_seconds()
         lines1, bytes1 = server.log_lines()
         for s in held:
             s.close()
         time.sleep(0.5)
         status, _, body = http_get(server.port, "/health", "127.0.0.99")
-        print(f"descriptor-limit: {len(held)} sockets held against a limit of {limit}; over {seconds} s the server used "
+        print(f"descriptor-limit: {len(held)} sockets held against a limit of {limit}; over {seconds:.1f} s the server used "
               f"{(cpu1 - cpu0) / seconds * 100:.1f}% of a core and wrote {lines1 - lines0} log lines ({bytes1 - bytes0} bytes); "
               f"after the release /health answered {status} {body.decode()!r}")
+        with open(server.log.name, "rb") as f:
+            warnings = sorted({line.split(b" ", 2)[-1].decode(errors="replace") for line in f if b" W " in line})
+        for line in warnings[:5]:
+            print("  log:", line.rstrip())
     finally:
         server.stop()
 
@@ -404,7 +411,7 @@ def main():
     elif scenario == "negotiate-flood":
         negotiate_flood(arg or 10)
     elif scenario == "descriptor-limit":
-        descriptor_limit(arg or 5)
+        descriptor_limit(arg or 8)
     else:
         print(__doc__)
         return 2

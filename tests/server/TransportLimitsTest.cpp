@@ -98,6 +98,7 @@ class TransportLimits : public ServerFixture {
  protected:
   void Configure(server::ServerOptions& options) override {
     options.http_limits.header_timeout = 400ms;
+    options.http_limits.body_timeout = 800ms;
     options.http_limits.write_timeout = 400ms;
     if (adjust_) adjust_(options);
   }
@@ -114,7 +115,7 @@ class TransportLimits : public ServerFixture {
 TEST_F(TransportLimits, AWebSocketOutlivesTheHeaderDeadline) {
   auto alice = UserClient("alice");
   // Idle for several header deadlines, then busy: the socket is still the same one.
-  EXPECT_FALSE(alice->Receives("nothing", 1500ms));
+  EXPECT_FALSE(alice->Receives("nothing", 2s));
   ASSERT_TRUE(alice->IsOpen());
   ASSERT_TRUE(alice->Call("ConnectUser", R"({"UserId":"alice","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"d1"})").ok());
   EXPECT_TRUE(alice->Expect("OnConnectUser").ok());

@@ -60,10 +60,15 @@ HubEndpoint::HubEndpoint(std::string base_path, HubTimings timings, std::functio
     : base_path_(std::move(base_path)), timings_(timings), now_(std::move(now)), limits_(limits) {}
 
 void HubEndpoint::LeaveUnstarted(Connection& connection) {
-  if (!connection.counted_unstarted) return;
-  connection.counted_unstarted = false;
-  auto it = unstarted_by_address_.find(connection.address_key);
-  if (it != unstarted_by_address_.end() && --it->second == 0) unstarted_by_address_.erase(it);
+  if (!connection.unstarted) return;
+  connection.unstarted = false;
+  if (auto it = by_address_.find(connection.address_key); it != by_address_.end()) --it->second.unstarted;
+}
+
+void HubEndpoint::Forget(Connection& connection) {
+  LeaveUnstarted(connection);
+  auto it = by_address_.find(connection.address_key);
+  if (it != by_address_.end() && --it->second.all == 0) by_address_.erase(it);
 }
 
 void HubEndpoint::AddHub(Hub& hub) { hubs_.push_back(&hub); }
@@ -156,19 +161,22 @@ EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
   }
   if (connections_.size() >= limits_.max_connections) return Error(503, "The server is busy.");
   std::string address = AddressKey(request.remote_ip);
-  std::size_t& unstarted = unstarted_by_address_[address];
-  if (unstarted >= limits_.max_unstarted_per_address) {
-    negotiate_log_.Warn("hub: refused a negotiation from {}: too many of its connections are not started", address);
-    return Error(429, "Too many connections from this address are waiting to start.");
+  AddressCount& count = by_address_[address];
+  if (count.unstarted >= limits_.max_unstarted_per_address || count.all >= limits_.max_connections_per_address) {
+    negotiate_log_.Warn("hub: refused a negotiation from {}: too many connections from there", address);
+    return Error(429, count.all >= limits_.max_connections_per_address
+                          ? "Too many connections from this address."
+                          : "Too many connections from this address are waiting to start.");
   }
-  ++unstarted;
+  ++count.unstarted;
+  ++count.all;
 
   Connection connection;
   connection.id = NewGuid();
   connection.token = RandomHex(24);
   connection.hubs = std::move(hubs);
   connection.address_key = std::move(address);
-  connection.counted_unstarted = true;
+  connection.unstarted = true;
   connection.last_alive = now_();
   connection.negotiated = connection.last_alive;
   tokens_[connection.token] = connection.id;
@@ -402,7 +410,7 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
   Connection connection = std::move(it->second);
   connections_.erase(it);
   tokens_.erase(connection.token);
-  LeaveUnstarted(connection);
+  Forget(connection);
   if (auto& transport = connection.transport) {
     transport->on_closed = nullptr;
     transport->on_text = nullptr;

@@ -33,8 +33,11 @@ struct HubTimings {
 // Caps that keep one client from filling the endpoint with connections it never uses.
 struct HubLimits {
   std::size_t max_connections = 50000;  // negotiated connections in all; more are refused
-  // Connections from one address (see AddressKey) that were negotiated but not started yet.
+  // Connections from one address (see AddressKey) that were negotiated but not started yet, and
+  // connections from one address in all (started ones live on for the disconnect timeout after
+  // their transport is gone, so a flood that starts what it negotiates meets this cap).
   std::size_t max_unstarted_per_address = 16;
+  std::size_t max_connections_per_address = 1000;
   // A connection that is not started this long after its negotiation is removed.
   std::chrono::seconds start_timeout{10};
 };
@@ -83,7 +86,7 @@ class HubEndpoint {
     std::shared_ptr<Transport> transport;
     bool started = false;
     std::string address_key;
-    bool counted_unstarted = false;  // in unstarted_by_address_ until started or removed
+    bool unstarted = false;  // counted as such in by_address_ until started or removed
     TimePoint negotiated;
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
@@ -114,13 +117,18 @@ class HubEndpoint {
   Connection* FromToken(const HttpRequest& request, std::string& error);
   Hub* FindHub(std::string_view name) const;
   void LeaveUnstarted(Connection& connection);
+  void Forget(Connection& connection);  // out of the counts by address
   std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
 
   std::string base_path_;
   HubTimings timings_;
   std::function<TimePoint()> now_;
   HubLimits limits_;
-  std::map<std::string, std::size_t> unstarted_by_address_;
+  struct AddressCount {
+    std::size_t all = 0;
+    std::size_t unstarted = 0;
+  };
+  std::map<std::string, AddressCount> by_address_;
   LogLimiter negotiate_log_;
   std::vector<Hub*> hubs_;
   std::map<std::string, Connection> connections_;  // by connection id

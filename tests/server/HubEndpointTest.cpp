@@ -257,6 +257,27 @@ TEST_F(HubEndpointTest, UnstartedConnectionsAreCappedPerAddressAndExpireWithinSe
   EXPECT_TRUE(ws->IsOpen());
 }
 
+TEST_F(HubEndpointTest, StartedConnectionsAreCappedPerAddressToo) {
+  server::HubLimits limits;
+  limits.max_connections_per_address = 3;
+  server::HubEndpoint endpoint("/signalr", {}, [this] { return now_; }, limits);
+  auto negotiate_and_start = [&] {
+    auto request = Request("negotiate", {{"clientProtocol", "2.1"}, {"connectionData", "[]"}});
+    request.remote_ip = "203.0.113.5";
+    auto reply = endpoint.Handle(request);
+    if (reply.response.status != 200) return reply.response.status;
+    const std::string token = json::parse(reply.response.body)["ConnectionToken"];
+    return endpoint.Handle(Request("start", Query(token, "longPolling"))).response.status;
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(negotiate_and_start(), 200);
+  EXPECT_EQ(negotiate_and_start(), 429);
+  // They leave at the disconnect timeout, and the address may connect again.
+  now_ += 36s;
+  endpoint.Tick();
+  EXPECT_EQ(endpoint.connection_count(), 0u);
+  EXPECT_EQ(negotiate_and_start(), 200);
+}
+
 TEST_F(HubEndpointTest, LongPollingHoldsPollsUntilAMessageOrTheConnectionTimeout) {
   const std::string token = Negotiate();
   auto connect = endpoint_.Handle(Request("connect", Query(token, "longPolling")));

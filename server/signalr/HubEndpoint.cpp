@@ -178,7 +178,6 @@ EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
   connection.address_key = std::move(address);
   connection.unstarted = true;
   connection.last_alive = now_();
-  connection.negotiated = connection.last_alive;
   tokens_[connection.token] = connection.id;
 
   json body = json::object();
@@ -428,12 +427,13 @@ void HubEndpoint::Tick() {
   const TimePoint now = now_();
   std::vector<std::string> expired;
   for (auto& [id, connection] : connections_) {
-    if (!connection.started && now - connection.negotiated >= limits_.start_timeout) {
+    auto& transport = connection.transport;
+    if (transport && !transport->IsOpen()) transport.reset();
+    // A client falling back from one transport to the next is still trying while one is open.
+    if (!connection.started && !transport && now - connection.last_alive >= limits_.start_timeout) {
       expired.push_back(id);
       continue;
     }
-    auto& transport = connection.transport;
-    if (transport && !transport->IsOpen()) transport.reset();
     if (transport) {
       connection.last_alive = now;
       if (transport->kind() == TransportKind::LongPolling) {

@@ -38,7 +38,8 @@ struct HubLimits {
   // their transport is gone, so a flood that starts what it negotiates meets this cap).
   std::size_t max_unstarted_per_address = 16;
   std::size_t max_connections_per_address = 1000;
-  // A connection that is not started this long after its negotiation is removed.
+  // A connection that is not started, and has no transport open, this long after its negotiation
+  // (or its last transport) is removed.
   std::chrono::seconds start_timeout{10};
 };
 
@@ -87,7 +88,6 @@ class HubEndpoint {
     bool started = false;
     std::string address_key;
     bool unstarted = false;  // counted as such in by_address_ until started or removed
-    TimePoint negotiated;
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
     // Recent hub messages for replay; a room's fan-out shares one text among its members.

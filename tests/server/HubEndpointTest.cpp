@@ -257,6 +257,22 @@ TEST_F(HubEndpointTest, UnstartedConnectionsAreCappedPerAddressAndExpireWithinSe
   EXPECT_TRUE(ws->IsOpen());
 }
 
+TEST_F(HubEndpointTest, AnUnstartedConnectionWithATransportOpenIsKept) {
+  const std::string token = Negotiate();
+  auto request = Request("connect", Query(token, "webSockets"));
+  request.websocket = true;
+  auto transport = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+  endpoint_.Handle(request).attach(transport);
+  const server::HubLimits limits;
+  now_ += limits.start_timeout * 2;
+  endpoint_.Tick();
+  EXPECT_TRUE(endpoint_.IsConnected(id_));
+  transport->Drop();
+  now_ += limits.start_timeout;
+  endpoint_.Tick();
+  EXPECT_FALSE(endpoint_.IsConnected(id_));
+}
+
 TEST_F(HubEndpointTest, StartedConnectionsAreCappedPerAddressToo) {
   server::HubLimits limits;
   limits.max_connections_per_address = 3;

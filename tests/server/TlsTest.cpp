@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <signal.h>
 
 #include <array>
 #include <cstdio>
@@ -117,6 +118,29 @@ TEST_F(TlsServer, TheClientConnectsWhenItTrustsTheCertificateAndRefusesOtherwise
   }
   // Plain HTTP on the TLS port gets no answer.
   EXPECT_FALSE(HubTestClient::HttpGet(port_, "/health").ok());
+}
+
+TEST_F(TlsServer, TheProgramServesTlsAndSaysSo) {
+  const char* bin = std::getenv("LUDO_BIN_DIR");
+  if (!bin) GTEST_SKIP() << "LUDO_BIN_DIR is not set";
+  std::ofstream(dir_.path() / "none.conf") << "";
+  const std::string command = std::string(bin) + "/ludo-server --listen 127.0.0.1:0 --data-dir '" +
+                              (dir_.path() / "program").string() + "' --key-file '" + (dir_.path() / "key").string() +
+                              "' --config '" + (dir_.path() / "none.conf").string() + "' --tls-cert '" +
+                              (dir_.path() / "server.pem").string() + "' --tls-key '" + (dir_.path() / "server.key").string() +
+                              "' --log-level warn & echo $!";
+  FILE* out = popen(("(" + command + ") 2>/dev/null").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[256];
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  const int pid = std::atoi(line);
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  const std::string first(line);
+  EXPECT_EQ(first.rfind("listening on https://127.0.0.1:", 0), 0u) << first;
+  ::kill(pid, SIGTERM);
+  while (std::fgets(line, sizeof line, out)) {
+  }
+  pclose(out);
 }
 
 TEST(TlsOptions, CertificateAndKeyGoTogether) {

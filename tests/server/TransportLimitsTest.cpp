@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <spdlog/sinks/base_sink.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -10,14 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "ServerFixture.h"
 #include "base/Strings.h"
 #include "envelope/Base64.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::testing {
 namespace {
@@ -276,6 +280,56 @@ TEST_F(TransportLimits, AtTheDescriptorLimitTheAcceptorPausesQuietly) {
   EXPECT_EQ(BodyOf(clients.back()->Read(3s, "\r\n\r\nok")), "ok");
   auto& sinks = spdlog::default_logger()->sinks();
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+TEST(LogLimiter, LetsABurstThroughPerIntervalAndCountsTheRest) {
+  server::LogLimiter limiter(std::chrono::seconds(10), 2);
+  const server::LogLimiter::Clock::time_point start{std::chrono::hours(1)};
+  std::size_t held = 99;
+  EXPECT_TRUE(limiter.Allow(held, start));
+  EXPECT_EQ(held, 0u);
+  EXPECT_TRUE(limiter.Allow(held, start + 1s));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(limiter.Allow(held, start + 2s));
+  EXPECT_FALSE(limiter.Allow(held, start + 9s));
+  EXPECT_TRUE(limiter.Allow(held, start + 10s));
+  EXPECT_EQ(held, 6u);
+  EXPECT_EQ(server::LogLimiter::Note(held), " (6 more like it not logged)");
+  EXPECT_EQ(server::LogLimiter::Note(0), "");
+}
+
+TEST(ServerProgram, RaisesItsDescriptorLimitToTheHardLimitAtStart) {
+  const char* bin = std::getenv("LUDO_BIN_DIR");
+  if (!bin) GTEST_SKIP() << "LUDO_BIN_DIR is not set";
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+  const rlim_t hard = std::min<rlim_t>(own.rlim_max, 4096);
+  TempDir dir;
+  std::ofstream(dir.path() / "key") << kTestKey;
+  std::ofstream(dir.path() / "none.conf") << "";
+  const std::string command = "prlimit --nofile=256:" + std::to_string(hard) + " " + bin + "/ludo-server --listen 127.0.0.1:0 --data-dir '" +
+                              (dir.path() / "data").string() + "' --key-file '" + (dir.path() / "key").string() +
+                              "' --config '" + (dir.path() / "none.conf").string() + "' --log-level warn & echo $!";
+  FILE* out = popen(("(" + command + ") 2>/dev/null").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[256];
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  const int pid = std::atoi(line);
+  ASSERT_TRUE(std::fgets(line, sizeof line, out)) << "ludo-server did not start";
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string row, soft;
+  while (std::getline(limits, row))
+    if (row.rfind("Max open files", 0) == 0) soft = strings::Trim(row.substr(26, 21));
+  ::kill(pid, SIGTERM);
+  while (std::fgets(line, sizeof line, out)) {
+  }
+  pclose(out);
+  EXPECT_EQ(soft, std::to_string(hard));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     std::cerr << "ludo-server: " << port.error().message << '\n';
     return 1;
   }
-  std::cout << "listening on " << (tls ? "https://" : "http://") << (address.find(':') != std::string::npos ? "[" + address + "]" : address)
-            << ':' << *port << std::endl;
+  std::cout << "listening on " << (tls ? "https://" : "http://")
+            << (address.find(':') != std::string::npos ? "[" + address + "]" : address) << ':' << *port << std::endl;
 
   int received = 0;
   sigwait(&signals, &received);

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "ServerFixture.h"
 #include "base/Strings.h"
 #include "envelope/Base64.h"
+#include "server/net/HttpServer.h"
 #include "server/util/LogLimiter.h"
 
 namespace ludo::testing {
@@ -330,6 +333,54 @@ TEST(ServerProgram, RaisesItsDescriptorLimitToTheHardLimitAtStart) {
   }
   pclose(out);
   EXPECT_EQ(soft, std::to_string(hard));
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+// An event stream whose client stops reading: the hub sends it room messages, and the server's
+// sockets drop it by the bytes queued or by the write that does not complete.
+TEST(EventStreamLimits, AStreamThatIsNotReadIsDropped) {
+  struct Case {
+    const char* name;
+    std::size_t max_queued;
+    std::chrono::milliseconds write_timeout;
+  };
+  for (const Case& c : {Case{"queue bound", 256 * 1024, 60s}, Case{"write deadline", 512 * 1024 * 1024, 300ms}}) {
+    SCOPED_TRACE(c.name);
+    boost::asio::io_context io;
+    server::HttpLimits limits;
+    limits.max_queued_bytes = c.max_queued;
+    limits.write_timeout = c.write_timeout;
+    std::shared_ptr<server::Transport> stream;
+    server::HttpServer http(
+        io, limits,
+        [&](const server::HttpRequest&) {
+          server::EndpointReply reply;
+          reply.stream = server::TransportKind::ServerSentEvents;
+          reply.attach = [&](std::shared_ptr<server::Transport> transport) {
+            stream = transport;
+            for (int i = 0; i < 200 && transport->IsOpen(); ++i) transport->Send(std::string(60'000, 'e'));
+          };
+          return reply;
+        },
+        [](const std::string&) { return false; });
+    auto port = http.Listen("127.0.0.1", 0);
+    ASSERT_TRUE(port.ok());
+    std::thread loop([&] { io.run(); });
+    RawSocket client(*port);
+    ASSERT_TRUE(client.Send(Get("/signalr/connect?transport=serverSentEvents")));
+    std::this_thread::sleep_for(1s);  // not reading, while 12 MB are sent
+    EXPECT_TRUE(client.ClosedWithin(3s));
+    boost::asio::post(io, [&] {
+      http.Close();
+      stream.reset();
+    });
+    loop.join();
+  }
 }
 
 }  // namespace

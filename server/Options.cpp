@@ -55,6 +55,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--upload-bytes-per-day", options.settings.uploads.bytes_per_day, "Bytes one user may upload in 24 hours")
       ->check(CLI::Range(std::uint64_t{1024}, std::uint64_t{1} << 40))
       ->capture_default_str();
+  std::string tls_cert;
+  std::string tls_key;
+  auto* cert_option = app.add_option("--tls-cert", tls_cert, "Serve TLS with this certificate chain (PEM)")->check(CLI::ExistingFile);
+  auto* key_option = app.add_option("--tls-key", tls_key, "Private key of --tls-cert (PEM)")->check(CLI::ExistingFile);
+  cert_option->needs(key_option);
+  key_option->needs(cert_option);
   app.add_option("--max-picture-bytes", options.settings.max_picture_bytes, "Largest accepted picture upload")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
   app.add_option("--scale-ratio", options.settings.scale_ratio, "Interface scale sent with the version check");
@@ -89,6 +95,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   }
   options.data_dir = data_dir;
   options.key_file = key_file;
+  options.tls_certificate_file = tls_cert;
+  options.tls_key_file = tls_key;
   result.options = std::move(options);
   return result;
 }

@@ -23,7 +23,7 @@ namespace ludo::server {
 struct Server::Impl {
   ServerOptions options;
   boost::asio::io_context io;
-  LogLimiter store_errors;                   // used on the database thread only
+  LogLimiter store_errors{std::chrono::minutes(1), 10};  // used on the database thread only
   std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
   std::unique_ptr<HubEndpoint> endpoint;
   std::unique_ptr<Rooms> rooms;
@@ -70,7 +70,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
                                                 [&s](DatabaseWorker::Task task) { boost::asio::post(s.io, std::move(task)); });
 
   auto now = [] { return Clock::now(); };
-  s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now);
+  s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now, s.options.hub_limits);
   RoomPluginFactory plugins = s.options.room_plugins;
   if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
   s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
@@ -84,16 +84,14 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
     // Recorded on the database thread: the hub answers at once whatever the database is doing.
     const bool queued = s.database->Run([&s, user = actor.UserId.value_or(""), ip = actor.IpAddress.value_or(""),
                                          device = actor.DeviceId.value_or("")](Database& db) {
-      std::size_t held_back = 0;
-      if (auto stored = db.RecordUser(user, ip, device); !stored && s.store_errors.Allow(LogLimiter::Clock::now(), held_back))
-        log::Error("server: {} ({} similar lines held back)", stored.error().message, held_back);
+      if (auto stored = db.RecordUser(user, ip, device); !stored) s.store_errors.Error("server: {}", stored.error().message);
     });
     if (!queued) log::Debug("server: the database queue is full; a user record was not written");
   };
   // Asked for by the hub from inside a call, so it runs after the call has returned.
   s.hub->close_connection = [&s](const std::string& id) { boost::asio::post(s.io, [&s, id] { s.endpoint->End(id); }); };
   s.endpoint->AddHub(*s.hub);
-  const HttpLimits limits;
+  const HttpLimits& limits = s.options.http_limits;
   s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads", limits.max_upload_body);
   s.http = std::make_unique<HttpServer>(
       s.io, limits,
@@ -105,11 +103,18 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.http->SetUploadGate([&s](const HttpRequest& head, std::function<void(UploadAdmission)> decide) {
     s.api->AdmitUpload(head, std::move(decide));
   });
+  if (s.options.tls_certificate_file.empty() != s.options.tls_key_file.empty())
+    return Fail("TLS needs both a certificate file and a key file");
+  if (!s.options.tls_certificate_file.empty()) {
+    if (auto tls = s.http->UseTls(s.options.tls_certificate_file.string(), s.options.tls_key_file.string()); !tls)
+      return tls.error();
+  }
   auto bound = s.http->Listen(s.options.listen_address, s.options.port);
   if (!bound) return bound.error();
   s.port = *bound;
   const std::string& address = s.options.listen_address;
-  s.api->SetListenBase("http://" + (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" +
+  const std::string scheme = s.options.tls_certificate_file.empty() ? "http://" : "https://";
+  s.api->SetListenBase(scheme + (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" +
                        std::to_string(s.port));
   if (s.options.settings.public_base_url.empty() && (address == "0.0.0.0" || address == "::"))
     log::Warn("server: listening on every address without --public-base-url; picture addresses name {}", address);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "envelope/Key.h"
+#include "server/net/HttpLimits.h"
 #include "server/rooms/RoomPlugin.h"
 #include "server/signalr/HubEndpoint.h"
 
@@ -58,10 +59,15 @@ struct ServerOptions {
   std::filesystem::path data_dir;
   std::filesystem::path key_file;    // read at start unless `key` is given
   std::optional<envelope::Key> key;  // for embedding: a key already loaded
+  // TLS on the listener when both are given (PEM files: the certificate chain and its key).
+  std::filesystem::path tls_certificate_file;
+  std::filesystem::path tls_key_file;
   ServerSettings settings;
   HubTimings timings;
   // How long a database statement waits for a lock held elsewhere (on the database thread).
   std::chrono::milliseconds database_busy_timeout{2000};
+  HubLimits hub_limits;
+  HttpLimits http_limits;
   // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
   RoomPluginFactory room_plugins;
 };

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "server/Options.h"
 #include "server/Server.h"
+#include "server/util/DescriptorLimit.h"
 
 int main(int argc, char** argv) {
   auto command_line = ludo::server::ParseCommandLine(argc, argv, std::cout, std::cerr);
@@ -19,15 +20,19 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   ludo::log::Init({.file = "", .level = ludo::log::ParseLevel(command_line.log_level, ludo::log::Level::Info), .console = true});
+  const auto descriptors = ludo::server::RaiseDescriptorLimit();
+  if (descriptors.now != descriptors.before)
+    ludo::log::Info("ludo-server: raised the descriptor limit from {} to {}", descriptors.before, descriptors.now);
   const std::string address = command_line.options->listen_address;
+  const bool tls = !command_line.options->tls_certificate_file.empty();
   ludo::server::Server server;
   auto port = server.Start(std::move(*command_line.options));
   if (!port) {
     std::cerr << "ludo-server: " << port.error().message << '\n';
     return 1;
   }
-  std::cout << "listening on http://" << (address.find(':') != std::string::npos ? "[" + address + "]" : address)
-            << ':' << *port << std::endl;
+  std::cout << "listening on " << (tls ? "https://" : "http://")
+            << (address.find(':') != std::string::npos ? "[" + address + "]" : address) << ':' << *port << std::endl;
 
   int received = 0;
   sigwait(&signals, &received);

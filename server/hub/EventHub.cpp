@@ -95,9 +95,7 @@ void EventHub::Unreadable(const std::string& connection_id, const std::string& m
 
 void EventHub::LogBadInput(std::string_view what) {
   std::size_t held_back = 0;
-  if (!bad_input_log_.Allow(now_(), held_back)) return;
-  if (held_back) log::Warn("hub: dropped {} ({} similar lines held back)", what, held_back);
-  else log::Warn("hub: dropped {}", what);
+  if (bad_input_log_.Allow(held_back, now_())) log::Warn("hub: dropped {}{}", what, LogLimiter::Note(held_back));
 }
 
 void EventHub::Reply(const std::string& connection_id, const std::string& method, const std::string& plain) {

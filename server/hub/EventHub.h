@@ -76,7 +76,7 @@ class EventHub : public Hub {
   std::map<std::string, std::string> connection_of_user_;
   std::map<std::string, int> unreadable_;  // strikes by connection
   std::set<std::string> closing_;          // connections asked to close
-  LogLimiter bad_input_log_;
+  LogLimiter bad_input_log_{std::chrono::minutes(1), 10};
 };
 
 }  // namespace ludo::server

@@ -1,18 +1,28 @@
-// Boost.Beast lives in this one translation unit to keep compile times down.
+// Boost.Beast lives in this one translation unit to keep compile times down. Every session is a
+// template over its stream, plain TCP or TLS over TCP, so both share one implementation.
 #include <utility>
 
 #include "server/net/HttpServer.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
+#include <array>
 #include <deque>
+#include <limits>
 #include <map>
+#include <optional>
+#include <type_traits>
 
 #include "base/Log.h"
 #include "server/signalr/Wire.h"
+#include "server/util/AddressKey.h"
+#include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
@@ -20,30 +30,81 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 // Sessions register here so Close() can end them all.
 struct HttpServer::State {
+  State(asio::io_context& context, HttpLimits l, Handler h, IsUpload u)
+      : io(context), limits(l), handler(std::move(h)), is_upload(std::move(u)), accept_pause(context) {}
+
   asio::io_context& io;
   HttpLimits limits;
   Handler handler;
   IsUpload is_upload;
   UploadGate upload_gate;
+  std::optional<ssl::context> tls;
   std::unique_ptr<tcp::acceptor> acceptor;
+  asio::steady_timer accept_pause;
   // Open sessions and transports by address, each with a closer that holds only a weak reference
   // (pending operations keep them alive).
   std::map<const void*, std::function<void()>> live;
+  // Sockets per address that have not sent a complete request header yet.
+  std::map<std::string, std::size_t> unstarted;
   bool closed = false;
+
+  LogLimiter descriptors_log;
+  LogLimiter refused_log;
+  LogLimiter slow_reader_log;
+  LogLimiter oversized_log;
 };
 
 namespace {
 
 using StatePtr = std::shared_ptr<HttpServer::State>;
 
+template <class Stream>
+beast::tcp_stream& Lowest(Stream& stream) {
+  return beast::get_lowest_layer(stream);
+}
+
+// Holds one of an address's unstarted places until the first request header is in.
+class UnstartedPlace {
+ public:
+  UnstartedPlace() = default;
+  UnstartedPlace(std::weak_ptr<HttpServer::State> state, std::string key) : state_(std::move(state)), key_(std::move(key)) {
+    if (auto s = state_.lock()) ++s->unstarted[key_];
+  }
+  UnstartedPlace(UnstartedPlace&& other) noexcept { *this = std::move(other); }
+  UnstartedPlace& operator=(UnstartedPlace&& other) noexcept {
+    Release();
+    state_ = std::move(other.state_);
+    key_ = std::move(other.key_);
+    other.state_.reset();
+    return *this;
+  }
+  ~UnstartedPlace() { Release(); }
+  void Release() {
+    auto s = state_.lock();
+    state_.reset();
+    if (!s) return;
+    auto it = s->unstarted.find(key_);
+    if (it != s->unstarted.end() && --it->second == 0) s->unstarted.erase(it);
+  }
+
+ private:
+  std::weak_ptr<HttpServer::State> state_;
+  std::string key_;
+};
+
 template <class Body>
 HttpRequest ToRequest(const http::request<Body>& in, const std::string& remote_ip) {
   HttpRequest out;
-  out.method = std::string(in.method_string());
+  // A HEAD request is answered as its GET, without the body.
+  out.method = in.method() == http::verb::head ? std::string("GET") : std::string(in.method_string());
   std::string_view target = in.target();
   auto q = target.find('?');
   std::string raw_path(target.substr(0, q));
@@ -59,10 +120,56 @@ HttpRequest ToRequest(const http::request<Body>& in, const std::string& remote_i
   return out;
 }
 
-// Writes queued byte strings one at a time on a raw socket (event streams).
-class SseTransport : public Transport, public std::enable_shared_from_this<SseTransport> {
+// The refusal of a body that is over its limit, in the shape the web endpoints answer in so a
+// client can show its message.
+HttpResponse TooLarge(std::size_t limit) {
+  const std::size_t mib = limit / (1024 * 1024);
+  const std::string most = mib > 0 ? std::to_string(mib) + " MB" : std::to_string(limit / 1024) + " KB";
+  return HttpResponse::Json(
+      R"({"Method":null,"Status":false,"ActionCode":0,"Message":"The request is too large: at most )" + most +
+          R"( can be sent.","Data":null})",
+      413);
+}
+
+// What a streaming transport has waiting to be written, bounded in bytes. The front entry is the
+// one being written; it stays until its write completes.
+class SendQueue {
  public:
-  explicit SseTransport(beast::tcp_stream stream) : stream_(std::move(stream)) {}
+  explicit SendQueue(std::size_t max_bytes) : max_bytes_(max_bytes) {}
+  // False when the entry would take the queue past its bound (the peer is not reading).
+  bool Push(std::string bytes) {
+    if (bytes_ + bytes.size() > max_bytes_ && !entries_.empty()) return false;
+    bytes_ += bytes.size();
+    entries_.push_back(std::move(bytes));
+    return true;
+  }
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  const std::string& front() const { return entries_.front(); }
+  void pop_front() {
+    bytes_ -= entries_.front().size();
+    entries_.pop_front();
+  }
+  // Frees everything but an entry whose write is still in flight.
+  void Release(bool keep_front) {
+    std::deque<std::string> kept;
+    if (keep_front && !entries_.empty()) kept.push_back(std::move(entries_.front()));
+    entries_.swap(kept);
+    bytes_ = entries_.empty() ? 0 : entries_.front().size();
+  }
+
+ private:
+  std::size_t max_bytes_;
+  std::size_t bytes_ = 0;
+  std::deque<std::string> entries_;
+};
+
+// Writes queued byte strings one at a time (event streams).
+template <class Stream>
+class SseTransport : public Transport, public std::enable_shared_from_this<SseTransport<Stream>> {
+ public:
+  SseTransport(Stream stream, StatePtr state)
+      : stream_(std::move(stream)), state_(std::move(state)), queue_(state_->limits.max_queued_bytes) {}
   TransportKind kind() const override { return TransportKind::ServerSentEvents; }
   void Begin(std::function<void()> done) {
     done_ = std::move(done);
@@ -83,49 +190,66 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
  private:
   void Queue(std::string bytes) {
     if (!open_) return;
-    queue_.push_back(std::move(bytes));
+    if (!queue_.Push(std::move(bytes))) {
+      state_->slow_reader_log.Warn("http: dropped an event stream that does not read what it is sent");
+      return Finish();
+    }
     if (queue_.size() == 1) WriteNext();
   }
   void WriteNext() {
-    stream_.expires_after(std::chrono::seconds(30));
-    asio::async_write(stream_, asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    writing_ = true;
+    Lowest(stream_).expires_after(state_->limits.write_timeout);
+    asio::async_write(stream_, asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      if (!self->open_) return self->queue_.Release(false);
       if (ec) return self->Finish();
       self->queue_.pop_front();
       if (!self->queue_.empty()) self->WriteNext();
       else if (self->close_after_flush_) self->Finish();
-      else self->stream_.expires_never();
+      else Lowest(self->stream_).expires_never();
     });
   }
   // The client sends nothing on an event stream; a completed read means it went away.
   void WatchForClose() {
-    stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code) {
+    Lowest(stream_).socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](beast::error_code) {
       if (self->open_) self->Finish();
     });
   }
   void Finish() {
     if (!open_) return;
     open_ = false;
+    queue_.Release(writing_);
     beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-    stream_.close();
+    Lowest(stream_).socket().shutdown(tcp::socket::shutdown_both, ec);
+    Lowest(stream_).close();
     if (auto closed = std::move(on_closed)) closed();
     on_text = nullptr;
     if (auto done = std::move(done_)) done();
   }
 
-  beast::tcp_stream stream_;
-  std::deque<std::string> queue_;
+  Stream stream_;
+  StatePtr state_;
+  SendQueue queue_;
   bool open_ = true;
+  bool writing_ = false;
   bool close_after_flush_ = false;
   std::function<void()> done_;
 };
 
-class WebSocketTransport : public Transport, public std::enable_shared_from_this<WebSocketTransport> {
+template <class Stream>
+class WebSocketTransport : public Transport, public std::enable_shared_from_this<WebSocketTransport<Stream>> {
  public:
-  WebSocketTransport(beast::tcp_stream stream, std::size_t max_message) : ws_(std::move(stream)) {
-    ws_.read_message_max(max_message);
+  WebSocketTransport(Stream stream, StatePtr state)
+      : ws_(std::move(stream)),
+        state_(std::move(state)),
+        queue_(state_->limits.max_queued_bytes),
+        write_deadline_(state_->io) {
+    // The socket's own deadline belonged to the request that asked for the upgrade; from here the
+    // WebSocket's idle time-out and the write deadline below watch the connection.
+    Lowest(ws_).expires_never();
+    ws_.read_message_max(state_->limits.max_websocket_message);
     auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
-    timeout.idle_timeout = std::chrono::seconds(60);
+    timeout.idle_timeout = state_->limits.websocket_idle_timeout;
     timeout.keep_alive_pings = true;
     ws_.set_option(timeout);
     ws_.text(true);
@@ -135,7 +259,7 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
   void Accept(http::request<http::string_body> request, std::function<void(std::shared_ptr<Transport>)> attach,
               std::function<void()> done) {
     done_ = std::move(done);
-    ws_.async_accept(request, [self = shared_from_this(), attach = std::move(attach)](beast::error_code ec) {
+    ws_.async_accept(request, [self = this->shared_from_this(), attach = std::move(attach)](beast::error_code ec) {
       if (ec) return self->Finish();
       attach(self);
       self->Read();
@@ -143,7 +267,10 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
   }
   void Send(std::string json) override {
     if (!open_) return;
-    queue_.push_back(std::move(json));
+    if (!queue_.Push(std::move(json))) {
+      state_->slow_reader_log.Warn("websocket: dropped a connection that does not read what it is sent");
+      return Finish();
+    }
     if (queue_.size() == 1) WriteNext();
   }
   void SendKeepAlive() override { Send("{}"); }
@@ -156,9 +283,10 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
 
  private:
   void Read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) {
-        if (ec == websocket::error::message_too_big) log::Warn("websocket: closed a connection that sent an oversized frame");
+        if (ec == websocket::error::message_too_big)
+          self->state_->oversized_log.Warn("websocket: closed a connection that sent an oversized frame");
         return self->Finish();
       }
       if (self->ws_.got_text() && self->on_text && !self->closing_) self->on_text(beast::buffers_to_string(self->buffer_.data()));
@@ -167,44 +295,85 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     });
   }
   void WriteNext() {
-    ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    writing_ = true;
+    ArmWriteDeadline();
+    ws_.async_write(asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      self->write_deadline_.cancel();
+      if (!self->open_) return self->queue_.Release(false);
       if (ec) return self->Finish();
       self->queue_.pop_front();
       if (!self->queue_.empty()) self->WriteNext();
       else if (self->closing_) self->CloseNow();
     });
   }
+  // A peer that stops reading leaves a write pending for ever; the deadline ends it.
+  void ArmWriteDeadline() {
+    write_deadline_.expires_after(state_->limits.write_timeout);
+    write_deadline_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+      if (ec) return;
+      auto self = weak.lock();
+      if (!self || !self->open_) return;
+      self->state_->slow_reader_log.Warn("websocket: dropped a connection that does not read what it is sent");
+      self->Finish();
+    });
+  }
   void CloseNow() {
-    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->Finish(); });
+    ArmWriteDeadline();
+    ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](beast::error_code) {
+      self->write_deadline_.cancel();
+      self->Finish();
+    });
   }
   void Finish() {
     if (!open_) return;
     open_ = false;
+    queue_.Release(writing_);
+    write_deadline_.cancel();
     beast::error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
+    Lowest(ws_).socket().close(ec);
     if (auto closed = std::move(on_closed)) closed();
     on_text = nullptr;
     if (auto done = std::move(done_)) done();
   }
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Stream> ws_;
+  StatePtr state_;
   beast::flat_buffer buffer_;
-  std::deque<std::string> queue_;
+  SendQueue queue_;
+  asio::steady_timer write_deadline_;
   bool open_ = true;
+  bool writing_ = false;
   bool closing_ = false;
   std::function<void()> done_;
 };
 
-class HttpSession;
+// What a held long poll needs of its session, whatever the session's stream.
+class PollHolder {
+ public:
+  virtual ~PollHolder() = default;
+  virtual void CompletePoll(std::string body) = 0;
+  virtual void Shutdown() = 0;
+};
 
 // A long poll held open by a session until the endpoint has something to send.
 class LongPollTransport : public Transport {
  public:
-  explicit LongPollTransport(std::weak_ptr<HttpSession> session) : session_(std::move(session)) {}
+  explicit LongPollTransport(std::weak_ptr<PollHolder> session) : session_(std::move(session)) {}
   TransportKind kind() const override { return TransportKind::LongPolling; }
-  void Send(std::string json) override;
+  void Send(std::string json) override {
+    if (!open_) return;
+    open_ = false;
+    on_closed = nullptr;
+    if (auto session = session_.lock()) session->CompletePoll(std::move(json));
+  }
   void SendKeepAlive() override {}
-  void Close() override;
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    on_closed = nullptr;
+    if (auto session = session_.lock()) session->Shutdown();
+  }
   bool IsOpen() const override { return open_; }
   void SessionEnded() {
     if (!open_) return;
@@ -213,30 +382,41 @@ class LongPollTransport : public Transport {
   }
 
  private:
-  std::weak_ptr<HttpSession> session_;
+  std::weak_ptr<PollHolder> session_;
   bool open_ = true;
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+template <class Stream>
+class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(tcp::socket socket, StatePtr state) : stream_(std::move(socket)), state_(std::move(state)) {
-    beast::error_code ec;
-    auto endpoint = stream_.socket().remote_endpoint(ec);
-    if (!ec) remote_ip_ = endpoint.address().to_string();
-  }
+  HttpSession(Stream stream, StatePtr state, std::string remote_ip, UnstartedPlace place)
+      : stream_(std::move(stream)), state_(std::move(state)), remote_ip_(std::move(remote_ip)), place_(std::move(place)) {}
 
-  void Run() { ReadHeader(); }
-  void Shutdown() {
+  void Run() {
+    if constexpr (std::is_same_v<Stream, TlsStream>) {
+      Lowest(stream_).expires_after(state_->limits.header_timeout);
+      stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+        if (ec) {
+          self->Shutdown();
+          return self->End();
+        }
+        self->ReadHeader();
+      });
+    } else {
+      ReadHeader();
+    }
+  }
+  void Shutdown() override {
     if (held_) {
       auto held = std::move(held_);
       held->SessionEnded();
     }
     beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-    stream_.close();
+    Lowest(stream_).socket().shutdown(tcp::socket::shutdown_both, ec);
+    Lowest(stream_).close();
   }
 
-  void CompletePoll(std::string body) {
+  void CompletePoll(std::string body) override {
     held_.reset();
     HttpResponse response = HttpResponse::Json(std::move(body));
     Write(response, keep_alive_);
@@ -246,28 +426,50 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void ReadHeader() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(state_->limits.max_header));
-    stream_.expires_after(state_->limits.idle_timeout);
-    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->End();
+    // The parser checks a declared length against its body limit while it reads the header,
+    // before the path (and so the limit that applies) is known, and fails without a word; so
+    // the header is read without a limit, and the check below answers a length that is too large.
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    Lowest(stream_).expires_after(state_->limits.header_timeout);
+    http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) {
+        self->Shutdown();
+        return self->End();
+      }
+      self->place_.Release();
+      self->head_ = self->parser_->get().method() == http::verb::head;
       std::string_view target = self->parser_->get().target();
       std::string path(target.substr(0, target.find('?')));
       bool upload = self->state_->is_upload(wire::CollapseSlashes(path));
       const std::size_t limit = upload ? self->state_->limits.max_upload_body : self->state_->limits.max_body;
-      // The parser checks a declared length against its limit while reading the header, before
-      // this limit is known, so a declared length is checked here; chunked bodies by the parser.
-      if (auto length = self->parser_->content_length(); length && *length > limit) {
-        self->Write(HttpResponse::Text("Request too large.", 413), false);
-        return;
-      }
+      if (auto length = self->parser_->content_length(); length && *length > limit) return self->Refuse(limit);
       if (upload && self->state_->upload_gate) return self->AdmitUpload();
       self->parser_->body_limit(limit);
+      self->limit_ = limit;
+      if (beast::iequals(self->parser_->get()[http::field::expect], "100-continue")) return self->Continue();
+      self->ReadBody();
+    });
+  }
+
+  // A client that asked before sending its body is told to go on.
+  void Continue() {
+    auto out = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    Lowest(stream_).expires_after(state_->limits.write_timeout);
+    http::async_write(stream_, *out, [self = this->shared_from_this(), out](beast::error_code ec, std::size_t) {
+      if (ec) {
+        self->Shutdown();
+        return self->End();
+      }
       self->ReadBody();
     });
   }
 
   void AdmitUpload() {
     HttpRequest head = ToRequest(parser_->get(), remote_ip_);
-    state_->upload_gate(head, [self = shared_from_this()](UploadAdmission admission) { self->ReadUpload(std::move(admission)); });
+    // The gate may decide later (after the database has had its say), which must not count
+    // against the header deadline; whatever the socket does next sets its own deadline.
+    Lowest(stream_).expires_never();
+    state_->upload_gate(head, [self = this->shared_from_this()](UploadAdmission admission) { self->ReadUpload(std::move(admission)); });
   }
 
   // Streams an admitted upload's body into its file; the admission lives until the body is in.
@@ -275,6 +477,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (admission.refusal) return Write(*admission.refusal, false);
     upload_parser_.emplace(std::move(*parser_));
     upload_parser_->body_limit(admission.max_body);
+    limit_ = admission.max_body;
     beast::error_code ec;
     upload_parser_->get().body().open(admission.body_file.c_str(), beast::file_mode::write_existing, ec);
     if (ec) {
@@ -285,19 +488,28 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (!beast::iequals(upload_parser_->get()[http::field::expect], "100-continue")) return ReadUploadBody(held);
     // A client that waits for leave to send its body gets it only now that the upload is admitted.
     auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-    http::async_write(stream_, *go_on, [self = shared_from_this(), go_on, held](beast::error_code error, std::size_t) {
-      if (error) return self->End();
+    Lowest(stream_).expires_after(state_->limits.write_timeout);
+    http::async_write(stream_, *go_on, [self = this->shared_from_this(), go_on, held](beast::error_code error, std::size_t) {
+      if (error) {
+        self->upload_parser_.reset();
+        self->Shutdown();
+        return self->End();
+      }
       self->ReadUploadBody(held);
     });
   }
 
   void ReadUploadBody(const std::shared_ptr<UploadAdmission>& held) {
-    http::async_read(stream_, buffer_, *upload_parser_, [self = shared_from_this(), held](beast::error_code error, std::size_t) {
+    Lowest(stream_).expires_after(state_->limits.body_timeout);
+    http::async_read(stream_, buffer_, *upload_parser_, [self = this->shared_from_this(), held](beast::error_code error, std::size_t) {
       auto request = self->upload_parser_->release();
       self->upload_parser_.reset();
       request.body().close();
-      if (error == http::error::body_limit) return self->Write(HttpResponse::Text("Request too large.", 413), false);
-      if (error) return self->End();
+      if (error == http::error::body_limit) return self->Refuse(self->limit_);
+      if (error) {
+        self->Shutdown();
+        return self->End();
+      }
       self->keep_alive_ = request.keep_alive();
       HttpRequest plain = ToRequest(request, self->remote_ip_);
       self->Respond(held->on_body(plain), plain, nullptr);
@@ -305,14 +517,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void ReadBody() {
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec == http::error::body_limit) {
-        self->Write(HttpResponse::Text("Request too large.", 413), false);
-        return;
+    Lowest(stream_).expires_after(state_->limits.body_timeout);
+    http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec == http::error::body_limit) return self->Refuse(self->limit_);
+      if (ec) {
+        self->Shutdown();
+        return self->End();
       }
-      if (ec) return self->End();
       self->Dispatch();
     });
+  }
+
+  void Refuse(std::size_t limit) {
+    state_->oversized_log.Warn("http: refused a request body over {} bytes from {}", limit, remote_ip_);
+    Write(TooLarge(limit), false);
   }
 
   void Dispatch() {
@@ -322,17 +540,21 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     Respond(state_->handler(plain), plain, &request);
   }
 
-  // `upgrade` is the request a WebSocket is accepted from (null for uploads).
+  // `upgrade` is the request a WebSocket is accepted from (null for uploads). A held answer
+  // (a long poll, or an answer that waits for the database) completes with its header alone for
+  // HEAD; a WebSocket or event stream is never opened by HEAD.
   void Respond(EndpointReply reply, const HttpRequest& plain, http::request<http::string_body>* upgrade) {
+    if (reply.stream && *reply.stream != TransportKind::LongPolling && head_)
+      return Write(HttpResponse::Text("Protocol error: HEAD opens no transport.", 400), keep_alive_);
     if (!reply.stream || (*reply.stream == TransportKind::WebSockets && !upgrade)) {
       if (plain.websocket) reply.response.headers.emplace_back("Connection", "close");
       return Write(reply.response, keep_alive_ && !plain.websocket);
     }
     switch (*reply.stream) {
       case TransportKind::WebSockets: {
-        auto ws = std::make_shared<WebSocketTransport>(std::move(stream_), state_->limits.max_websocket_message);
+        auto ws = std::make_shared<WebSocketTransport<Stream>>(std::move(stream_), state_);
         std::weak_ptr<HttpServer::State> weak_state = state_;
-        std::weak_ptr<WebSocketTransport> weak_ws = ws;
+        std::weak_ptr<WebSocketTransport<Stream>> weak_ws = ws;
         state_->live[ws.get()] = [weak_ws] {
           if (auto t = weak_ws.lock()) t->Close();
         };
@@ -343,8 +565,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return;
       }
       case TransportKind::ServerSentEvents: {
-        auto sse = std::make_shared<SseTransport>(std::move(stream_));
-        std::weak_ptr<SseTransport> weak_sse = sse;
+        auto sse = std::make_shared<SseTransport<Stream>>(std::move(stream_), state_);
+        std::weak_ptr<SseTransport<Stream>> weak_sse = sse;
         std::weak_ptr<HttpServer::State> weak_state = state_;
         state_->live[sse.get()] = [weak_sse] {
           if (auto t = weak_sse.lock()) t->Close();
@@ -357,8 +579,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return;
       }
       case TransportKind::LongPolling: {
-        held_ = std::make_shared<LongPollTransport>(weak_from_this());
-        stream_.expires_never();
+        held_ = std::make_shared<LongPollTransport>(std::weak_ptr<PollHolder>(this->shared_from_this()));
+        Lowest(stream_).expires_never();
         reply.attach(held_);
         WatchWhileHeld();
         return;
@@ -368,9 +590,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   // While a poll is held nothing is read; a peer that hangs up must still be noticed.
   void WatchWhileHeld() {
-    stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+    Lowest(stream_).socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](beast::error_code ec) {
       if (!self->held_) return;
-      if (ec || self->stream_.socket().available() == 0) {
+      if (ec || Lowest(self->stream_).socket().available() == 0) {
         auto held = std::move(self->held_);
         held->SessionEnded();
         self->Shutdown();
@@ -380,22 +602,60 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void Write(const HttpResponse& response, bool keep_alive) {
+    // The answer to HEAD is the GET's header, its Content-Length included, and no body.
+    if (head_) {
+      auto out = std::make_shared<http::response<http::empty_body>>(static_cast<http::status>(response.status), 11);
+      Fill(*out, response, keep_alive);
+      out->content_length(response.body.size());
+      return Send(out, keep_alive);
+    }
     auto out = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status), 11);
-    out->set(http::field::server, "ludo-server");
-    out->set(http::field::content_type, response.content_type);
-    out->set("X-Content-Type-Options", "nosniff");
-    out->set(http::field::cache_control, "no-cache");
-    for (const auto& [name, value] : response.headers) out->set(name, value);
+    Fill(*out, response, keep_alive);
     out->body() = response.body;
-    out->keep_alive(keep_alive);
     out->prepare_payload();
-    stream_.expires_after(std::chrono::seconds(30));
-    http::async_write(stream_, *out, [self = shared_from_this(), out, keep_alive](beast::error_code ec, std::size_t) {
-      if (ec || !keep_alive) {
+    Send(out, keep_alive);
+  }
+
+  template <class Message>
+  static void Fill(Message& out, const HttpResponse& response, bool keep_alive) {
+    out.set(http::field::server, "ludo-server");
+    out.set(http::field::content_type, response.content_type);
+    out.set("X-Content-Type-Options", "nosniff");
+    out.set(http::field::cache_control, "no-cache");
+    for (const auto& [name, value] : response.headers) out.set(name, value);
+    out.keep_alive(keep_alive);
+  }
+
+  template <class Message>
+  void Send(std::shared_ptr<Message> out, bool keep_alive) {
+    Lowest(stream_).expires_after(state_->limits.write_timeout);
+    http::async_write(stream_, *out, [self = this->shared_from_this(), out, keep_alive](beast::error_code ec, std::size_t) {
+      if (ec) {
         self->Shutdown();
         return self->End();
       }
+      if (!keep_alive) return self->LingerAndClose();
       self->ReadHeader();
+    });
+  }
+
+  // Closing a socket with unread input makes the kernel send a reset, which can destroy the
+  // answer before the client reads it (a refused upload is still being sent). So the sending side
+  // is shut first and the rest of the input read away for a moment.
+  void LingerAndClose() {
+    beast::error_code ec;
+    Lowest(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
+    Lowest(stream_).expires_after(std::min<std::chrono::milliseconds>(state_->limits.header_timeout, std::chrono::seconds(2)));
+    Drain();
+  }
+  void Drain() {
+    auto scratch = std::make_shared<std::array<char, 16 * 1024>>();
+    Lowest(stream_).async_read_some(asio::buffer(*scratch), [self = this->shared_from_this(), scratch](beast::error_code ec, std::size_t) {
+      if (ec) {
+        self->Shutdown();
+        return self->End();
+      }
+      self->Drain();
     });
   }
 
@@ -407,44 +667,67 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     state_->live.erase(this);
   }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   StatePtr state_;
+  std::string remote_ip_;
+  UnstartedPlace place_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::request_parser<http::file_body>> upload_parser_;
   std::shared_ptr<LongPollTransport> held_;
-  std::string remote_ip_;
+  std::size_t limit_ = 0;
   bool keep_alive_ = true;
+  bool head_ = false;
 };
 
-void LongPollTransport::Send(std::string json) {
-  if (!open_) return;
-  open_ = false;
-  on_closed = nullptr;
-  if (auto session = session_.lock()) session->CompletePoll(std::move(json));
+template <class Stream>
+void StartSession(const StatePtr& state, Stream stream, std::string remote_ip, UnstartedPlace place) {
+  auto session = std::make_shared<HttpSession<Stream>>(std::move(stream), state, std::move(remote_ip), std::move(place));
+  std::weak_ptr<HttpSession<Stream>> weak = session;
+  state->live[session.get()] = [weak] {
+    if (auto s = weak.lock()) s->Shutdown();
+  };
+  session->Run();
 }
 
-void LongPollTransport::Close() {
-  if (!open_) return;
-  open_ = false;
-  on_closed = nullptr;
-  if (auto session = session_.lock()) session->Shutdown();
+void Admit(const StatePtr& state, tcp::socket socket) {
+  beast::error_code ec;
+  socket.set_option(tcp::no_delay(true), ec);
+  auto endpoint = socket.remote_endpoint(ec);
+  if (ec) return;  // already gone
+  std::string remote_ip = endpoint.address().to_string();
+  std::string key = AddressKey(remote_ip);
+  auto count = state->unstarted.find(key);
+  if (count != state->unstarted.end() && count->second >= state->limits.max_unstarted_per_address) {
+    state->refused_log.Warn("http: refused a connection from {}: too many of its connections have sent no request yet", key);
+    socket.close(ec);
+    return;
+  }
+  UnstartedPlace place(state, key);
+  if (state->tls) StartSession(state, TlsStream(std::move(socket), *state->tls), std::move(remote_ip), std::move(place));
+  else StartSession(state, PlainStream(std::move(socket)), std::move(remote_ip), std::move(place));
+}
+
+// Errors that say the process or the system is out of a resource: accepting again at once would
+// fail the same way, so the acceptor pauses.
+bool OutOfResources(const beast::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
 }
 
 void Accept(const StatePtr& state) {
   state->acceptor->async_accept([state](beast::error_code ec, tcp::socket socket) {
     if (state->closed) return;
-    if (!ec) {
-      socket.set_option(tcp::no_delay(true), ec);
-      auto session = std::make_shared<HttpSession>(std::move(socket), state);
-      std::weak_ptr<HttpSession> weak = session;
-      state->live[session.get()] = [weak] {
-        if (auto s = weak.lock()) s->Shutdown();
-      };
-      session->Run();
-    } else if (ec == asio::error::no_descriptors) {
-      log::Warn("http: out of file descriptors, refusing connections for a moment");
+    if (ec && OutOfResources(ec)) {
+      state->descriptors_log.Warn("http: cannot accept connections ({}); pausing for {} ms", ec.message(),
+                                  state->limits.accept_backoff.count());
+      state->accept_pause.expires_after(state->limits.accept_backoff);
+      state->accept_pause.async_wait([state](beast::error_code wait_error) {
+        if (!wait_error && !state->closed) Accept(state);
+      });
+      return;
     }
+    if (!ec) Admit(state, std::move(socket));
     Accept(state);
   });
 }
@@ -452,9 +735,26 @@ void Accept(const StatePtr& state) {
 }  // namespace
 
 HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload)
-    : state_(std::make_shared<State>(State{io, limits, std::move(handler), std::move(is_upload), {}, nullptr, {}, false})) {}
+    : state_(std::make_shared<State>(io, limits, std::move(handler), std::move(is_upload))) {}
 
 HttpServer::~HttpServer() { Close(); }
+
+Result<void> HttpServer::UseTls(const std::string& certificate_file, const std::string& key_file) {
+  ssl::context context(ssl::context::tls_server);
+  beast::error_code ec;
+  context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                          ssl::context::single_dh_use,
+                      ec);
+  if (!ec) SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+  if (!ec) context.use_certificate_chain_file(certificate_file, ec);
+  if (ec) return Fail("cannot use the TLS certificate " + certificate_file + ": " + ec.message());
+  context.use_private_key_file(key_file, ssl::context::pem, ec);
+  if (ec) return Fail("cannot use the TLS key " + key_file + ": " + ec.message());
+  if (SSL_CTX_check_private_key(context.native_handle()) != 1)
+    return Fail("the TLS key " + key_file + " does not belong to the certificate " + certificate_file);
+  state_->tls.emplace(std::move(context));
+  return Ok();
+}
 
 Result<std::uint16_t> HttpServer::Listen(const std::string& address, std::uint16_t port) {
   beast::error_code ec;
@@ -478,6 +778,7 @@ void HttpServer::SetUploadGate(UploadGate gate) { state_->upload_gate = std::mov
 void HttpServer::Close() {
   if (!state_ || state_->closed) return;
   state_->closed = true;
+  state_->accept_pause.cancel();
   if (state_->acceptor) {
     beast::error_code ec;
     state_->acceptor->close(ec);

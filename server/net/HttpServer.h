@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Result.h"
+#include "server/net/HttpLimits.h"
 #include "server/signalr/HubEndpoint.h"
 
 namespace boost::asio {
@@ -17,14 +18,6 @@ class io_context;
 }
 
 namespace ludo::server {
-
-struct HttpLimits {
-  std::size_t max_header = 16 * 1024;
-  std::size_t max_body = 64 * 1024;                 // hub requests and small forms
-  std::size_t max_upload_body = 24 * 1024 * 1024;   // document and picture uploads
-  std::size_t max_websocket_message = 64 * 1024;
-  std::chrono::seconds idle_timeout{120};           // an idle socket with nothing held is closed
-};
 
 // What becomes of an upload, decided from its head before any of its body is read.
 struct UploadAdmission {
@@ -50,6 +43,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
+  // Serves TLS with this certificate chain and private key (PEM files) on every listener; call
+  // before Listen.
+  Result<void> UseTls(const std::string& certificate_file, const std::string& key_file);
   // Binds and starts accepting; returns the bound port (port 0 picks a free one).
   Result<std::uint16_t> Listen(const std::string& address, std::uint16_t port);
   // Stops accepting and closes every open session.

@@ -8,6 +8,7 @@
 #include "base/Strings.h"
 #include "server/signalr/JsonDepth.h"
 #include "server/signalr/Wire.h"
+#include "server/util/AddressKey.h"
 #include "server/util/Random.h"
 
 namespace ludo::server {
@@ -21,7 +22,6 @@ using nlohmann::json;
 constexpr std::size_t kReplayMessages = 64;
 constexpr std::size_t kReplayBytes = 16 * 1024;
 constexpr std::size_t kBatchLimit = 100;       // messages per persistent response
-constexpr std::size_t kMaxConnections = 50000; // negotiated connections; more are refused
 constexpr std::size_t kMaxJsonDepth = 32;
 constexpr auto kDisconnectThreshold = std::chrono::seconds(5);
 
@@ -56,8 +56,20 @@ std::optional<std::uint64_t> ParseCursor(std::string_view text) {
   return value;
 }
 
-HubEndpoint::HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now)
-    : base_path_(std::move(base_path)), timings_(timings), now_(std::move(now)) {}
+HubEndpoint::HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now, HubLimits limits)
+    : base_path_(std::move(base_path)), timings_(timings), now_(std::move(now)), limits_(limits) {}
+
+void HubEndpoint::LeaveUnstarted(Connection& connection) {
+  if (!connection.unstarted) return;
+  connection.unstarted = false;
+  if (auto it = by_address_.find(connection.address_key); it != by_address_.end()) --it->second.unstarted;
+}
+
+void HubEndpoint::Forget(Connection& connection) {
+  LeaveUnstarted(connection);
+  auto it = by_address_.find(connection.address_key);
+  if (it != by_address_.end() && --it->second.all == 0) by_address_.erase(it);
+}
 
 void HubEndpoint::AddHub(Hub& hub) { hubs_.push_back(&hub); }
 
@@ -147,12 +159,24 @@ EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
       hubs.push_back(lower);
     }
   }
-  if (connections_.size() >= kMaxConnections) return Error(503, "The server is busy.");
+  if (connections_.size() >= limits_.max_connections) return Error(503, "The server is busy.");
+  std::string address = AddressKey(request.remote_ip);
+  AddressCount& count = by_address_[address];
+  if (count.unstarted >= limits_.max_unstarted_per_address || count.all >= limits_.max_connections_per_address) {
+    negotiate_log_.Warn("hub: refused a negotiation from {}: too many connections from there", address);
+    return Error(429, count.all >= limits_.max_connections_per_address
+                          ? "Too many connections from this address."
+                          : "Too many connections from this address are waiting to start.");
+  }
+  ++count.unstarted;
+  ++count.all;
 
   Connection connection;
   connection.id = NewGuid();
   connection.token = RandomHex(24);
   connection.hubs = std::move(hubs);
+  connection.address_key = std::move(address);
+  connection.unstarted = true;
   connection.last_alive = now_();
   tokens_[connection.token] = connection.id;
 
@@ -223,6 +247,7 @@ EndpointReply HubEndpoint::Send(const HttpRequest& request, Connection& connecti
 EndpointReply HubEndpoint::Start(Connection& connection) {
   if (!connection.started) {
     connection.started = true;
+    LeaveUnstarted(connection);
     std::string id = connection.id;
     for (Hub* hub : hubs_) {
       hub->OnConnected(id);
@@ -386,6 +411,7 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
   Connection connection = std::move(it->second);
   connections_.erase(it);
   tokens_.erase(connection.token);
+  Forget(connection);
   if (auto& transport = connection.transport) {
     transport->on_closed = nullptr;
     transport->on_text = nullptr;
@@ -405,9 +431,7 @@ void HubEndpoint::End(const std::string& connection_id) { Disconnect(connection_
 
 void HubEndpoint::LogBadFrame(std::string_view what) {
   std::size_t held_back = 0;
-  if (!bad_frames_log_.Allow(now_(), held_back)) return;
-  if (held_back) log::Warn("hub: dropped {} ({} similar lines held back)", what, held_back);
-  else log::Warn("hub: dropped {}", what);
+  if (bad_frames_log_.Allow(held_back, now_())) log::Warn("hub: dropped {}{}", what, LogLimiter::Note(held_back));
 }
 
 void HubEndpoint::Tick() {
@@ -416,6 +440,11 @@ void HubEndpoint::Tick() {
   for (auto& [id, connection] : connections_) {
     auto& transport = connection.transport;
     if (transport && !transport->IsOpen()) transport.reset();
+    // A client falling back from one transport to the next is still trying while one is open.
+    if (!connection.started && !transport && now - connection.last_alive >= limits_.start_timeout) {
+      expired.push_back(id);
+      continue;
+    }
     if (transport) {
       connection.last_alive = now;
       if (transport->kind() == TransportKind::LongPolling) {

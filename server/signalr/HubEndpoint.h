@@ -30,6 +30,19 @@ struct HubTimings {
   std::chrono::seconds transport_connect_timeout{5};
 };
 
+// Caps that keep one client from filling the endpoint with connections it never uses.
+struct HubLimits {
+  std::size_t max_connections = 50000;  // negotiated connections in all; more are refused
+  // Connections from one address (see AddressKey) that were negotiated but not started yet, and
+  // connections from one address in all (started ones live on for the disconnect timeout after
+  // their transport is gone, so a flood that starts what it negotiates meets this cap).
+  std::size_t max_unstarted_per_address = 16;
+  std::size_t max_connections_per_address = 1000;
+  // A connection that is not started, and has no transport open, this long after its negotiation
+  // (or its last transport) is removed.
+  std::chrono::seconds start_timeout{10};
+};
+
 // What the socket layer must do with a request: write a response, or hand over a transport of
 // the given kind (after the WebSocket handshake, or after writing the event-stream header, or as
 // a held long-poll response) by calling `attach`.
@@ -41,7 +54,7 @@ struct EndpointReply {
 
 class HubEndpoint {
  public:
-  HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now);
+  HubEndpoint(std::string base_path, HubTimings timings, std::function<TimePoint()> now, HubLimits limits = {});
 
   void AddHub(Hub& hub);  // hubs outlive the endpoint's use of them
   const std::string& base_path() const { return base_path_; }
@@ -76,6 +89,8 @@ class HubEndpoint {
     std::shared_ptr<Transport> transport;
     bool started = false;
     bool called_hubs = false;  // sent an invocation: the hubs hear of its end even without /start
+    std::string address_key;
+    bool unstarted = false;  // counted as such in by_address_ until started or removed
     bool ever_connected = false;
     std::uint64_t last_seq = 0;
     // Recent hub messages for replay; a room's fan-out shares one text among its members.
@@ -104,17 +119,26 @@ class HubEndpoint {
   Connection* Find(const std::string& id);
   Connection* FromToken(const HttpRequest& request, std::string& error);
   Hub* FindHub(std::string_view name) const;
+  void LeaveUnstarted(Connection& connection);
+  void Forget(Connection& connection);  // out of the counts by address
   std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
   void LogBadFrame(std::string_view what);  // rate-limited: a client controls how often
 
   std::string base_path_;
   HubTimings timings_;
   std::function<TimePoint()> now_;
+  HubLimits limits_;
+  struct AddressCount {
+    std::size_t all = 0;
+    std::size_t unstarted = 0;
+  };
+  std::map<std::string, AddressCount> by_address_;
+  LogLimiter negotiate_log_;
   std::vector<Hub*> hubs_;
   std::map<std::string, Connection> connections_;  // by connection id
   std::map<std::string, std::string> tokens_;      // token -> connection id
   std::shared_ptr<const std::string> last_message_;  // reused while the same call fans out
-  LogLimiter bad_frames_log_;
+  LogLimiter bad_frames_log_{std::chrono::minutes(1), 10};
 };
 
 // The cursor text written as "C" for a sequence number, and back.

@@ -31,7 +31,12 @@ void RpcController::PostForm(const std::string& url, const std::vector<std::pair
   http_->Send(http::FormPost(url, fields), [alive, done = std::move(done)](Result<http::Response> answer) {
     if (alive.expired()) return;
     if (!answer) return done(answer.error());
-    if (answer->status < 200 || answer->status >= 300) return done(Fail("HTTP " + std::to_string(answer->status)));
+    if (answer->status < 200 || answer->status >= 300) {
+      // A refusal can say why in the usual answer (an upload that is too large).
+      auto refusal = records::ReadMessage<records::RpcResponseModel>(answer->body);
+      if (refusal && refusal->Message && !refusal->Message->empty()) return done(Fail(*refusal->Message));
+      return done(Fail("HTTP " + std::to_string(answer->status)));
+    }
     log::Debug("Response{}", records::MaskSecrets(answer->body));
     done(records::ReadMessage<records::RpcResponseModel>(answer->body));
   });

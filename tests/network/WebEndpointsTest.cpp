@@ -42,6 +42,9 @@ TEST_F(WebEndpointsTest, MaintenanceCheckReportsTheModelOrItsAbsence) {
        "success model 0.9", 1.5f},
       {"without data", http::Response{200, R"({"Status":true,"Data":null})", ""}, "success none", -1},
       {"server error", http::Response{500, "", ""}, "failure HTTP 500", -1},
+      {"refusal with a message",
+       http::Response{413, R"({"Status":false,"Message":"The request is too large: at most 24 MB can be sent."})", ""},
+       "failure The request is too large: at most 24 MB can be sent.", -1},
       {"transport error", Fail("Couldn't connect to server"), "failure Couldn't connect to server", -1},
       {"not an answer", http::Response{200, "<html>", ""}, "failure", -1},
   };

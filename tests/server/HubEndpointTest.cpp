@@ -251,6 +251,74 @@ TEST_F(HubEndpointTest, AConnectionThatCalledTheHubReportsItsEndWithoutStart) {
   }
 }
 
+TEST_F(HubEndpointTest, UnstartedConnectionsAreCappedPerAddressAndExpireWithinSeconds) {
+  auto negotiate_from = [this](const std::string& ip) {
+    auto request = Request("negotiate", {{"clientProtocol", "2.1"}, {"connectionData", R"([{"name":"event"}])"}});
+    request.remote_ip = ip;
+    return endpoint_.Handle(request).response.status;
+  };
+  // A started connection does not count against its address.
+  auto started = Request("negotiate", {{"clientProtocol", "2.1"}, {"connectionData", R"([{"name":"event"}])"}});
+  started.remote_ip = "203.0.113.5";
+  auto ws = OpenWebSocket(json::parse(endpoint_.Handle(started).response.body)["ConnectionToken"]);
+  const server::HubLimits limits;
+  for (std::size_t i = 0; i < limits.max_unstarted_per_address; ++i) ASSERT_EQ(negotiate_from("203.0.113.5"), 200);
+  EXPECT_EQ(negotiate_from("203.0.113.5"), 429);
+  EXPECT_EQ(negotiate_from("::ffff:203.0.113.5"), 429);  // the same address, mapped
+  EXPECT_EQ(negotiate_from("198.51.100.7"), 200);
+  // IPv6 addresses count by their /64.
+  for (std::size_t i = 0; i < limits.max_unstarted_per_address; ++i)
+    ASSERT_EQ(negotiate_from("2001:db8:1:2::" + std::to_string(i + 1)), 200);
+  EXPECT_EQ(negotiate_from("2001:db8:1:2:ffff::9"), 429);
+  EXPECT_EQ(negotiate_from("2001:db8:1:3::1"), 200);
+
+  now_ += limits.start_timeout - 1s;
+  endpoint_.Tick();
+  EXPECT_EQ(negotiate_from("203.0.113.5"), 429);
+  now_ += 1s;
+  endpoint_.Tick();
+  EXPECT_EQ(endpoint_.connection_count(), 1u);  // the started one
+  EXPECT_EQ(negotiate_from("203.0.113.5"), 200);
+  EXPECT_TRUE(ws->IsOpen());
+}
+
+TEST_F(HubEndpointTest, AnUnstartedConnectionWithATransportOpenIsKept) {
+  const std::string token = Negotiate();
+  auto request = Request("connect", Query(token, "webSockets"));
+  request.websocket = true;
+  auto transport = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+  endpoint_.Handle(request).attach(transport);
+  const server::HubLimits limits;
+  now_ += limits.start_timeout * 2;
+  endpoint_.Tick();
+  EXPECT_TRUE(endpoint_.IsConnected(id_));
+  transport->Drop();
+  now_ += limits.start_timeout;
+  endpoint_.Tick();
+  EXPECT_FALSE(endpoint_.IsConnected(id_));
+}
+
+TEST_F(HubEndpointTest, StartedConnectionsAreCappedPerAddressToo) {
+  server::HubLimits limits;
+  limits.max_connections_per_address = 3;
+  server::HubEndpoint endpoint("/signalr", {}, [this] { return now_; }, limits);
+  auto negotiate_and_start = [&] {
+    auto request = Request("negotiate", {{"clientProtocol", "2.1"}, {"connectionData", "[]"}});
+    request.remote_ip = "203.0.113.5";
+    auto reply = endpoint.Handle(request);
+    if (reply.response.status != 200) return reply.response.status;
+    const std::string token = json::parse(reply.response.body)["ConnectionToken"];
+    return endpoint.Handle(Request("start", Query(token, "longPolling"))).response.status;
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(negotiate_and_start(), 200);
+  EXPECT_EQ(negotiate_and_start(), 429);
+  // They leave at the disconnect timeout, and the address may connect again.
+  now_ += 36s;
+  endpoint.Tick();
+  EXPECT_EQ(endpoint.connection_count(), 0u);
+  EXPECT_EQ(negotiate_and_start(), 200);
+}
+
 TEST_F(HubEndpointTest, LongPollingHoldsPollsUntilAMessageOrTheConnectionTimeout) {
   const std::string token = Negotiate();
   auto connect = endpoint_.Handle(Request("connect", Query(token, "longPolling")));

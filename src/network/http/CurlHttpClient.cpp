@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -247,6 +248,10 @@ struct CurlHttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // A private deployment (or a test) names the authority it trusts in SSL_CERT_FILE, which the
+    // WebSocket transport's OpenSSL reads by itself; curl keeps its own bundle unless told.
+    if (const char* authority = std::getenv("SSL_CERT_FILE"); authority && *authority)
+      curl_easy_setopt(easy, CURLOPT_CAINFO, authority);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds * 1000));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);

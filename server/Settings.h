@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,15 @@ struct UploadLimits {
   std::uint64_t bytes_per_day = 200ull * 1024 * 1024;  // bytes received in 24 hours
 };
 
+// Accounts and their PINs.
+struct AccountSettings {
+  // "registeruser" with an e-mail address only proves nothing; refused unless switched on.
+  bool google_registration = false;
+  // Argon2id cost of a PIN hash (libsodium crypto_pwhash): passes and memory in bytes.
+  unsigned long long pin_hash_ops = 2;
+  std::size_t pin_hash_memory = 32ull * 1024 * 1024;
+};
+
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
@@ -50,13 +60,15 @@ struct ServerSettings {
   std::string public_base_url;
   std::size_t max_rooms_per_user = 4;  // rooms one user may have created and still open
   UploadLimits uploads;
+  AccountSettings accounts;
 };
 
 struct ServerOptions {
   std::string listen_address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path data_dir;
-  std::filesystem::path key_file;    // read at start unless `key` is given
+  // Read at start unless `key` is given; empty: <data_dir>/hub.key, made on the first start.
+  std::filesystem::path key_file;
   std::optional<envelope::Key> key;  // for embedding: a key already loaded
   ServerSettings settings;
   HubTimings timings;
@@ -64,6 +76,8 @@ struct ServerOptions {
   std::chrono::milliseconds database_busy_timeout{2000};
   // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
   RoomPluginFactory room_plugins;
+  // Wall-clock time in Unix seconds (code expiry, throttles, records); empty: the system clock.
+  std::function<std::int64_t()> wall_clock;
 };
 
 }  // namespace ludo::server

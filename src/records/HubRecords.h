@@ -59,8 +59,9 @@ struct Actor {
   double Lat = 0;
   double Long = 0;
   Text DeviceId;
+  Text Guid;  // the user's current session id from the last login; lets a new connection reconnect
 
-  LUDO_RECORD(Actor, UserId, IpAddress, Lat, Long, DeviceId)
+  LUDO_RECORD(Actor, UserId, IpAddress, Lat, Long, DeviceId, Guid)
   bool operator==(const Actor&) const = default;
 };
 

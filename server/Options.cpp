@@ -6,6 +6,7 @@
 
 #include "base/Paths.h"
 #include "base/Version.h"
+#include "server/ContentOptions.h"
 
 namespace ludo::server {
 namespace {
@@ -48,6 +49,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   auto& accounts = options.settings.accounts;
   app.add_flag("--google-registration", accounts.google_registration,
                "Accept registration by e-mail address alone (the address is not proven)");
+  app.add_flag("--cash-features", options.settings.cash_features,
+               "Offer the shop, withdrawals, documents and gifts (needs a real payment service)");
+  AddContentOptions(app, options.settings);
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
   app.add_option("--public-base-url", options.settings.public_base_url,
                  "Base of picture addresses, e.g. https://play.example.org (default: the listening address)");

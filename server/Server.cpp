@@ -16,8 +16,11 @@
 #include "server/net/HttpServer.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/AccountService.h"
+#include "server/services/AdminRequests.h"
+#include "server/services/ContentService.h"
 #include "server/services/Outbox.h"
 #include "server/services/ProcedureRegistry.h"
+#include "server/services/TableService.h"
 #include "server/store/DatabaseWorker.h"
 #include "server/util/KeyFile.h"
 #include "server/util/LogLimiter.h"
@@ -38,6 +41,9 @@ struct Server::Impl {
   std::unique_ptr<Services> services;
   ProcedureRegistry procedures;
   std::unique_ptr<AccountService> accounts;
+  std::unique_ptr<TableService> tables;
+  std::unique_ptr<ContentService> content;
+  std::unique_ptr<AdminRequests> admin_requests;
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
@@ -111,6 +117,16 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
       Services{s.options.settings, *s.database, *s.outbox, *s.hub, *s.slow, s.options.wall_clock});
   s.accounts = std::make_unique<AccountService>(*s.services);
   s.accounts->Register(s.procedures);
+  s.tables = std::make_unique<TableService>(*s.services, *s.rooms);
+  s.tables->Register(s.procedures);
+  s.content = std::make_unique<ContentService>(
+      *s.services, [&s] { return s.api->PublicBase(); },
+      [&s](const std::string& connection, const std::string& method, ProcedureAnswer answer) {
+        s.hub->Push(connection, method, std::move(answer));
+      });
+  s.content->Register(s.procedures);
+  s.hub->on_connection_user = [&s](const std::string& connection, const std::string&) { s.content->OnLoggedIn(connection); };
+  s.admin_requests = std::make_unique<AdminRequests>(s.io, *s.database, [&s](const std::string& user) { s.accounts->DisableUser(user); });
   s.hub->procedures = [&s](ProcedureCall call, AnswerFn answer) { s.procedures.Dispatch(std::move(call), std::move(answer)); };
   s.hub->check_session = [&s](const records::Actor& actor, std::function<void(bool)> done) {
     s.accounts->CheckSession(actor.UserId.value_or(""), actor.Guid.value_or(""), std::move(done));
@@ -138,6 +154,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
     log::Warn("server: listening on every address without --public-base-url; picture addresses name {}", address);
   s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);
   s.ScheduleTick();
+  s.admin_requests->Start();
   s.thread = std::thread([&s] {
     try {
       s.io.run();
@@ -156,6 +173,7 @@ void Server::Stop() {
   auto finished = s.finished.get_future();
   boost::asio::post(s.io, [&s] {
     s.ticker->cancel();
+    s.admin_requests->Stop();
     s.endpoint->CloseAll();
     s.http->Close();
   });

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "envelope/Key.h"
 #include "server/rooms/RoomPlugin.h"
@@ -50,6 +51,53 @@ struct AccountSettings {
   std::size_t pin_hash_memory = 32ull * 1024 * 1024;
 };
 
+// What "getcontactusdata" tells the app: support contacts, links and feature switches.
+struct ContactSettings {
+  std::string contact_us;
+  std::string about_us;
+  std::string email;
+  std::string facebook;
+  std::string twitter;
+  std::string instagram;
+  std::string support_contact;
+  std::string terms_url;
+  std::string privacy_policy_url;
+  std::string game_rule_url;
+  std::string website;
+  std::string share_link;
+  std::string brand_name = "Ludo Vemba";
+  int bonus = 0;
+  bool leaderboard_visible = true;
+};
+
+// Texts the server shows every player, and the pictures of the leaderboard.
+struct ContentSettings {
+  ContactSettings contact;
+  std::string classic_rules =
+      "Roll a six to bring a pawn out. Move every pawn around the board into the home column; a pawn "
+      "landing on an opponent's pawn outside a safe star sends it home. The first player home with all "
+      "four pawns wins.";
+  std::string quick_rules =
+      "The same board with one pawn each: the first player to bring a single pawn home wins.";
+  std::string leaderboard_rules =
+      "Every finished online game earns points: a win earns the most. The player with the most points "
+      "at the end of the month wins the month.";
+  std::string leaderboard_image;  // banner picture of the current month
+  std::string leaderboard_prize_image;  // prize picture of the last month
+  std::string ad_url;                   // "getadv"; empty: no advertisement
+};
+
+// The stakes the tables offer, in whole coins. A table's prize is the stakes of all seats less
+// the house's share.
+struct TableSettings {
+  std::vector<std::int64_t> bet_amounts{10, 25, 50, 100, 250, 500};
+  std::vector<std::int64_t> gold_bet_amounts{100, 250, 500, 1000, 2500, 5000};  // the GOLD edition
+  int house_percent = 10;
+  // How long a private table's code stays reserved for its room.
+  std::int64_t private_code_seconds = 3600;
+  std::size_t private_codes_per_user = 10;  // codes one user may hold at once
+};
+
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
@@ -61,6 +109,10 @@ struct ServerSettings {
   std::size_t max_rooms_per_user = 4;  // rooms one user may have created and still open
   UploadLimits uploads;
   AccountSettings accounts;
+  // Shop, withdrawal, documents and gifts: off unless the operator runs a real cash service.
+  bool cash_features = false;
+  ContentSettings content;
+  TableSettings tables;
 };
 
 struct ServerOptions {

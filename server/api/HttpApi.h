@@ -28,6 +28,8 @@ class HttpApi {
   // Where the server listens, e.g. "http://127.0.0.1:8080": the base of picture addresses when
   // no public address is configured.
   void SetListenBase(std::string base) { listen_base_ = std::move(base); }
+  // The configured public address, or the listening one; without a trailing "/".
+  std::string PublicBase() const;
 
   EndpointReply Handle(const HttpRequest& request);
   // The upload gate of the socket layer.
@@ -41,7 +43,6 @@ class HttpApi {
   EndpointReply UpdateDeviceInfo(const HttpRequest& request);
   HttpResponse StoredPicture(const std::string& path);
   EndpointReply StoreUpload(std::shared_ptr<Upload> upload);
-  std::string PublicBase() const;
 
   const ServerSettings& settings_;
   DatabaseWorker& database_;

@@ -162,6 +162,7 @@ bool EventHub::ConnectUser(const std::string& connection_id, const std::string& 
 void EventHub::Connected(const std::string& connection_id, const records::Actor& actor) {
   if (on_user_connected) on_user_connected(actor);
   Reply(connection_id, "OnConnectUser", "{}");
+  if (on_connection_user) on_connection_user(connection_id, *actor.UserId);
 }
 
 void EventHub::Bind(const std::string& connection_id, const std::string& user) {
@@ -350,7 +351,18 @@ void EventHub::AnswerProcedure(const std::string& connection_id, const records::
   out.Type = records::RequestType::RPC;
   out.RoomId = request.RoomId;
   out.LobbyId = request.LobbyId;
-  out.Method = request.Method;
+  out.Method = answer.method.empty() ? request.Method : OrNull(answer.method);
+  out.Message = OrNull(answer.message);
+  out.Data = FromPluginData(answer.data);
+  out.Status = answer.status;
+  Reply(connection_id, "EventResponse", records::WriteMessage(out));
+}
+
+void EventHub::Push(const std::string& connection_id, const std::string& method, ProcedureAnswer answer) {
+  if (!open_.count(connection_id) || closing_.count(connection_id)) return;
+  records::BaseDataModel out;
+  out.Type = records::RequestType::RPC;
+  out.Method = method;
   out.Message = OrNull(answer.message);
   out.Data = FromPluginData(answer.data);
   out.Status = answer.status;

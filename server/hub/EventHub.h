@@ -34,6 +34,8 @@ class EventHub : public Hub, public SessionLinks {
 
   // Called after a user is bound to a connection (the server records it in storage).
   std::function<void(const records::Actor&)> on_user_connected;
+  // Called after "OnConnectUser" went to a connection (after each login and reconnection).
+  std::function<void(const std::string& connection_id, const std::string& user_id)> on_connection_user;
   // Runs a remote procedure ("OnRequestEvent" of type RPC); the answer is sealed into the call's
   // "EventResponse". Unset: every procedure is unknown.
   std::function<void(ProcedureCall, AnswerFn)> procedures;
@@ -58,6 +60,8 @@ class EventHub : public Hub, public SessionLinks {
 
   void Bind(const std::string& connection_id, const std::string& user_id) override;
   void LogOut(const std::string& user_id, const std::string& message) override;
+  // An answer no request asked for ("banner_list"), sealed as an "EventResponse" of type RPC.
+  void Push(const std::string& connection_id, const std::string& method, ProcedureAnswer answer);
 
  private:
   class Context;

@@ -31,6 +31,7 @@ struct ProcedureAnswer {
   bool status = false;
   std::string message;
   nlohmann::json data;  // the record the client reads, field names as it spells them
+  std::string method;   // answered under this name instead of the call's ("" = the call's)
 
   static ProcedureAnswer Ok(nlohmann::json data, std::string message = {}) { return {true, std::move(message), std::move(data)}; }
   static ProcedureAnswer Refused(std::string message, nlohmann::json data = nullptr) {

@@ -7,7 +7,7 @@ namespace {
 
 // Migration N brings the schema from version N-1 to N. Never edit a shipped entry: add one at
 // the end. Times are Unix seconds written by the server; money is integer paise.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     // 1: who connected, devices, uploads, documents.
     R"sql(
 CREATE TABLE users (
@@ -82,6 +82,61 @@ CREATE TABLE login_throttle (
   failures     INTEGER NOT NULL,
   window_start INTEGER NOT NULL,
   locked_until INTEGER NOT NULL
+);
+)sql",
+    // 3: tables, content for every player, results of finished games and the operators' requests.
+    R"sql(
+CREATE TABLE private_tables (
+  code       TEXT PRIMARY KEY,
+  user_id    TEXT NOT NULL,
+  players    INTEGER NOT NULL,
+  bet_paise  INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX private_tables_by_user ON private_tables (user_id, expires_at);
+CREATE TABLE game_results (
+  id          INTEGER PRIMARY KEY,
+  room_id     TEXT NOT NULL,
+  user_id     TEXT NOT NULL,
+  win_type    TEXT NOT NULL,
+  bet_paise   INTEGER NOT NULL,
+  win_rank    INTEGER NOT NULL,
+  win_paise   INTEGER NOT NULL,
+  points      INTEGER NOT NULL,
+  started_at  INTEGER NOT NULL,
+  finished_at INTEGER NOT NULL
+);
+CREATE INDEX game_results_by_time ON game_results (finished_at);
+CREATE INDEX game_results_by_user ON game_results (user_id, win_type, finished_at);
+CREATE TABLE notices (
+  id         INTEGER PRIMARY KEY,
+  text       TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE headlines (
+  id         INTEGER PRIMARY KEY,
+  text       TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE banners (
+  id         INTEGER PRIMARY KEY,
+  url        TEXT NOT NULL,
+  image      TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE push_tokens (
+  user_id    TEXT NOT NULL,
+  device_id  TEXT NOT NULL,
+  token      TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, device_id)
+);
+CREATE TABLE pending_actions (
+  id         INTEGER PRIMARY KEY,
+  action     TEXT NOT NULL,
+  user_id    TEXT NOT NULL,
+  created_at INTEGER NOT NULL
 );
 )sql",
 };

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "ServerFixture.h"
+#include "server/Options.h"
 #include "server/services/ContentService.h"
 #include "server/services/ContentStore.h"
 #include "server/services/TableService.h"
@@ -357,6 +360,44 @@ TEST(ContentHelpers, MonthsMasksAndCoins) {
   EXPECT_FALSE(server::LobbyName::Parse("ONLINE_CLASSIC_2_10").has_value());
   EXPECT_FALSE(server::LobbyName::Parse("COMPUTER_CLASSIC_2").has_value());
   EXPECT_EQ(server::LobbyName::Parse("PRIVATE_QUICK_4")->players, 4);
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+server::CommandLine ParseServer(std::vector<std::string> args) {
+  args.insert(args.begin(), "ludo-server");
+  std::vector<const char*> argv;
+  for (auto& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out, err;
+  return server::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+TEST(ContentOptions, CashFeaturesStakesAndContactsFromTheCommandLineAndTheConfig) {
+  TempDir dir;
+  const auto config = (dir.path() / "server.conf").string();
+  std::ofstream(config) << "cash-features = true\nbet-amounts = \"5,15\"\nsupport-contact = \"+91 1800 000 000\"\n";
+  auto from_config = ParseServer({"--config", config});
+  ASSERT_TRUE(from_config.options);
+  const auto& settings = from_config.options->settings;
+  EXPECT_TRUE(settings.cash_features);
+  EXPECT_EQ(settings.tables.bet_amounts, (std::vector<std::int64_t>{5, 15}));
+  EXPECT_EQ(settings.content.contact.support_contact, "+91 1800 000 000");
+
+  const auto empty = (dir.path() / "empty.conf").string();
+  std::ofstream(empty) << "# nothing\n";
+  auto defaults = ParseServer({"--config", empty});
+  ASSERT_TRUE(defaults.options);
+  EXPECT_FALSE(defaults.options->settings.cash_features);
+  EXPECT_EQ(defaults.options->settings.tables.bet_amounts, (std::vector<std::int64_t>{10, 25, 50, 100, 250, 500}));
+  auto flag = ParseServer({"--config", empty, "--cash-features", "--bet-amounts", "1,2,3"});
+  ASSERT_TRUE(flag.options);
+  EXPECT_TRUE(flag.options->settings.cash_features);
+  EXPECT_EQ(flag.options->settings.tables.bet_amounts, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_FALSE(ParseServer({"--config", empty, "--bet-amounts", "-5"}).options);
 }
 
 }  // namespace

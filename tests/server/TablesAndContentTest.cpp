@@ -292,8 +292,8 @@ TEST_F(TablesAndContent, NoticeHeadlinesAndBannersFollowTheStore) {
     ASSERT_TRUE(store.AddHeadline("second", 2).ok());
     ASSERT_TRUE(store.AddBanner("https://example.org/a", "https://example.org/a.png", 1).ok());
   }
-  auto alice = SignIn(kAlice);
-  // Banners come by themselves once the user is connected.
+  // A user who registers and connects gets the banners by themselves.
+  auto alice = UserClient("alice");
   auto banners = alice->Expect("EventResponse");
   ASSERT_TRUE(banners.ok());
   json pushed = json::parse(banners->plain);

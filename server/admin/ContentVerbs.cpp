@@ -1,6 +1,8 @@
-// Operators' content verbs: the notice, headlines and banners every player sees. The running
+// Operators' content verbs: the notice, headlines and banners every player sees, set and taken back. The running
 // server reads them from the store at each request, so a change shows at the next one.
 #include <nlohmann/json.hpp>
+
+#include <optional>
 
 #include "base/Strings.h"
 #include "server/admin/AdminCommand.h"
@@ -98,6 +100,69 @@ int BannerAdd(AdminContext& context, const std::vector<std::string>& words) {
   return Added(context, "banner", *id);
 }
 
+int NoticeClear(AdminContext& context, const std::vector<std::string>& words) {
+  if (!words.empty()) return BadInput(context, "notice clear takes no words");
+  if (auto done = ContentStore(context.sql).ClearNotice(); !done) return Failed(context, done.error());
+  context.out << (context.json ? "{\"notice\":null}" : "notice cleared") << '\n';
+  return kDone;
+}
+
+// "12" -> 12; nothing else is an id.
+std::optional<std::int64_t> RowId(const std::vector<std::string>& words) {
+  if (words.size() != 1 || words[0].empty() || words[0].size() > 18) return std::nullopt;
+  std::int64_t id = 0;
+  for (char c : words[0]) {
+    if (c < '0' || c > '9') return std::nullopt;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+int Removed(AdminContext& context, const char* what, const std::vector<std::string>& words,
+            Result<bool> (ContentStore::*remove)(std::int64_t)) {
+  const auto id = RowId(words);
+  if (!id) return BadInput(context, std::string("usage: ") + what + " remove ID (a number from " + what + " list)");
+  ContentStore store(context.sql);
+  auto removed = (store.*remove)(*id);
+  if (!removed) return Failed(context, removed.error());
+  if (!*removed) return BadInput(context, std::string("no ") + what + " " + words[0]);
+  if (context.json)
+    context.out << json{{"removed", *id}}.dump() << '\n';
+  else
+    context.out << what << ' ' << *id << " removed\n";
+  return kDone;
+}
+
+int HeadlineList(AdminContext& context, const std::vector<std::string>& words) {
+  if (!words.empty()) return BadInput(context, "headline list takes no words");
+  auto rows = ContentStore(context.sql).HeadlineRows(1000);
+  if (!rows) return Failed(context, rows.error());
+  json list = json::array();
+  for (const auto& [id, text] : *rows) {
+    if (context.json)
+      list.push_back({{"id", id}, {"text", text}});
+    else
+      context.out << id << '\t' << text << '\n';
+  }
+  if (context.json) context.out << list.dump() << '\n';
+  return kDone;
+}
+
+int BannerList(AdminContext& context, const std::vector<std::string>& words) {
+  if (!words.empty()) return BadInput(context, "banner list takes no words");
+  auto rows = ContentStore(context.sql).Banners(1000);
+  if (!rows) return Failed(context, rows.error());
+  json list = json::array();
+  for (const auto& b : *rows) {
+    if (context.json)
+      list.push_back({{"id", b.id}, {"url", b.url}, {"image", b.image}});
+    else
+      context.out << b.id << '\t' << b.url << '\t' << b.image << '\n';
+  }
+  if (context.json) context.out << list.dump() << '\n';
+  return kDone;
+}
+
 }  // namespace
 
 std::vector<Verb> ContentVerbs() {
@@ -105,6 +170,13 @@ std::vector<Verb> ContentVerbs() {
       {"notice set", "notice set TEXT", NoticeSet},
       {"headline add", "headline add TEXT", HeadlineAdd},
       {"banner add", "banner add URL IMG", BannerAdd},
+      {"notice clear", "notice clear", NoticeClear},
+      {"headline list", "headline list", HeadlineList},
+      {"headline remove", "headline remove ID",
+       [](AdminContext& c, const std::vector<std::string>& w) { return Removed(c, "headline", w, &ContentStore::RemoveHeadline); }},
+      {"banner list", "banner list", BannerList},
+      {"banner remove", "banner remove ID",
+       [](AdminContext& c, const std::vector<std::string>& w) { return Removed(c, "banner", w, &ContentStore::RemoveBanner); }},
   };
 }
 

@@ -20,12 +20,10 @@ Result<std::string> ContentStore::LatestNotice() {
 }
 
 Result<std::vector<std::string>> ContentStore::Headlines(std::size_t limit) {
-  // The newest `limit`, shown in the order they were added.
-  auto rows = sql_.Query("SELECT text FROM (SELECT id, text FROM headlines ORDER BY id DESC LIMIT ?) AS newest ORDER BY id",
-                         {Count(limit)});
+  auto rows = HeadlineRows(limit);
   if (!rows) return rows.error();
   std::vector<std::string> texts;
-  for (const auto& row : *rows) texts.push_back(row.Text(0));
+  for (auto& [id, text] : *rows) texts.push_back(std::move(text));
   return texts;
 }
 
@@ -52,6 +50,33 @@ Result<std::int64_t> ContentStore::AddHeadline(const std::string& text, std::int
 Result<std::int64_t> ContentStore::AddBanner(const std::string& url, const std::string& image, std::int64_t now) {
   return InsertedId(
       sql_.Query("INSERT INTO banners (url, image, created_at) VALUES (?, ?, ?) RETURNING id", {url, image, now}));
+}
+
+Result<void> ContentStore::ClearNotice() {
+  auto done = sql_.Execute("DELETE FROM notices");
+  if (!done) return done.error();
+  return Ok();
+}
+
+Result<bool> ContentStore::RemoveHeadline(std::int64_t id) {
+  auto done = sql_.Execute("DELETE FROM headlines WHERE id = ?", {id});
+  if (!done) return done.error();
+  return *done > 0;
+}
+
+Result<bool> ContentStore::RemoveBanner(std::int64_t id) {
+  auto done = sql_.Execute("DELETE FROM banners WHERE id = ?", {id});
+  if (!done) return done.error();
+  return *done > 0;
+}
+
+Result<std::vector<std::pair<std::int64_t, std::string>>> ContentStore::HeadlineRows(std::size_t limit) {
+  auto rows = sql_.Query(
+      "SELECT id, text FROM (SELECT id, text FROM headlines ORDER BY id DESC LIMIT ?) AS newest ORDER BY id", {Count(limit)});
+  if (!rows) return rows.error();
+  std::vector<std::pair<std::int64_t, std::string>> headlines;
+  for (const auto& row : *rows) headlines.emplace_back(row.Int(0), row.Text(1));
+  return headlines;
 }
 
 Result<void> ContentStore::SavePushToken(const std::string& user_id, const std::string& device_id, const std::string& token,

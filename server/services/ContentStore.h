@@ -4,6 +4,7 @@
 // database thread only; the operators' command writes the same tables.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Result.h"
@@ -51,12 +52,17 @@ class ContentStore {
   explicit ContentStore(Sql& sql) : sql_(sql) {}
 
   Result<std::string> LatestNotice();  // "" when none was set
-  Result<std::vector<std::string>> Headlines(std::size_t limit);  // oldest first
+  Result<std::vector<std::string>> Headlines(std::size_t limit);  // the newest `limit`, oldest first
   Result<std::vector<Banner>> Banners(std::size_t limit);         // oldest first
 
   Result<void> AddNotice(const std::string& text, std::int64_t now);
   Result<std::int64_t> AddHeadline(const std::string& text, std::int64_t now);
   Result<std::int64_t> AddBanner(const std::string& url, const std::string& image, std::int64_t now);
+  Result<void> ClearNotice();
+  // False when there was no such row.
+  Result<bool> RemoveHeadline(std::int64_t id);
+  Result<bool> RemoveBanner(std::int64_t id);
+  Result<std::vector<std::pair<std::int64_t, std::string>>> HeadlineRows(std::size_t limit);  // id and text, oldest first
 
   Result<void> SavePushToken(const std::string& user_id, const std::string& device_id, const std::string& token,
                              std::int64_t now);

@@ -84,6 +84,10 @@ TEST_F(AdminVerbs, BadInputExitsTwoAndChangesNothing) {
       {"a banner opening a script", {"banner", "add", "javascript:alert(1)", "https://example.org/b.png"}, 2, "URL must be"},
       {"a banner with a space", {"banner", "add", "https://example.org/a b", "https://example.org/b.png"}, 2, "URL must be"},
       {"a banner picture that is a file", {"banner", "add", "https://example.org", "file:///etc/passwd"}, 2, "IMG must be"},
+      {"remove a headline that is none", {"headline", "remove", "7"}, 2, "no headline 7"},
+      {"remove a banner by a word", {"banner", "remove", "first"}, 2, "usage: banner remove ID"},
+      {"remove a banner by a negative id", {"banner", "remove", "-1"}, 2, "usage: banner remove ID"},
+      {"clear the notice of a word", {"notice", "clear", "now"}, 2, "notice clear takes no words"},
   };
   const std::string before = Snapshot();
   for (const auto& c : cases) {
@@ -104,6 +108,10 @@ TEST_F(AdminVerbs, GoodInputDoesWhatItSays) {
       {"a banner", {"banner", "add", "https://example.org/offer", "https://example.org/offer.png"}, 0, "banner 1 added"},
       {"disable", {"disable", "u-bob"}, 0, "disabled u-bob"},
       {"disable again", {"disable", "u-bob"}, 0, "disabled u-bob"},
+      {"a second headline", {"headline", "add", "Gone soon"}, 0, "headline 2 added"},
+      {"headlines", {"headline", "list"}, 0, "1\tDouble points this weekend\n2\tGone soon\n"},
+      {"remove a headline", {"headline", "remove", "2"}, 0, "headline 2 removed"},
+      {"banners", {"banner", "list"}, 0, "1\thttps://example.org/offer\thttps://example.org/offer.png\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +128,9 @@ TEST_F(AdminVerbs, GoodInputDoesWhatItSays) {
   EXPECT_EQ(bob["active"], false);
   EXPECT_EQ(bob["logged_in"], false);
   EXPECT_FALSE(bob.contains("pin_hash"));
+  ASSERT_EQ(Admin({"notice", "clear"}).code, 0);
+  ASSERT_EQ(Admin({"banner", "remove", "1"}).code, 0);
+  EXPECT_EQ(Snapshot(), "0,1,0,2,1,1,");
   const Run users = Admin({"users", "--json"});
   ASSERT_EQ(users.code, 0);
   EXPECT_EQ(json::parse(users.out).size(), 2u);

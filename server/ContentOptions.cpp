@@ -17,15 +17,19 @@ void AddContentOptions(CLI::App& app, ServerSettings& settings) {
   app.add_option("--website", c.website, "Address of the game's website");
   app.add_option("--share-link", c.share_link, "Address players share with friends");
   app.add_option("--brand-name", c.brand_name, "Name of the game shown in the app")->capture_default_str();
-  app.add_option("--signup-bonus", c.bonus, "Bonus coins announced to new players")->check(CLI::Range(0, 1000000));
-  app.add_option("--leaderboard", c.leaderboard_visible, "Show the leaderboard (true or false)")->capture_default_str();
+  app.add_option("--signup-bonus", c.bonus, "Bonus coins announced to new players")
+      ->check(CLI::Range(0, 1000000));
+  app.add_option("--leaderboard", c.leaderboard_visible, "Show the leaderboard (true or false)")
+      ->capture_default_str();
 
   auto& t = settings.content;
   app.add_option("--classic-rules", t.classic_rules, "Rules text of the classic mode");
   app.add_option("--quick-rules", t.quick_rules, "Rules text of the one-pawn mode");
   app.add_option("--leaderboard-rules", t.leaderboard_rules, "Rules text of the monthly leaderboard");
-  app.add_option("--leaderboard-image", t.leaderboard_image, "Picture address of this month's leaderboard banner");
-  app.add_option("--leaderboard-prize-image", t.leaderboard_prize_image, "Picture address of last month's prize");
+  app.add_option("--leaderboard-image", t.leaderboard_image,
+                 "Picture address of this month's leaderboard banner");
+  app.add_option("--leaderboard-prize-image", t.leaderboard_prize_image,
+                 "Picture address of last month's prize");
   app.add_option("--ad-url", t.ad_url, "Address of the advertisement (empty: none)");
 
   auto& tables = settings.tables;

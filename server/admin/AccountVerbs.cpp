@@ -15,15 +15,16 @@ constexpr const char* kAccountColumns =
     "session_hash IS NOT NULL, created_at";
 
 json AccountJson(const SqlRow& row) {
-  return {{"user_id", row.Text(0)},       {"mobile", row.Text(1)},      {"email", row.Text(2)},
-          {"name", row.Text(3)},          {"country_id", row.Text(4)},  {"referral_code", row.Text(5)},
-          {"referred_by", row.Text(6)},   {"active", row.Int(7) != 0},  {"kyc_approved", row.Int(8) != 0},
+  return {{"user_id", row.Text(0)},       {"mobile", row.Text(1)},     {"email", row.Text(2)},
+          {"name", row.Text(3)},          {"country_id", row.Text(4)}, {"referral_code", row.Text(5)},
+          {"referred_by", row.Text(6)},   {"active", row.Int(7) != 0}, {"kyc_approved", row.Int(8) != 0},
           {"logged_in", row.Int(9) != 0}, {"created_at", row.Int(10)}};
 }
 
 int Users(AdminContext& context, const std::vector<std::string>& words) {
   if (!words.empty()) return BadInput(context, "users takes no words (got \"" + words.front() + "\")");
-  auto rows = context.sql.Query(std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY created_at, user_id");
+  auto rows = context.sql.Query(std::string("SELECT ") + kAccountColumns +
+                                " FROM accounts ORDER BY created_at, user_id");
   if (!rows) return context.err << "ludo-server admin: " << rows.error().message << '\n', kFailed;
   if (context.json) {
     json list = json::array();
@@ -32,14 +33,15 @@ int Users(AdminContext& context, const std::vector<std::string>& words) {
     return kDone;
   }
   for (const auto& row : *rows)
-    context.out << row.Text(0) << '\t' << (row.Text(1).empty() ? row.Text(2) : row.Text(1)) << '\t' << row.Text(3) << '\t'
-                << (row.Int(7) != 0 ? "active" : "disabled") << '\n';
+    context.out << row.Text(0) << '\t' << (row.Text(1).empty() ? row.Text(2) : row.Text(1)) << '\t'
+                << row.Text(3) << '\t' << (row.Int(7) != 0 ? "active" : "disabled") << '\n';
   return kDone;
 }
 
 int User(AdminContext& context, const std::vector<std::string>& words) {
   if (words.size() != 1) return BadInput(context, "usage: user ID");
-  auto rows = context.sql.Query(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE user_id = ?", {words[0]});
+  auto rows = context.sql.Query(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE user_id = ?",
+                                {words[0]});
   if (!rows) return context.err << "ludo-server admin: " << rows.error().message << '\n', kFailed;
   if (rows->empty()) return BadInput(context, "no user \"" + words[0] + "\"");
   const json account = AccountJson(rows->front());
@@ -58,7 +60,8 @@ int Disable(AdminContext& context, const std::vector<std::string>& words) {
   const std::string& user = words[0];
   bool found = false;
   auto done = context.sql.Transaction([&]() -> Result<void> {
-    auto changed = context.sql.Execute("UPDATE accounts SET active = 0, session_hash = NULL WHERE user_id = ?", {user});
+    auto changed =
+        context.sql.Execute("UPDATE accounts SET active = 0, session_hash = NULL WHERE user_id = ?", {user});
     if (!changed) return changed.error();
     found = *changed > 0;
     if (!found) return Fail("no such user");  // rolled back: nothing changed

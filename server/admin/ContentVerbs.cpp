@@ -1,7 +1,6 @@
-// Operators' content verbs: the notice, headlines and banners every player sees, set and taken back. The running
-// server reads them from the store at each request, so a change shows at the next one.
+// Operators' content verbs: the notice, headlines and banners every player sees, set and taken back. The
+// running server reads them from the store at each request, so a change shows at the next one.
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 #include "base/Strings.h"
@@ -35,14 +34,16 @@ bool PlainText(const std::string& text, bool lines) {
       code = (code << 6) | (next & 0x3F);
     }
     const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || (code >= 0x80 && code < 0xA0)) return false;
+    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || (code >= 0x80 && code < 0xA0))
+      return false;
     i += length;
   }
   return true;
 }
 
 // A text word: present, not blank, plain, within `limit` bytes; else the reason.
-std::string CheckText(const std::vector<std::string>& words, const char* usage, std::size_t limit, bool lines) {
+std::string CheckText(const std::vector<std::string>& words, const char* usage, std::size_t limit,
+                      bool lines) {
   if (words.size() != 1) return std::string("usage: ") + usage + " (put the text in quotes)";
   const std::string& text = words[0];
   if (strings::Trim(text).empty()) return "the text is empty";
@@ -54,7 +55,9 @@ std::string CheckText(const std::vector<std::string>& words, const char* usage, 
 // An absolute http(s) address without spaces.
 bool WebAddress(const std::string& text) {
   const std::string lower = strings::ToLower(text);
-  const std::size_t scheme = strings::StartsWith(lower, "https://") ? 8 : strings::StartsWith(lower, "http://") ? 7 : 0;
+  const std::size_t scheme = strings::StartsWith(lower, "https://")  ? 8
+                             : strings::StartsWith(lower, "http://") ? 7
+                                                                     : 0;
   if (scheme == 0 || text.size() <= scheme || text.size() > kMaxAddress) return false;
   for (unsigned char c : text)
     if (c <= 0x20 || c >= 0x7F) return false;
@@ -75,8 +78,10 @@ int Added(AdminContext& context, const char* what, std::int64_t id) {
 }
 
 int NoticeSet(AdminContext& context, const std::vector<std::string>& words) {
-  if (auto bad = CheckText(words, "notice set TEXT", kMaxNotice, true); !bad.empty()) return BadInput(context, bad);
-  if (auto done = ContentStore(context.sql).AddNotice(words[0], context.now()); !done) return Failed(context, done.error());
+  if (auto bad = CheckText(words, "notice set TEXT", kMaxNotice, true); !bad.empty())
+    return BadInput(context, bad);
+  if (auto done = ContentStore(context.sql).AddNotice(words[0], context.now()); !done)
+    return Failed(context, done.error());
   if (context.json)
     context.out << json{{"notice", words[0]}}.dump() << '\n';
   else
@@ -85,7 +90,8 @@ int NoticeSet(AdminContext& context, const std::vector<std::string>& words) {
 }
 
 int HeadlineAdd(AdminContext& context, const std::vector<std::string>& words) {
-  if (auto bad = CheckText(words, "headline add TEXT", kMaxHeadline, false); !bad.empty()) return BadInput(context, bad);
+  if (auto bad = CheckText(words, "headline add TEXT", kMaxHeadline, false); !bad.empty())
+    return BadInput(context, bad);
   auto id = ContentStore(context.sql).AddHeadline(words[0], context.now());
   if (!id) return Failed(context, id.error());
   return Added(context, "headline", *id);
@@ -93,8 +99,10 @@ int HeadlineAdd(AdminContext& context, const std::vector<std::string>& words) {
 
 int BannerAdd(AdminContext& context, const std::vector<std::string>& words) {
   if (words.size() != 2) return BadInput(context, "usage: banner add URL IMG");
-  if (!WebAddress(words[0])) return BadInput(context, "URL must be an http:// or https:// address without spaces");
-  if (!WebAddress(words[1])) return BadInput(context, "IMG must be the http:// or https:// address of a picture");
+  if (!WebAddress(words[0]))
+    return BadInput(context, "URL must be an http:// or https:// address without spaces");
+  if (!WebAddress(words[1]))
+    return BadInput(context, "IMG must be the http:// or https:// address of a picture");
   auto id = ContentStore(context.sql).AddBanner(words[0], words[1], context.now());
   if (!id) return Failed(context, id.error());
   return Added(context, "banner", *id);
@@ -121,7 +129,8 @@ std::optional<std::int64_t> RowId(const std::vector<std::string>& words) {
 int Removed(AdminContext& context, const char* what, const std::vector<std::string>& words,
             Result<bool> (ContentStore::*remove)(std::int64_t)) {
   const auto id = RowId(words);
-  if (!id) return BadInput(context, std::string("usage: ") + what + " remove ID (a number from " + what + " list)");
+  if (!id)
+    return BadInput(context, std::string("usage: ") + what + " remove ID (a number from " + what + " list)");
   ContentStore store(context.sql);
   auto removed = (store.*remove)(*id);
   if (!removed) return Failed(context, removed.error());
@@ -173,10 +182,14 @@ std::vector<Verb> ContentVerbs() {
       {"notice clear", "notice clear", NoticeClear},
       {"headline list", "headline list", HeadlineList},
       {"headline remove", "headline remove ID",
-       [](AdminContext& c, const std::vector<std::string>& w) { return Removed(c, "headline", w, &ContentStore::RemoveHeadline); }},
+       [](AdminContext& c, const std::vector<std::string>& w) {
+         return Removed(c, "headline", w, &ContentStore::RemoveHeadline);
+       }},
       {"banner list", "banner list", BannerList},
       {"banner remove", "banner remove ID",
-       [](AdminContext& c, const std::vector<std::string>& w) { return Removed(c, "banner", w, &ContentStore::RemoveBanner); }},
+       [](AdminContext& c, const std::vector<std::string>& w) {
+         return Removed(c, "banner", w, &ContentStore::RemoveBanner);
+       }},
   };
 }
 

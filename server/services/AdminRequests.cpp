@@ -14,7 +14,8 @@ constexpr std::int64_t kBatch = 100;  // requests taken per look
 std::vector<std::string> TakeRequests(Sql& sql, const std::string& action) {
   std::vector<std::string> users;
   auto taken = sql.Transaction([&]() -> Result<void> {
-    auto rows = sql.Query("SELECT id, user_id FROM pending_actions WHERE action = ? ORDER BY id LIMIT ?", {action, kBatch});
+    auto rows = sql.Query("SELECT id, user_id FROM pending_actions WHERE action = ? ORDER BY id LIMIT ?",
+                          {action, kBatch});
     if (!rows) return rows.error();
     for (const auto& row : *rows) {
       auto removed = sql.Execute("DELETE FROM pending_actions WHERE id = ?", {row.Int(0)});
@@ -32,8 +33,10 @@ std::vector<std::string> TakeRequests(Sql& sql, const std::string& action) {
 
 }  // namespace
 
-Result<void> LeaveAdminRequest(Sql& sql, const std::string& action, const std::string& user_id, std::int64_t now) {
-  auto done = sql.Execute("INSERT INTO pending_actions (action, user_id, created_at) VALUES (?, ?, ?)", {action, user_id, now});
+Result<void> LeaveAdminRequest(Sql& sql, const std::string& action, const std::string& user_id,
+                               std::int64_t now) {
+  auto done = sql.Execute("INSERT INTO pending_actions (action, user_id, created_at) VALUES (?, ?, ?)",
+                          {action, user_id, now});
   if (!done) return done.error();
   return Ok();
 }
@@ -60,14 +63,13 @@ void AdminRequests::Schedule() {
 
 void AdminRequests::Poll() {
   // One look at a time: the next is scheduled when this one has answered.
-  database_.Ask<std::vector<std::string>>(
-      [](Database& db) { return TakeRequests(db, kDisableAction); },
-      [this](std::vector<std::string> users) {
-        if (stopped_) return;
-        for (const auto& user : users) disable_(user);
-        Schedule();
-      },
-      {});
+  database_.Ask<std::vector<std::string>>([](Database& db) { return TakeRequests(db, kDisableAction); },
+                                          [this](std::vector<std::string> users) {
+                                            if (stopped_) return;
+                                            for (const auto& user : users) disable_(user);
+                                            Schedule();
+                                          },
+                                          {});
 }
 
 }  // namespace ludo::server

@@ -6,7 +6,6 @@
 // server ends its live connections with "n_logout".
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,7 +18,8 @@ namespace ludo::server {
 inline constexpr const char* kDisableAction = "disable";
 
 // Leaves a request for the server (the operators' side); part of the caller's transaction.
-Result<void> LeaveAdminRequest(Sql& sql, const std::string& action, const std::string& user_id, std::int64_t now);
+Result<void> LeaveAdminRequest(Sql& sql, const std::string& action, const std::string& user_id,
+                               std::int64_t now);
 
 class AdminRequests {
  public:

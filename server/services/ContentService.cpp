@@ -30,11 +30,12 @@ double VersionNumber(const std::string& text) {
 }
 
 std::string DayText(std::int64_t unix_seconds) {
-  const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(unix_seconds)));
+  const std::chrono::sys_days day =
+      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(unix_seconds)));
   const std::chrono::year_month_day date(day);
   char text[16];
-  std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
-                static_cast<int>(date.year()));
+  std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.day()),
+                static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
   return text;
 }
 
@@ -52,12 +53,14 @@ Month Month::Of(std::int64_t unix_seconds, int months_back) {
   const year_month_day date(day);
   const year_month first = year_month(date.year(), date.month()) - months(months_back);
   const year_month next = first + months(1);
-  static constexpr const char* kNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                           "July",    "August",   "September", "October", "November", "December"};
+  static constexpr const char* kNames[] = {"January",   "February", "March",    "April",
+                                           "May",       "June",     "July",     "August",
+                                           "September", "October",  "November", "December"};
   Month month;
   month.start = sys_seconds(sys_days(first / 1)).time_since_epoch().count();
   month.end = sys_seconds(sys_days(next / 1)).time_since_epoch().count();
-  month.name = std::string(kNames[static_cast<unsigned>(first.month()) - 1]) + " " + std::to_string(static_cast<int>(first.year()));
+  month.name = std::string(kNames[static_cast<unsigned>(first.month()) - 1]) + " " +
+               std::to_string(static_cast<int>(first.year()));
   return month;
 }
 
@@ -68,7 +71,8 @@ std::string MaskMobile(const std::string& mobile) {
 
 std::string CoinsText(std::int64_t paise) {
   const bool negative = paise < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(paise) : static_cast<std::uint64_t>(paise);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(paise) : static_cast<std::uint64_t>(paise);
   std::string text = (negative ? "-" : "") + std::to_string(magnitude / 100);
   if (magnitude % 100 != 0) {
     char cents[4];
@@ -80,7 +84,9 @@ std::string CoinsText(std::int64_t paise) {
 
 void ContentService::Register(ProcedureRegistry& registry) {
   auto bind = [this](void (ContentService::*handler)(const ProcedureCall&, AnswerFn)) {
-    return [this, handler](const ProcedureCall& call, AnswerFn answer) { (this->*handler)(call, std::move(answer)); };
+    return [this, handler](const ProcedureCall& call, AnswerFn answer) {
+      (this->*handler)(call, std::move(answer));
+    };
   };
   // What the app needs before anyone logs in: its configuration, the rules and the version check.
   registry.Add("getcontactusdata", Access::BeforeLogin, bind(&ContentService::ContactData));
@@ -105,7 +111,8 @@ void ContentService::OnLoggedIn(const std::string& connection_id) {
         }
         if (banners->empty()) return std::nullopt;
         json list = json::array();
-        for (const auto& b : *banners) list.push_back({{"Id", std::to_string(b.id)}, {"Url", b.url}, {"Img", b.image}});
+        for (const auto& b : *banners)
+          list.push_back({{"Id", std::to_string(b.id)}, {"Url", b.url}, {"Img", b.image}});
         return list;
       },
       [this, connection_id](std::optional<json> list) {
@@ -167,7 +174,8 @@ void ContentService::Notice(const ProcedureCall&, AnswerFn answer) {
       [](Sql& sql) {
         auto notice = ContentStore(sql).LatestNotice();
         if (!notice) return StoreFailed(notice.error());
-        return ProcedureAnswer::Ok({{"Msg", notice->empty() ? std::string("There is no notice at the moment.") : *notice}});
+        return ProcedureAnswer::Ok(
+            {{"Msg", notice->empty() ? std::string("There is no notice at the moment.") : *notice}});
       },
       std::move(answer));
 }
@@ -187,7 +195,8 @@ void ContentService::Headlines(const ProcedureCall&, AnswerFn answer) {
 void ContentService::Leaderboard(const ProcedureCall& call, AnswerFn answer) {
   const std::string period = call.Text("Time");
   const bool last_month = period == "LastMonth";
-  if (!last_month && period != "CurrentMonth") return answer(ProcedureAnswer::Refused("Choose this month or last month."));
+  if (!last_month && period != "CurrentMonth")
+    return answer(ProcedureAnswer::Refused("Choose this month or last month."));
   const Month month = Month::Of(s_.now(), last_month ? 1 : 0);
   const auto& content = s_.settings.content;
   s_.OnDatabase(
@@ -200,16 +209,28 @@ void ContentService::Leaderboard(const ProcedureCall& call, AnswerFn answer) {
         for (const auto& l : *leaders) {
           ++rank;
           if (last_month)
-            players.push_back({{"Name", l.name}, {"MonthYear", month.name}, {"Rank", rank}, {"Points", l.points},
-                               {"Pic", l.picture}, {"MobNo", MaskMobile(l.mobile)}, {"UserId", l.user_id}});
+            players.push_back({{"Name", l.name},
+                               {"MonthYear", month.name},
+                               {"Rank", rank},
+                               {"Points", l.points},
+                               {"Pic", l.picture},
+                               {"MobNo", MaskMobile(l.mobile)},
+                               {"UserId", l.user_id}});
           else
-            players.push_back({{"UserId", l.user_id}, {"Name", l.name}, {"Rank", std::to_string(rank)},
-                               {"Points", std::to_string(l.points)}, {"Pic", l.picture}, {"MobNo", MaskMobile(l.mobile)}});
+            players.push_back({{"UserId", l.user_id},
+                               {"Name", l.name},
+                               {"Rank", std::to_string(rank)},
+                               {"Points", std::to_string(l.points)},
+                               {"Pic", l.picture},
+                               {"MobNo", MaskMobile(l.mobile)}});
         }
-        if (!last_month) return ProcedureAnswer::Ok({{"Img", TextOrNull(img)}, {"Rules", rules}, {"LeaderBoardData", players}});
+        if (!last_month)
+          return ProcedureAnswer::Ok(
+              {{"Img", TextOrNull(img)}, {"Rules", rules}, {"LeaderBoardData", players}});
         // Last month comes under a name of its own; a month nobody played is no entry at all.
         json months = json::array();
-        if (!players.empty()) months.push_back({{"Img", TextOrNull(prize)}, {"MonthYear", month.name}, {"Players", players}});
+        if (!players.empty())
+          months.push_back({{"Img", TextOrNull(prize)}, {"MonthYear", month.name}, {"Players", players}});
         ProcedureAnswer previous = ProcedureAnswer::Ok(std::move(months));
         previous.method = "getleaderboardlistprevious";
         return previous;
@@ -227,9 +248,13 @@ void ContentService::GameWinDetails(const ProcedureCall& call, AnswerFn answer) 
         if (!wins) return StoreFailed(wins.error());
         json list = json::array();
         for (const auto& w : *wins)
-          list.push_back({{"Game", WinGameLabel(win_type)}, {"UserId", user}, {"Bet", CoinsText(w.bet_paise)},
-                          {"WinRank", std::to_string(w.win_rank)}, {"WinAmt", CoinsText(w.win_paise)},
-                          {"Date", DayText(w.started_at)}, {"WinDate", DayText(w.finished_at)}});
+          list.push_back({{"Game", WinGameLabel(win_type)},
+                          {"UserId", user},
+                          {"Bet", CoinsText(w.bet_paise)},
+                          {"WinRank", std::to_string(w.win_rank)},
+                          {"WinAmt", CoinsText(w.win_paise)},
+                          {"Date", DayText(w.started_at)},
+                          {"WinDate", DayText(w.finished_at)}});
         return ProcedureAnswer::Ok(std::move(list));
       },
       std::move(answer));
@@ -242,7 +267,8 @@ void ContentService::UpdatePushToken(const ProcedureCall& call, AnswerFn answer)
     return answer(ProcedureAnswer::Refused("That device cannot receive notifications."));
   s_.OnDatabase(
       [user = call.user_id, device, token, now = s_.now()](Sql& sql) {
-        if (auto saved = ContentStore(sql).SavePushToken(user, device, token, now); !saved) return StoreFailed(saved.error());
+        if (auto saved = ContentStore(sql).SavePushToken(user, device, token, now); !saved)
+          return StoreFailed(saved.error());
         return ProcedureAnswer::Ok(nullptr);
       },
       std::move(answer));

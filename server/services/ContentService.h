@@ -11,7 +11,8 @@
 namespace ludo::server {
 
 // Sends an answer no request asked for ("banner_list") to one connection; on the I/O thread.
-using PushFn = std::function<void(const std::string& connection_id, const std::string& method, ProcedureAnswer answer)>;
+using PushFn =
+    std::function<void(const std::string& connection_id, const std::string& method, ProcedureAnswer answer)>;
 
 class ContentService {
  public:

@@ -29,7 +29,8 @@ Result<std::vector<std::string>> ContentStore::Headlines(std::size_t limit) {
 
 Result<std::vector<Banner>> ContentStore::Banners(std::size_t limit) {
   auto rows = sql_.Query(
-      "SELECT id, url, image FROM (SELECT id, url, image FROM banners ORDER BY id DESC LIMIT ?) AS newest ORDER BY id",
+      "SELECT id, url, image FROM (SELECT id, url, image FROM banners ORDER BY id DESC LIMIT ?) AS newest "
+      "ORDER BY id",
       {Count(limit)});
   if (!rows) return rows.error();
   std::vector<Banner> banners;
@@ -44,12 +45,14 @@ Result<void> ContentStore::AddNotice(const std::string& text, std::int64_t now) 
 }
 
 Result<std::int64_t> ContentStore::AddHeadline(const std::string& text, std::int64_t now) {
-  return InsertedId(sql_.Query("INSERT INTO headlines (text, created_at) VALUES (?, ?) RETURNING id", {text, now}));
+  return InsertedId(
+      sql_.Query("INSERT INTO headlines (text, created_at) VALUES (?, ?) RETURNING id", {text, now}));
 }
 
-Result<std::int64_t> ContentStore::AddBanner(const std::string& url, const std::string& image, std::int64_t now) {
-  return InsertedId(
-      sql_.Query("INSERT INTO banners (url, image, created_at) VALUES (?, ?, ?) RETURNING id", {url, image, now}));
+Result<std::int64_t> ContentStore::AddBanner(const std::string& url, const std::string& image,
+                                             std::int64_t now) {
+  return InsertedId(sql_.Query("INSERT INTO banners (url, image, created_at) VALUES (?, ?, ?) RETURNING id",
+                               {url, image, now}));
 }
 
 Result<void> ContentStore::ClearNotice() {
@@ -72,18 +75,20 @@ Result<bool> ContentStore::RemoveBanner(std::int64_t id) {
 
 Result<std::vector<std::pair<std::int64_t, std::string>>> ContentStore::HeadlineRows(std::size_t limit) {
   auto rows = sql_.Query(
-      "SELECT id, text FROM (SELECT id, text FROM headlines ORDER BY id DESC LIMIT ?) AS newest ORDER BY id", {Count(limit)});
+      "SELECT id, text FROM (SELECT id, text FROM headlines ORDER BY id DESC LIMIT ?) AS newest ORDER BY id",
+      {Count(limit)});
   if (!rows) return rows.error();
   std::vector<std::pair<std::int64_t, std::string>> headlines;
   for (const auto& row : *rows) headlines.emplace_back(row.Int(0), row.Text(1));
   return headlines;
 }
 
-Result<void> ContentStore::SavePushToken(const std::string& user_id, const std::string& device_id, const std::string& token,
-                                         std::int64_t now) {
+Result<void> ContentStore::SavePushToken(const std::string& user_id, const std::string& device_id,
+                                         const std::string& token, std::int64_t now) {
   auto done = sql_.Execute(
       "INSERT INTO push_tokens (user_id, device_id, token, updated_at) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT (user_id, device_id) DO UPDATE SET token = excluded.token, updated_at = excluded.updated_at",
+      "ON CONFLICT (user_id, device_id) DO UPDATE SET token = excluded.token, updated_at = "
+      "excluded.updated_at",
       {user_id, device_id, token, now});
   if (!done) return done.error();
   return Ok();
@@ -91,9 +96,11 @@ Result<void> ContentStore::SavePushToken(const std::string& user_id, const std::
 
 Result<void> ContentStore::AddGameResult(const GameResult& r) {
   auto done = sql_.Execute(
-      "INSERT INTO game_results (room_id, user_id, win_type, bet_paise, win_rank, win_paise, points, started_at, "
+      "INSERT INTO game_results (room_id, user_id, win_type, bet_paise, win_rank, win_paise, points, "
+      "started_at, "
       "finished_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {r.room_id, r.user_id, r.win_type, r.bet_paise, r.win_rank, r.win_paise, r.points, r.started_at, r.finished_at});
+      {r.room_id, r.user_id, r.win_type, r.bet_paise, r.win_rank, r.win_paise, r.points, r.started_at,
+       r.finished_at});
   if (!done) return done.error();
   return Ok();
 }
@@ -108,14 +115,17 @@ Result<std::vector<LeaderRow>> ContentStore::Leaders(std::int64_t from, std::int
       {from, to, Count(limit)});
   if (!rows) return rows.error();
   std::vector<LeaderRow> leaders;
-  for (const auto& row : *rows) leaders.push_back({row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4)});
+  for (const auto& row : *rows)
+    leaders.push_back({row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4)});
   return leaders;
 }
 
-Result<std::vector<WinRow>> ContentStore::Wins(const std::string& user_id, const std::string& win_type, std::size_t limit) {
+Result<std::vector<WinRow>> ContentStore::Wins(const std::string& user_id, const std::string& win_type,
+                                               std::size_t limit) {
   auto rows = sql_.Query(
       "SELECT bet_paise, win_rank, win_paise, started_at, finished_at FROM game_results "
-      "WHERE user_id = ? AND win_type = ? AND (win_rank = 1 OR win_paise > 0) ORDER BY finished_at DESC, id DESC LIMIT ?",
+      "WHERE user_id = ? AND win_type = ? AND (win_rank = 1 OR win_paise > 0) ORDER BY finished_at DESC, id "
+      "DESC LIMIT ?",
       {user_id, win_type, Count(limit)});
   if (!rows) return rows.error();
   std::vector<WinRow> wins;

@@ -51,7 +51,7 @@ class ContentStore {
  public:
   explicit ContentStore(Sql& sql) : sql_(sql) {}
 
-  Result<std::string> LatestNotice();  // "" when none was set
+  Result<std::string> LatestNotice();                             // "" when none was set
   Result<std::vector<std::string>> Headlines(std::size_t limit);  // the newest `limit`, oldest first
   Result<std::vector<Banner>> Banners(std::size_t limit);         // oldest first
 
@@ -62,16 +62,18 @@ class ContentStore {
   // False when there was no such row.
   Result<bool> RemoveHeadline(std::int64_t id);
   Result<bool> RemoveBanner(std::int64_t id);
-  Result<std::vector<std::pair<std::int64_t, std::string>>> HeadlineRows(std::size_t limit);  // id and text, oldest first
+  Result<std::vector<std::pair<std::int64_t, std::string>>> HeadlineRows(
+      std::size_t limit);  // id and text, oldest first
 
-  Result<void> SavePushToken(const std::string& user_id, const std::string& device_id, const std::string& token,
-                             std::int64_t now);
+  Result<void> SavePushToken(const std::string& user_id, const std::string& device_id,
+                             const std::string& token, std::int64_t now);
 
   Result<void> AddGameResult(const GameResult& result);
   // Points earned by games finished in [from, to), most first, ties by the earlier account.
   Result<std::vector<LeaderRow>> Leaders(std::int64_t from, std::int64_t to, std::size_t limit);
   // The user's won games of one kind, newest first.
-  Result<std::vector<WinRow>> Wins(const std::string& user_id, const std::string& win_type, std::size_t limit);
+  Result<std::vector<WinRow>> Wins(const std::string& user_id, const std::string& win_type,
+                                   std::size_t limit);
 
  private:
   Sql& sql_;

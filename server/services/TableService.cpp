@@ -31,7 +31,8 @@ std::int64_t Prize(std::int64_t stake, int players, int house_percent) {
 // A code for a new private table: ten decimal digits from the system's cryptographic generator,
 // never starting with 0 so that it reads the same as a number.
 std::string NewRoomCode() {
-  return std::string(1, static_cast<char>('1' + randombytes_uniform(9))) + RandomDigits(TableService::kRoomCodeDigits - 1);
+  return std::string(1, static_cast<char>('1' + randombytes_uniform(9))) +
+         RandomDigits(TableService::kRoomCodeDigits - 1);
 }
 
 }  // namespace
@@ -49,7 +50,9 @@ std::optional<LobbyName> LobbyName::Parse(const std::string& text) {
 
 void TableService::Register(ProcedureRegistry& registry) {
   auto bind = [this](void (TableService::*handler)(const ProcedureCall&, AnswerFn)) {
-    return [this, handler](const ProcedureCall& call, AnswerFn answer) { (this->*handler)(call, std::move(answer)); };
+    return [this, handler](const ProcedureCall& call, AnswerFn answer) {
+      (this->*handler)(call, std::move(answer));
+    };
   };
   registry.Add("getonlinegamebetlist", Access::User, bind(&TableService::BetList));
   registry.Add("createpvttable", Access::User, bind(&TableService::CreatePrivateTable));
@@ -62,7 +65,8 @@ void TableService::BetList(const ProcedureCall& call, AnswerFn answer) {
   const auto name = LobbyName::Parse(lobby);
   if (!name) return answer(ProcedureAnswer::Refused("There are no tables of that kind."));
   const auto* stakes = StakesOf(s_.settings.tables, call.Text("AppType"));
-  if (!stakes) return answer(ProcedureAnswer::Refused("This version of the app is not supported. Please update."));
+  if (!stakes)
+    return answer(ProcedureAnswer::Refused("This version of the app is not supported. Please update."));
   const auto seated = rooms_.PlayersByLobby();
   json list = json::array();
   for (std::int64_t stake : *stakes) {
@@ -82,14 +86,17 @@ void TableService::CreatePrivateTable(const ProcedureCall& call, AnswerFn answer
   const auto& tables = s_.settings.tables;
   const std::string players_text = call.Text("Players");
   const std::string stake_text = call.Text("BetAmount");
-  const int players = players_text == "2" || players_text == "3" || players_text == "4" ? players_text[0] - '0' : 0;
+  const int players =
+      players_text == "2" || players_text == "3" || players_text == "4" ? players_text[0] - '0' : 0;
   if (players == 0) return answer(ProcedureAnswer::Refused("A private table has 2, 3 or 4 seats."));
   char* end = nullptr;
   const double stake_value = std::strtod(stake_text.c_str(), &end);
-  const bool whole = !stake_text.empty() && end && *end == '\0' && std::isfinite(stake_value) && stake_value > 0 &&
-                     stake_value <= 1e9 && std::floor(stake_value) == stake_value;
+  const bool whole = !stake_text.empty() && end && *end == '\0' && std::isfinite(stake_value) &&
+                     stake_value > 0 && stake_value <= 1e9 && std::floor(stake_value) == stake_value;
   const auto stake = whole ? static_cast<std::int64_t>(stake_value) : std::int64_t{0};
-  auto offered = [stake](const std::vector<std::int64_t>& list) { return std::find(list.begin(), list.end(), stake) != list.end(); };
+  auto offered = [stake](const std::vector<std::int64_t>& list) {
+    return std::find(list.begin(), list.end(), stake) != list.end();
+  };
   if (stake == 0 || !(offered(tables.bet_amounts) || offered(tables.gold_bet_amounts)))
     return answer(ProcedureAnswer::Refused("Please select your bet amount!"));
 
@@ -98,8 +105,8 @@ void TableService::CreatePrivateTable(const ProcedureCall& call, AnswerFn answer
   for (int i = 0; i < kCodeAttempts; ++i)
     if (auto code = NewRoomCode(); !rooms_.HasRoomNamed(code)) candidates.push_back(std::move(code));
   s_.OnDatabase(
-      [user = call.user_id, players, stake, candidates, now = s_.now(), lifetime = tables.private_code_seconds,
-       cap = tables.private_codes_per_user](Sql& sql) {
+      [user = call.user_id, players, stake, candidates, now = s_.now(),
+       lifetime = tables.private_code_seconds, cap = tables.private_codes_per_user](Sql& sql) {
         TableStore store(sql);
         auto open = store.OpenCount(user, now);
         if (!open) {

@@ -6,10 +6,12 @@ Result<bool> TableStore::Reserve(const PrivateTable& table, std::int64_t now, st
   bool reserved = false;
   auto done = sql_.Transaction([&]() -> Result<void> {
     // An expired reservation gives its code back.
-    auto cleared = sql_.Execute("DELETE FROM private_tables WHERE code = ? AND expires_at <= ?", {table.code, now});
+    auto cleared =
+        sql_.Execute("DELETE FROM private_tables WHERE code = ? AND expires_at <= ?", {table.code, now});
     if (!cleared) return cleared.error();
     auto inserted = sql_.Execute(
-        "INSERT INTO private_tables (code, user_id, players, bet_paise, created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?) "
+        "INSERT INTO private_tables (code, user_id, players, bet_paise, created_at, expires_at) VALUES (?, "
+        "?, ?, ?, ?, ?) "
         "ON CONFLICT (code) DO NOTHING",
         {table.code, table.user_id, std::int64_t{table.players}, table.bet_paise, now, expires_at});
     if (!inserted) return inserted.error();
@@ -21,7 +23,8 @@ Result<bool> TableStore::Reserve(const PrivateTable& table, std::int64_t now, st
 }
 
 Result<std::int64_t> TableStore::OpenCount(const std::string& user_id, std::int64_t now) {
-  auto rows = sql_.Query("SELECT COUNT(*) FROM private_tables WHERE user_id = ? AND expires_at > ?", {user_id, now});
+  auto rows =
+      sql_.Query("SELECT COUNT(*) FROM private_tables WHERE user_id = ? AND expires_at > ?", {user_id, now});
   if (!rows) return rows.error();
   return rows->empty() ? 0 : rows->front().Int(0);
 }

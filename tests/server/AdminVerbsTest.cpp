@@ -1,7 +1,6 @@
 // The operators' account and content verbs on a server's data folder: what they print, their
 // exit codes, and that bad input changes nothing.
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 
 #include "TempDir.h"
@@ -17,7 +16,8 @@ using nlohmann::json;
 class AdminVerbs : public ::testing::Test {
  protected:
   void SetUp() override {
-    StoreAccount(DatabaseFile(), {"u-alice", "9876543210", "Alice", "0f0e0d0c-aaaa-4bbb-8ccc-111111111111"}, 1);
+    StoreAccount(DatabaseFile(), {"u-alice", "9876543210", "Alice", "0f0e0d0c-aaaa-4bbb-8ccc-111111111111"},
+                 1);
     StoreAccount(DatabaseFile(), {"u-bob", "9123456789", "Bob", "0f0e0d0c-aaaa-4bbb-8ccc-222222222222"}, 2);
   }
 
@@ -80,10 +80,22 @@ TEST_F(AdminVerbs, BadInputExitsTwoAndChangesNothing) {
       {"a notice that is not UTF-8", {"notice", "set", "caf\xE9"}, 2, "not UTF-8"},
       {"a headline with a line break", {"headline", "add", "one\ntwo"}, 2, "control characters"},
       {"a headline too long", {"headline", "add", long_headline}, 2, "longer than 300 bytes"},
-      {"a banner without a picture", {"banner", "add", "https://example.org"}, 2, "usage: banner add URL IMG"},
-      {"a banner opening a script", {"banner", "add", "javascript:alert(1)", "https://example.org/b.png"}, 2, "URL must be"},
-      {"a banner with a space", {"banner", "add", "https://example.org/a b", "https://example.org/b.png"}, 2, "URL must be"},
-      {"a banner picture that is a file", {"banner", "add", "https://example.org", "file:///etc/passwd"}, 2, "IMG must be"},
+      {"a banner without a picture",
+       {"banner", "add", "https://example.org"},
+       2,
+       "usage: banner add URL IMG"},
+      {"a banner opening a script",
+       {"banner", "add", "javascript:alert(1)", "https://example.org/b.png"},
+       2,
+       "URL must be"},
+      {"a banner with a space",
+       {"banner", "add", "https://example.org/a b", "https://example.org/b.png"},
+       2,
+       "URL must be"},
+      {"a banner picture that is a file",
+       {"banner", "add", "https://example.org", "file:///etc/passwd"},
+       2,
+       "IMG must be"},
       {"remove a headline that is none", {"headline", "remove", "7"}, 2, "no headline 7"},
       {"remove a banner by a word", {"banner", "remove", "first"}, 2, "usage: banner remove ID"},
       {"remove a banner by a negative id", {"banner", "remove", "-1"}, 2, "usage: banner remove ID"},
@@ -105,7 +117,10 @@ TEST_F(AdminVerbs, GoodInputDoesWhatItSays) {
       {"one user", {"user", "u-bob"}, 0, "name: Bob\n"},
       {"a notice", {"notice", "set", "Tournament on Sunday\nAll welcome"}, 0, "notice set"},
       {"a headline", {"headline", "add", "Double points this weekend"}, 0, "headline 1 added"},
-      {"a banner", {"banner", "add", "https://example.org/offer", "https://example.org/offer.png"}, 0, "banner 1 added"},
+      {"a banner",
+       {"banner", "add", "https://example.org/offer", "https://example.org/offer.png"},
+       0,
+       "banner 1 added"},
       {"disable", {"disable", "u-bob"}, 0, "disabled u-bob"},
       {"disable again", {"disable", "u-bob"}, 0, "disabled u-bob"},
       {"a second headline", {"headline", "add", "Gone soon"}, 0, "headline 2 added"},

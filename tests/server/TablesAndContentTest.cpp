@@ -1,11 +1,10 @@
 // The table and content procedures through real hub connections against a running server, and
 // the operators' "disable" reaching a logged-in client while the server runs.
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -24,8 +23,10 @@ using nlohmann::json;
 using namespace std::chrono;
 
 // 10 January 2027, noon UTC: last month is in another year.
-const std::int64_t kNow = duration_cast<seconds>((sys_days(year(2027) / January / 10) + hours(12)).time_since_epoch()).count();
-const std::int64_t kDecember = duration_cast<seconds>((sys_days(year(2026) / December / 31) + hours(23)).time_since_epoch()).count();
+const std::int64_t kNow =
+    duration_cast<seconds>((sys_days(year(2027) / January / 10) + hours(12)).time_since_epoch()).count();
+const std::int64_t kDecember =
+    duration_cast<seconds>((sys_days(year(2026) / December / 31) + hours(23)).time_since_epoch()).count();
 
 const StoredAccount kAlice{"u-alice", "9876543210", "Alice", "0f0e0d0c-aaaa-4bbb-8ccc-111111111111"};
 const StoredAccount kBob{"u-bob", "9123456789", "Bob", "0f0e0d0c-aaaa-4bbb-8ccc-222222222222"};
@@ -44,8 +45,8 @@ class TablesAndContent : public ServerFixture {
     StoreAccount(DatabaseFile(), account);
     auto client = Client();
     EXPECT_TRUE(client->Connect().ok());
-    json actor = {{"UserId", account.user_id}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d1"},
-                  {"Guid", account.guid}};
+    json actor = {{"UserId", account.user_id}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0},
+                  {"DeviceId", "d1"},          {"Guid", account.guid}};
     EXPECT_TRUE(client->Call("ConnectUser", actor.dump()).ok());
     EXPECT_TRUE(client->Expect("OnConnectUser").ok());
     return client;
@@ -53,8 +54,8 @@ class TablesAndContent : public ServerFixture {
 
   // One procedure; the plain "EventResponse" that answers it.
   static json Ask(HubTestClient& client, const std::string& method, const json& data) {
-    json rpc = {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
-                {"Message", nullptr}, {"Data", data},   {"Status", false},   {"ActionCode", 0}};
+    json rpc = {{"Type", "RPC"},      {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
+                {"Message", nullptr}, {"Data", data},      {"Status", false},    {"ActionCode", 0}};
     EXPECT_TRUE(client.Call("OnRequestEvent", rpc.dump()).ok());
     auto answer = client.Expect("EventResponse");
     EXPECT_TRUE(answer.ok()) << method;
@@ -85,7 +86,10 @@ TEST_F(TablesAndContent, EveryProcedureAnswersWhatTheAppReads) {
   auto message = [](const char* text) { return [text](const json& a) { EXPECT_EQ(a["Message"], text); }; };
 
   const std::vector<ProcedureCase> cases = {
-      {"contact data and switches", "getcontactusdata", {{"AppVer", "2.3"}, {"Platform", "Android"}}, true,
+      {"contact data and switches",
+       "getcontactusdata",
+       {{"AppVer", "2.3"}, {"Platform", "Android"}},
+       true,
        [&](const json& a) {
          EXPECT_EQ(a["Data"]["BaseUrl"], base);
          EXPECT_EQ(a["Data"]["IsAddCoinVisible"], false);  // cash features are off by default
@@ -112,65 +116,127 @@ TEST_F(TablesAndContent, EveryProcedureAnswersWhatTheAppReads) {
        }},
       {"no notice yet", "notice", json::object(), true,
        [](const json& a) { EXPECT_EQ(a["Data"]["Msg"], "There is no notice at the moment."); }},
-      {"no headlines yet", "getheadlines", {{"UserId", kAlice.user_id}}, true,
+      {"no headlines yet",
+       "getheadlines",
+       {{"UserId", kAlice.user_id}},
+       true,
        [](const json& a) { EXPECT_EQ(a["Data"], json::array()); }},
-      {"no advertisement", "getadv", {{"UserId", kAlice.user_id}}, true, [](const json& a) { EXPECT_TRUE(a["Data"].is_null()); }},
-      {"stakes of a two-player lobby", "getonlinegamebetlist",
-       {{"UserId", kAlice.user_id}, {"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}, {"AppType", "NORMAL"}}, true,
+      {"no advertisement",
+       "getadv",
+       {{"UserId", kAlice.user_id}},
+       true,
+       [](const json& a) { EXPECT_TRUE(a["Data"].is_null()); }},
+      {"stakes of a two-player lobby",
+       "getonlinegamebetlist",
+       {{"UserId", kAlice.user_id}, {"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}, {"AppType", "NORMAL"}},
+       true,
        [](const json& a) {
          ASSERT_EQ(a["Data"].size(), 6u);
-         EXPECT_EQ(a["Data"][0], json({{"BetId", "ONLINE_CLASSIC_2_10"}, {"WinAmt", "18"}, {"BetAmt", 10}, {"OnlinePlayer", "0"}}));
+         EXPECT_EQ(a["Data"][0], json({{"BetId", "ONLINE_CLASSIC_2_10"},
+                                       {"WinAmt", "18"},
+                                       {"BetAmt", 10},
+                                       {"OnlinePlayer", "0"}}));
          EXPECT_EQ(a["Data"][5]["BetAmt"], 500);
        }},
-      {"four players share a bigger prize", "getonlinegamebetlist",
-       {{"UserId", kAlice.user_id}, {"Lobby", "ONLINE_QUICK_4"}, {"Players", 4}, {"AppType", "NORMAL"}}, true,
+      {"four players share a bigger prize",
+       "getonlinegamebetlist",
+       {{"UserId", kAlice.user_id}, {"Lobby", "ONLINE_QUICK_4"}, {"Players", 4}, {"AppType", "NORMAL"}},
+       true,
        [](const json& a) { EXPECT_EQ(a["Data"][1]["WinAmt"], "90"); }},
-      {"the GOLD edition has its own stakes", "getonlinegamebetlist",
-       {{"UserId", kAlice.user_id}, {"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}, {"AppType", "GOLD"}}, true,
+      {"the GOLD edition has its own stakes",
+       "getonlinegamebetlist",
+       {{"UserId", kAlice.user_id}, {"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}, {"AppType", "GOLD"}},
+       true,
        [](const json& a) { EXPECT_EQ(a["Data"][0]["BetAmt"], 100); }},
-      {"private stakes with the seat count from the lobby", "getonlinegamebetlist",
-       {{"UserId", kAlice.user_id}, {"Lobby", "PRIVATE_CLASSIC_3"}, {"Players", 0}, {"AppType", "NORMAL"}}, true,
+      {"private stakes with the seat count from the lobby",
+       "getonlinegamebetlist",
+       {{"UserId", kAlice.user_id}, {"Lobby", "PRIVATE_CLASSIC_3"}, {"Players", 0}, {"AppType", "NORMAL"}},
+       true,
        [](const json& a) { EXPECT_EQ(a["Data"][0]["WinAmt"], "27"); }},
-      {"an unknown lobby", "getonlinegamebetlist", {{"Lobby", "ONLINE_CLASSIC_9"}, {"AppType", "NORMAL"}}, false,
+      {"an unknown lobby",
+       "getonlinegamebetlist",
+       {{"Lobby", "ONLINE_CLASSIC_9"}, {"AppType", "NORMAL"}},
+       false,
        message("There are no tables of that kind.")},
-      {"an unknown edition", "getonlinegamebetlist", {{"Lobby", "ONLINE_CLASSIC_2"}, {"AppType", "PLATINUM"}}, false, nullptr},
-      {"a private table", "createpvttable", {{"UserId", kAlice.user_id}, {"BetAmount", 50.0}, {"Players", 4}}, true,
+      {"an unknown edition",
+       "getonlinegamebetlist",
+       {{"Lobby", "ONLINE_CLASSIC_2"}, {"AppType", "PLATINUM"}},
+       false,
+       nullptr},
+      {"a private table",
+       "createpvttable",
+       {{"UserId", kAlice.user_id}, {"BetAmount", 50.0}, {"Players", 4}},
+       true,
        [](const json& a) {
          const std::string code = a["Data"]["TblId"];
          EXPECT_EQ(code.size(), 10u);
          EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
          EXPECT_NE(code[0], '0');
        }},
-      {"a private table without a stake", "createpvttable", {{"BetAmount", 0}, {"Players", 2}}, false,
+      {"a private table without a stake",
+       "createpvttable",
+       {{"BetAmount", 0}, {"Players", 2}},
+       false,
        message("Please select your bet amount!")},
-      {"a stake the server does not offer", "createpvttable", {{"BetAmount", 33}, {"Players", 2}}, false,
+      {"a stake the server does not offer",
+       "createpvttable",
+       {{"BetAmount", 33}, {"Players", 2}},
+       false,
        message("Please select your bet amount!")},
       {"a fractional stake", "createpvttable", {{"BetAmount", 10.5}, {"Players", 2}}, false, nullptr},
-      {"five seats", "createpvttable", {{"BetAmount", 10}, {"Players", 5}}, false, message("A private table has 2, 3 or 4 seats.")},
-      {"no unfinished game", "currentgame", {{"UserId", kAlice.user_id}}, true,
+      {"five seats",
+       "createpvttable",
+       {{"BetAmount", 10}, {"Players", 5}},
+       false,
+       message("A private table has 2, 3 or 4 seats.")},
+      {"no unfinished game",
+       "currentgame",
+       {{"UserId", kAlice.user_id}},
+       true,
        [](const json& a) { EXPECT_TRUE(a["Data"].is_null()); }},
       {"players online", "getonlineplayers", nullptr, true,
-       [](const json& a) { EXPECT_EQ(a["Data"], json({{"Classic", "0"}, {"OneGoti", "0"}})); }},
-      {"an empty month", "getleaderboardlist", {{"UserId", kAlice.user_id}, {"Time", "CurrentMonth"}}, true,
+       [](const json& a) {
+         EXPECT_EQ(a["Data"], json({{"Classic", "0"}, {"OneGoti", "0"}}));
+       }},
+      {"an empty month",
+       "getleaderboardlist",
+       {{"UserId", kAlice.user_id}, {"Time", "CurrentMonth"}},
+       true,
        [](const json& a) {
          EXPECT_EQ(a["Method"], "getleaderboardlist");
          EXPECT_EQ(a["Data"]["LeaderBoardData"], json::array());
          EXPECT_FALSE(a["Data"]["Rules"].get<std::string>().empty());
        }},
-      {"last month answers under its own name", "getleaderboardlist", {{"UserId", kAlice.user_id}, {"Time", "LastMonth"}}, true,
+      {"last month answers under its own name",
+       "getleaderboardlist",
+       {{"UserId", kAlice.user_id}, {"Time", "LastMonth"}},
+       true,
        [](const json& a) {
          EXPECT_EQ(a["Method"], "getleaderboardlistprevious");
          EXPECT_EQ(a["Data"], json::array());
        }},
       {"a period that is none", "getleaderboardlist", {{"Time", "NextYear"}}, false, nullptr},
-      {"no wins yet", "getgamewindetails", {{"UserId", kAlice.user_id}, {"WinType", "TWO_PLAYER"}}, true,
+      {"no wins yet",
+       "getgamewindetails",
+       {{"UserId", kAlice.user_id}, {"WinType", "TWO_PLAYER"}},
+       true,
        [](const json& a) { EXPECT_EQ(a["Data"], json::array()); }},
       {"wins of no kind", "getgamewindetails", {{"WinType", "EIGHT_PLAYER"}}, false, nullptr},
-      {"a push token", "updatefcmtoken", {{"UserId", kAlice.user_id}, {"DeviceId", "d1"}, {"DeviceToken", "tok-1"}}, true, nullptr},
-      {"a push token replaced", "updatefcmtoken", {{"UserId", kAlice.user_id}, {"DeviceId", "d1"}, {"DeviceToken", "tok-2"}}, true,
+      {"a push token",
+       "updatefcmtoken",
+       {{"UserId", kAlice.user_id}, {"DeviceId", "d1"}, {"DeviceToken", "tok-1"}},
+       true,
+       nullptr},
+      {"a push token replaced",
+       "updatefcmtoken",
+       {{"UserId", kAlice.user_id}, {"DeviceId", "d1"}, {"DeviceToken", "tok-2"}},
+       true,
        nullptr},
       {"a push token without a device", "updatefcmtoken", {{"DeviceToken", "tok"}}, false, nullptr},
-      {"another user's name in the request", "getgamewindetails", {{"UserId", kBob.user_id}, {"WinType", "TWO_PLAYER"}}, false,
+      {"another user's name in the request",
+       "getgamewindetails",
+       {{"UserId", kBob.user_id}, {"WinType", "TWO_PLAYER"}},
+       false,
        nullptr},
   };
   for (const auto& c : cases) {
@@ -200,8 +266,9 @@ TEST_F(TablesAndContent, EveryProcedureAnswersWhatTheAppReads) {
 TEST_F(TablesAndContent, ProceduresOfPlayersNeedALogin) {
   auto stranger = Client();
   ASSERT_TRUE(stranger->Connect().ok());
-  for (const char* method : {"notice", "getheadlines", "getonlinegamebetlist", "createpvttable", "currentgame",
-                             "getonlineplayers", "getleaderboardlist", "getgamewindetails", "updatefcmtoken", "getadv"}) {
+  for (const char* method :
+       {"notice", "getheadlines", "getonlinegamebetlist", "createpvttable", "currentgame", "getonlineplayers",
+        "getleaderboardlist", "getgamewindetails", "updatefcmtoken", "getadv"}) {
     SCOPED_TRACE(method);
     json answer = Ask(*stranger, method, json::object());
     EXPECT_EQ(answer["Status"], false);
@@ -227,11 +294,18 @@ TEST_F(TablesAndContent, RoomCodesAreUniqueAndCappedPerUser) {
 TEST_F(TablesAndContent, SeatedPlayersAreCountedByLobbyAndMode) {
   auto alice = SignIn(kAlice);
   auto bob = SignIn(kBob);
-  json options = {{"MaxPlayers", 4}, {"PlayerTtl", 120}, {"EmptyRoomTtl", 360},
-                  {"CustomRoomProperties", {{"TableInfo", "{}"}}}, {"PlayerProperties", {{"profile", "{}"}}}};
+  json options = {{"MaxPlayers", 4},
+                  {"PlayerTtl", 120},
+                  {"EmptyRoomTtl", 360},
+                  {"CustomRoomProperties", {{"TableInfo", "{}"}}},
+                  {"PlayerProperties", {{"profile", "{}"}}}};
   auto join = [&](HubTestClient& client, const char* lobby, const char* room) {
-    json request = {{"lobby", lobby}, {"roomName", room}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "True"},
-                    {"roomOptions", options.dump()}, {"Method", "1"}};
+    json request = {{"lobby", lobby},
+                    {"roomName", room},
+                    {"Plugin", "LudoPlugin"},
+                    {"IsPublicRoom", "True"},
+                    {"roomOptions", options.dump()},
+                    {"Method", "1"}};
     ASSERT_TRUE(client.Call("JoinRoom", request.dump()).ok());
     ASSERT_TRUE(client.Expect("OnRoomJoined").ok());
   };
@@ -239,7 +313,8 @@ TEST_F(TablesAndContent, SeatedPlayersAreCountedByLobbyAndMode) {
   join(*bob, "ONLINE_QUICK_4_10", "ONLINE_QUICK_10");
 
   EXPECT_EQ(Ask(*alice, "getonlineplayers", nullptr)["Data"], json({{"Classic", "1"}, {"OneGoti", "1"}}));
-  json stakes = Ask(*alice, "getonlinegamebetlist", {{"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}, {"AppType", "NORMAL"}});
+  json stakes = Ask(*alice, "getonlinegamebetlist",
+                    {{"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}, {"AppType", "NORMAL"}});
   EXPECT_EQ(stakes["Data"][0]["OnlinePlayer"], "0");  // stake 10
   EXPECT_EQ(stakes["Data"][1]["OnlinePlayer"], "1");  // stake 25
 }
@@ -255,8 +330,12 @@ TEST_F(TablesAndContent, LeaderboardsAndWinsComeFromFinishedGames) {
 
   json current = Ask(*alice, "getleaderboardlist", {{"Time", "CurrentMonth"}});
   ASSERT_EQ(current["Data"]["LeaderBoardData"].size(), 2u);
-  EXPECT_EQ(current["Data"]["LeaderBoardData"][0],
-            json({{"UserId", "u-carol"}, {"Name", "Carol"}, {"Rank", "1"}, {"Points", "15"}, {"Pic", ""}, {"MobNo", "90XXXXXX01"}}));
+  EXPECT_EQ(current["Data"]["LeaderBoardData"][0], json({{"UserId", "u-carol"},
+                                                         {"Name", "Carol"},
+                                                         {"Rank", "1"},
+                                                         {"Points", "15"},
+                                                         {"Pic", ""},
+                                                         {"MobNo", "90XXXXXX01"}}));
   EXPECT_EQ(current["Data"]["LeaderBoardData"][1]["Points"], "10");
 
   json previous = Ask(*alice, "getleaderboardlist", {{"Time", "LastMonth"}});
@@ -275,8 +354,13 @@ TEST_F(TablesAndContent, LeaderboardsAndWinsComeFromFinishedGames) {
   ASSERT_TRUE(bob->Expect("OnConnectUser").ok());
   json wins = Ask(*bob, "getgamewindetails", {{"WinType", "TWO_PLAYER"}});
   ASSERT_EQ(wins["Data"].size(), 2u);
-  EXPECT_EQ(wins["Data"][0], json({{"Game", "2 Player"}, {"UserId", "u-bob"}, {"Bet", "50"}, {"WinRank", "1"},
-                                   {"WinAmt", "18"}, {"Date", "10/01/2027"}, {"WinDate", "10/01/2027"}}));
+  EXPECT_EQ(wins["Data"][0], json({{"Game", "2 Player"},
+                                   {"UserId", "u-bob"},
+                                   {"Bet", "50"},
+                                   {"WinRank", "1"},
+                                   {"WinAmt", "18"},
+                                   {"Date", "10/01/2027"},
+                                   {"WinDate", "10/01/2027"}}));
   EXPECT_EQ(wins["Data"][1]["WinAmt"], "18.50");
   EXPECT_EQ(Ask(*bob, "getgamewindetails", {{"WinType", "FOUR_PLAYER"}})["Data"], json::array());
 }
@@ -299,10 +383,12 @@ TEST_F(TablesAndContent, NoticeHeadlinesAndBannersFollowTheStore) {
   json pushed = json::parse(banners->plain);
   EXPECT_EQ(pushed["Method"], "banner_list");
   EXPECT_EQ(pushed["Status"], true);
-  EXPECT_EQ(pushed["Data"], json::parse(R"([{"Id":"1","Url":"https://example.org/a","Img":"https://example.org/a.png"}])"));
+  EXPECT_EQ(pushed["Data"],
+            json::parse(R"([{"Id":"1","Url":"https://example.org/a","Img":"https://example.org/a.png"}])"));
 
   EXPECT_EQ(Ask(*alice, "notice", json::object())["Data"]["Msg"], "Tournament on Sunday");
-  EXPECT_EQ(Ask(*alice, "getheadlines", json::object())["Data"], json::parse(R"([{"Headlines":"first"},{"Headlines":"second"}])"));
+  EXPECT_EQ(Ask(*alice, "getheadlines", json::object())["Data"],
+            json::parse(R"([{"Headlines":"first"},{"Headlines":"second"}])"));
 }
 
 TEST_F(TablesAndContent, NoBannersNoPush) {
@@ -328,8 +414,8 @@ TEST_F(TablesAndContent, DisableFromTheAdminCommandLogsTheUserOut) {
   if (!bin) GTEST_SKIP() << "LUDO_BIN_DIR is not set";
   auto alice = SignIn(kAlice);
   auto bob = SignIn(kBob);
-  const std::string command = std::string(bin) + "/ludo-server admin --data-dir '" + (dir_.path() / "data").string() +
-                              "' disable " + kAlice.user_id + " >/dev/null";
+  const std::string command = std::string(bin) + "/ludo-server admin --data-dir '" +
+                              (dir_.path() / "data").string() + "' disable " + kAlice.user_id + " >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   auto logout = alice->Expect("EventResponse");
@@ -379,7 +465,8 @@ server::CommandLine ParseServer(std::vector<std::string> args) {
 TEST(ContentOptions, CashFeaturesStakesAndContactsFromTheCommandLineAndTheConfig) {
   TempDir dir;
   const auto config = (dir.path() / "server.conf").string();
-  std::ofstream(config) << "cash-features = true\nbet-amounts = \"5,15\"\nsupport-contact = \"+91 1800 000 000\"\n";
+  std::ofstream(config)
+      << "cash-features = true\nbet-amounts = \"5,15\"\nsupport-contact = \"+91 1800 000 000\"\n";
   auto from_config = ParseServer({"--config", config});
   ASSERT_TRUE(from_config.options);
   const auto& settings = from_config.options->settings;
@@ -392,7 +479,8 @@ TEST(ContentOptions, CashFeaturesStakesAndContactsFromTheCommandLineAndTheConfig
   auto defaults = ParseServer({"--config", empty});
   ASSERT_TRUE(defaults.options);
   EXPECT_FALSE(defaults.options->settings.cash_features);
-  EXPECT_EQ(defaults.options->settings.tables.bet_amounts, (std::vector<std::int64_t>{10, 25, 50, 100, 250, 500}));
+  EXPECT_EQ(defaults.options->settings.tables.bet_amounts,
+            (std::vector<std::int64_t>{10, 25, 50, 100, 250, 500}));
   auto flag = ParseServer({"--config", empty, "--cash-features", "--bet-amounts", "1,2,3"});
   ASSERT_TRUE(flag.options);
   EXPECT_TRUE(flag.options->settings.cash_features);

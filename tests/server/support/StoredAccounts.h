@@ -19,7 +19,8 @@ struct StoredAccount {
   std::string guid;  // the session id a client presents in "ConnectUser"
 };
 
-inline void StoreAccount(const std::filesystem::path& database_file, const StoredAccount& account, std::int64_t created_at = 1) {
+inline void StoreAccount(const std::filesystem::path& database_file, const StoredAccount& account,
+                         std::int64_t created_at = 1) {
   auto db = server::Database::Open(database_file);
   ASSERT_TRUE(db.ok()) << db.error().message;
   server::Account a;

@@ -125,8 +125,11 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
         s.hub->Push(connection, method, std::move(answer));
       });
   s.content->Register(s.procedures);
-  s.hub->on_connection_user = [&s](const std::string& connection, const std::string&) { s.content->OnLoggedIn(connection); };
-  s.admin_requests = std::make_unique<AdminRequests>(s.io, *s.database, [&s](const std::string& user) { s.accounts->DisableUser(user); });
+  s.hub->on_connection_user = [&s](const std::string& connection, const std::string&) {
+    s.content->OnLoggedIn(connection);
+  };
+  s.admin_requests =
+      std::make_unique<AdminRequests>(s.io, *s.database, [&s](const std::string& user) { s.accounts->DisableUser(user); });
   s.hub->procedures = [&s](ProcedureCall call, AnswerFn answer) { s.procedures.Dispatch(std::move(call), std::move(answer)); };
   s.hub->check_session = [&s](const records::Actor& actor, std::function<void(bool)> done) {
     s.accounts->CheckSession(actor.UserId.value_or(""), actor.Guid.value_or(""), std::move(done));

@@ -82,7 +82,7 @@ struct ContentSettings {
   std::string leaderboard_rules =
       "Every finished online game earns points: a win earns the most. The player with the most points "
       "at the end of the month wins the month.";
-  std::string leaderboard_image;  // banner picture of the current month
+  std::string leaderboard_image;        // banner picture of the current month
   std::string leaderboard_prize_image;  // prize picture of the last month
   std::string ad_url;                   // "getadv"; empty: no advertisement
 };

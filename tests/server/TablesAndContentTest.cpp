@@ -319,6 +319,35 @@ TEST_F(TablesAndContent, SeatedPlayersAreCountedByLobbyAndMode) {
   EXPECT_EQ(stakes["Data"][1]["OnlinePlayer"], "1");  // stake 25
 }
 
+TEST_F(TablesAndContent, APrivateTableCodeNamesTheRoomFriendsJoin) {
+  auto host = SignIn(kAlice);
+  auto friend_ = SignIn(kBob);
+  json created = Ask(*host, "createpvttable", {{"BetAmount", 25}, {"Players", 2}});
+  ASSERT_EQ(created["Status"], true);
+  const std::string code = created["Data"]["TblId"];
+  json options = {{"MaxPlayers", 2},
+                  {"PlayerTtl", 120},
+                  {"EmptyRoomTtl", 360},
+                  {"CustomRoomProperties", {{"TableInfo", "{}"}}},
+                  {"PlayerProperties", {{"profile", "{}"}}}};
+  auto request = [&](const char* method) {
+    return json({{"lobby", "PRIVATE"},
+                 {"roomName", code},
+                 {"Plugin", "LudoPlugin"},
+                 {"IsPublicRoom", "False"},
+                 {"roomOptions", options.dump()},
+                 {"Method", method}})
+        .dump();
+  };
+  ASSERT_TRUE(host->Call("JoinRoom", request("1")).ok());
+  auto room = host->Expect("OnRoomJoined");
+  ASSERT_TRUE(room.ok());
+  ASSERT_TRUE(friend_->Call("JoinRoom", request("1")).ok());
+  auto joined = friend_->Expect("OnRoomJoined");
+  ASSERT_TRUE(joined.ok());
+  EXPECT_EQ(json::parse(joined->plain)["RoomId"], json::parse(room->plain)["RoomId"]);
+}
+
 TEST_F(TablesAndContent, LeaderboardsAndWinsComeFromFinishedGames) {
   StoreAccount(DatabaseFile(), kBob, 2);
   StoreAccount(DatabaseFile(), {"u-carol", "9000000001", "Carol", "0f0e0d0c-aaaa-4bbb-8ccc-333333333333"}, 3);

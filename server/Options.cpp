@@ -6,6 +6,7 @@
 
 #include "base/Paths.h"
 #include "base/Version.h"
+#include "server/ContentOptions.h"
 
 namespace ludo::server {
 namespace {
@@ -42,7 +43,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 
   app.add_option("--listen", listen, "Address and port to listen on (port 0 picks a free one)")->capture_default_str();
   app.add_option("--data-dir", data_dir, "Folder of the database and the uploads")->capture_default_str();
-  app.add_option("--key-file", key_file, "File holding the 32-character envelope key")->required()->check(CLI::ExistingFile);
+  app.add_option("--key-file", key_file,
+                 "File holding the 32-character envelope key (default: <data-dir>/hub.key, made on the first start)")
+      ->check(CLI::ExistingFile);
+  auto& accounts = options.settings.accounts;
+  app.add_flag("--google-registration", accounts.google_registration,
+               "Accept registration by e-mail address alone (the address is not proven)");
+  app.add_flag("--cash-features", options.settings.cash_features,
+               "Offer the shop, withdrawals, documents and gifts (needs a real payment service)");
+  AddContentOptions(app, options.settings);
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
   app.add_option("--public-base-url", options.settings.public_base_url,
                  "Base of picture addresses, e.g. https://play.example.org (default: the listening address)");

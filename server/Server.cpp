@@ -15,8 +15,16 @@
 #include "server/hub/EventHub.h"
 #include "server/net/HttpServer.h"
 #include "server/rooms/Rooms.h"
+#include "server/services/AccountService.h"
+#include "server/services/AdminRequests.h"
+#include "server/services/ContentService.h"
+#include "server/services/Outbox.h"
+#include "server/services/ProcedureRegistry.h"
+#include "server/services/TableService.h"
 #include "server/store/DatabaseWorker.h"
+#include "server/util/KeyFile.h"
 #include "server/util/LogLimiter.h"
+#include "server/util/WorkPool.h"
 
 namespace ludo::server {
 
@@ -25,9 +33,17 @@ struct Server::Impl {
   boost::asio::io_context io;
   LogLimiter store_errors{std::chrono::minutes(1), 10};  // used on the database thread only
   std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
+  std::unique_ptr<WorkPool> slow;
+  std::unique_ptr<FileOutbox> outbox;
   std::unique_ptr<HubEndpoint> endpoint;
   std::unique_ptr<Rooms> rooms;
   std::unique_ptr<EventHub> hub;
+  std::unique_ptr<Services> services;
+  ProcedureRegistry procedures;
+  std::unique_ptr<AccountService> accounts;
+  std::unique_ptr<TableService> tables;
+  std::unique_ptr<ContentService> content;
+  std::unique_ptr<AdminRequests> admin_requests;
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
@@ -55,19 +71,24 @@ std::uint16_t Server::port() const { return impl_ ? impl_->port : 0; }
 Result<std::uint16_t> Server::Start(ServerOptions options) {
   if (impl_) return Fail("the server is already running");
   auto impl = std::make_unique<Impl>();
+  if (options.data_dir.empty()) return Fail("no data folder given");
+  if (!paths::EnsurePrivateDir(options.data_dir)) return Fail("cannot create the data folder " + options.data_dir.string());
   if (!options.key) {
-    auto key = envelope::Key::FromFile(options.key_file);
+    auto key = options.key_file.empty() ? LoadOrMakeKeyFile(options.data_dir / "hub.key") : envelope::Key::FromFile(options.key_file);
     if (!key) return key.error();
     options.key = *key;
   }
-  if (options.data_dir.empty()) return Fail("no data folder given");
-  if (!paths::EnsurePrivateDir(options.data_dir)) return Fail("cannot create the data folder " + options.data_dir.string());
+  if (!options.wall_clock)
+    options.wall_clock = [] { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); };
   auto database = Database::Open(options.data_dir / "ludo-server.db", options.database_busy_timeout);
   if (!database) return database.error();
   impl->options = std::move(options);
   Impl& s = *impl;
   s.database = std::make_unique<DatabaseWorker>(std::move(*database),
                                                 [&s](DatabaseWorker::Task task) { boost::asio::post(s.io, std::move(task)); });
+
+  s.slow = std::make_unique<WorkPool>(2, [&s](WorkPool::Task task) { boost::asio::post(s.io, std::move(task)); });
+  s.outbox = std::make_unique<FileOutbox>(s.options.data_dir / "outbox.jsonl");
 
   auto now = [] { return Clock::now(); };
   s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now, s.options.hub_limits);
@@ -90,9 +111,33 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   };
   // Asked for by the hub from inside a call, so it runs after the call has returned.
   s.hub->close_connection = [&s](const std::string& id) { boost::asio::post(s.io, [&s, id] { s.endpoint->End(id); }); };
+  s.services = std::make_unique<Services>(
+      Services{s.options.settings, *s.database, *s.outbox, *s.hub, *s.slow, s.options.wall_clock});
+  s.accounts = std::make_unique<AccountService>(*s.services);
+  s.accounts->Register(s.procedures);
+  s.tables = std::make_unique<TableService>(*s.services, *s.rooms);
+  s.tables->Register(s.procedures);
+  s.content = std::make_unique<ContentService>(
+      *s.services, [&s] { return s.api->PublicBase(); },
+      [&s](const std::string& connection, const std::string& method, ProcedureAnswer answer) {
+        s.hub->Push(connection, method, std::move(answer));
+      });
+  s.content->Register(s.procedures);
+  s.hub->on_connection_user = [&s](const std::string& connection, const std::string&) {
+    s.content->OnLoggedIn(connection);
+  };
+  s.admin_requests =
+      std::make_unique<AdminRequests>(s.io, *s.database, [&s](const std::string& user) { s.accounts->DisableUser(user); });
+  s.hub->procedures = [&s](ProcedureCall call, AnswerFn answer) { s.procedures.Dispatch(std::move(call), std::move(answer)); };
+  s.hub->check_session = [&s](const records::Actor& actor, std::function<void(bool)> done) {
+    s.accounts->CheckSession(actor.UserId.value_or(""), actor.Guid.value_or(""), std::move(done));
+  };
   s.endpoint->AddHub(*s.hub);
   const HttpLimits& limits = s.options.http_limits;
   s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads", limits.max_upload_body);
+  s.api->SetSessionCheck([&s](const std::string& user, const std::string& guid, std::function<void(bool)> done) {
+    s.accounts->CheckSession(user, guid, std::move(done));
+  });
   s.http = std::make_unique<HttpServer>(
       s.io, limits,
       [&s](const HttpRequest& request) {
@@ -120,6 +165,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
     log::Warn("server: listening on every address without --public-base-url; picture addresses name {}", address);
   s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);
   s.ScheduleTick();
+  s.admin_requests->Start();
   s.thread = std::thread([&s] {
     try {
       s.io.run();
@@ -132,12 +178,19 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   return impl_->port;
 }
 
+void Server::DisableUser(const std::string& user_id) {
+  if (!impl_) return;
+  Impl& s = *impl_;
+  boost::asio::post(s.io, [&s, user_id] { s.accounts->DisableUser(user_id); });
+}
+
 void Server::Stop() {
   if (!impl_) return;
   Impl& s = *impl_;
   auto finished = s.finished.get_future();
   boost::asio::post(s.io, [&s] {
     s.ticker->cancel();
+    s.admin_requests->Stop();
     s.endpoint->CloseAll();
     s.http->Close();
   });

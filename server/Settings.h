@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "envelope/Key.h"
 #include "server/net/HttpLimits.h"
@@ -41,6 +43,62 @@ struct UploadLimits {
   std::uint64_t bytes_per_day = 200ull * 1024 * 1024;  // bytes received in 24 hours
 };
 
+// Accounts and their PINs.
+struct AccountSettings {
+  // "registeruser" with an e-mail address only proves nothing; refused unless switched on.
+  bool google_registration = false;
+  // Argon2id cost of a PIN hash (libsodium crypto_pwhash): passes and memory in bytes.
+  unsigned long long pin_hash_ops = 2;
+  std::size_t pin_hash_memory = 32ull * 1024 * 1024;
+};
+
+// What "getcontactusdata" tells the app: support contacts, links and feature switches.
+struct ContactSettings {
+  std::string contact_us;
+  std::string about_us;
+  std::string email;
+  std::string facebook;
+  std::string twitter;
+  std::string instagram;
+  std::string support_contact;
+  std::string terms_url;
+  std::string privacy_policy_url;
+  std::string game_rule_url;
+  std::string website;
+  std::string share_link;
+  std::string brand_name = "Ludo Vemba";
+  int bonus = 0;
+  bool leaderboard_visible = true;
+};
+
+// Texts the server shows every player, and the pictures of the leaderboard.
+struct ContentSettings {
+  ContactSettings contact;
+  std::string classic_rules =
+      "Roll a six to bring a pawn out. Move every pawn around the board into the home column; a pawn "
+      "landing on an opponent's pawn outside a safe star sends it home. The first player home with all "
+      "four pawns wins.";
+  std::string quick_rules =
+      "The same board with one pawn each: the first player to bring a single pawn home wins.";
+  std::string leaderboard_rules =
+      "Every finished online game earns points: a win earns the most. The player with the most points "
+      "at the end of the month wins the month.";
+  std::string leaderboard_image;        // banner picture of the current month
+  std::string leaderboard_prize_image;  // prize picture of the last month
+  std::string ad_url;                   // "getadv"; empty: no advertisement
+};
+
+// The stakes the tables offer, in whole coins. A table's prize is the stakes of all seats less
+// the house's share.
+struct TableSettings {
+  std::vector<std::int64_t> bet_amounts{10, 25, 50, 100, 250, 500};
+  std::vector<std::int64_t> gold_bet_amounts{100, 250, 500, 1000, 2500, 5000};  // the GOLD edition
+  int house_percent = 10;
+  // How long a private table's code stays reserved for its room.
+  std::int64_t private_code_seconds = 3600;
+  std::size_t private_codes_per_user = 10;  // codes one user may hold at once
+};
+
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
@@ -51,13 +109,19 @@ struct ServerSettings {
   std::string public_base_url;
   std::size_t max_rooms_per_user = 4;  // rooms one user may have created and still open
   UploadLimits uploads;
+  AccountSettings accounts;
+  // Shop, withdrawal, documents and gifts: off unless the operator runs a real cash service.
+  bool cash_features = false;
+  ContentSettings content;
+  TableSettings tables;
 };
 
 struct ServerOptions {
   std::string listen_address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path data_dir;
-  std::filesystem::path key_file;    // read at start unless `key` is given
+  // Read at start unless `key` is given; empty: <data_dir>/hub.key, made on the first start.
+  std::filesystem::path key_file;
   std::optional<envelope::Key> key;  // for embedding: a key already loaded
   // TLS on the listener when both are given (PEM files: the certificate chain and its key).
   std::filesystem::path tls_certificate_file;
@@ -70,6 +134,8 @@ struct ServerOptions {
   HttpLimits http_limits;
   // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
   RoomPluginFactory room_plugins;
+  // Wall-clock time in Unix seconds (code expiry, throttles, records); empty: the system clock.
+  std::function<std::int64_t()> wall_clock;
 };
 
 }  // namespace ludo::server

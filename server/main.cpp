@@ -1,13 +1,20 @@
 // ludo-server: serves the hub and the HTTP endpoints until SIGINT or SIGTERM.
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Log.h"
 #include "server/Options.h"
+#include "server/admin/AdminCommand.h"
 #include "server/Server.h"
 #include "server/util/DescriptorLimit.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "admin")
+    return ludo::server::admin::RunAdmin(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+
   auto command_line = ludo::server::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!command_line.options) return command_line.exit_code;
 

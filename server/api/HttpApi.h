@@ -5,8 +5,8 @@
 //
 // Database work runs on the database worker; such answers are held by the socket layer until
 // the work is done. Uploads are decided by their head before any body byte is read: the caller
-// names itself with the query parameter "UserId" (the form's UserId must say the same), must be
-// a known user within their upload quota, and the body streams to a private temporary file that
+// names itself with the query parameters "UserId" and "Guid" (its current session id; the form's
+// UserId and Guid must say the same), must be logged in and within their upload quota, and the body streams to a private temporary file that
 // is removed whatever happens. Picture addresses use the configured public address, else the
 // address the server listens on, never the request's Host header.
 #include <filesystem>
@@ -28,6 +28,11 @@ class HttpApi {
   // Where the server listens, e.g. "http://127.0.0.1:8080": the base of picture addresses when
   // no public address is configured.
   void SetListenBase(std::string base) { listen_base_ = std::move(base); }
+  // The configured public address, or the listening one; without a trailing "/".
+  std::string PublicBase() const;
+  // Whether a Guid is the user's current session; `done` runs on the I/O thread. Unset: never.
+  using SessionCheck = std::function<void(const std::string& user_id, const std::string& guid, std::function<void(bool)> done)>;
+  void SetSessionCheck(SessionCheck check) { check_session_ = std::move(check); }
 
   EndpointReply Handle(const HttpRequest& request);
   // The upload gate of the socket layer.
@@ -41,7 +46,6 @@ class HttpApi {
   EndpointReply UpdateDeviceInfo(const HttpRequest& request);
   HttpResponse StoredPicture(const std::string& path);
   EndpointReply StoreUpload(std::shared_ptr<Upload> upload);
-  std::string PublicBase() const;
 
   const ServerSettings& settings_;
   DatabaseWorker& database_;
@@ -49,6 +53,7 @@ class HttpApi {
   std::size_t max_upload_body_;
   std::shared_ptr<UploadQuota> quota_;
   std::string listen_base_;
+  SessionCheck check_session_;
 };
 
 }  // namespace ludo::server

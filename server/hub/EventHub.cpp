@@ -61,9 +61,10 @@ HubCallResult EventHub::Invoke(const std::string& connection_id, std::string_vie
   if (name.empty() || args.size() != 1) return {false, {}};
   if (closing_.count(connection_id)) return {};
   if (!args[0].is_string()) return {true, "The argument must be an envelope text."};
+  open_.insert(connection_id);
 
   const std::string user = UserOf(connection_id);
-  if (name != "ConnectUser" && user.empty()) {
+  if (name != "ConnectUser" && name != "OnRequestEvent" && user.empty()) {
     // Refused before the envelope is opened, so the answer says nothing about what it holds.
     LogBadInput("a call from a connection with no user");
     if (name == "JoinRoom" || name == "ReJoinRoom") RoomReply(connection_id, "OnRoomJoinFailed", "Connect the user first.", nullptr);
@@ -132,11 +133,49 @@ bool EventHub::ConnectUser(const std::string& connection_id, const std::string& 
   }
   const std::string& user = *actor->UserId;
   const std::string bound = UserOf(connection_id);
-  if (!bound.empty() && bound != user) {
-    // A connection speaks for one user for its whole life.
-    LogBadInput("a connection bound to one user connecting another");
+  if (bound == user) {
+    Connected(connection_id, *actor);
+    return true;
+  }
+  if (!bound.empty() || !actor->Guid || actor->Guid->empty() || !check_session) {
+    // A connection speaks for one user for its whole life, and a stranger's id proves nothing.
+    LogBadInput(bound.empty() ? "a connect-user without a session" : "a connection bound to one user connecting another");
     Reply(connection_id, "OnConnectUserFailed", "{}");
     return true;
+  }
+  check_session(*actor, [this, connection_id, actor = *actor](bool valid) {
+    if (!open_.count(connection_id) || closing_.count(connection_id)) return;  // gone meanwhile
+    const std::string now_bound = UserOf(connection_id);
+    if (!valid || (!now_bound.empty() && now_bound != *actor.UserId)) {
+      LogBadInput("a connect-user with a session id that is not the user's");
+      Reply(connection_id, "OnConnectUserFailed", "{}");
+      return;
+    }
+    Bind(connection_id, *actor.UserId);
+    Connected(connection_id, actor);
+  });
+  return true;
+}
+
+void EventHub::Connected(const std::string& connection_id, const records::Actor& actor) {
+  if (on_user_connected) on_user_connected(actor);
+  Reply(connection_id, "OnConnectUser", "{}");
+  if (on_connection_user) on_connection_user(connection_id, *actor.UserId);
+}
+
+void EventHub::Bind(const std::string& connection_id, const std::string& user) {
+  if (!open_.count(connection_id) || closing_.count(connection_id)) return;
+  const std::string bound = UserOf(connection_id);
+  if (bound == user) return;
+  if (auto live = live_user_of_.find(connection_id); live != live_user_of_.end()) {
+    auto& connections = live_of_user_[live->second];
+    connections.erase(connection_id);
+    if (connections.empty()) live_of_user_.erase(live->second);
+  }
+  if (!bound.empty()) {
+    // A login as someone else on the same connection: it no longer speaks for the first user.
+    if (auto current = connection_of_user_.find(bound); current != connection_of_user_.end() && current->second == connection_id)
+      connection_of_user_.erase(current);
   }
   auto previous = connection_of_user_.find(user);
   if (previous != connection_of_user_.end() && previous->second != connection_id) {
@@ -145,9 +184,35 @@ bool EventHub::ConnectUser(const std::string& connection_id, const std::string& 
   }
   user_of_connection_[connection_id] = user;
   connection_of_user_[user] = connection_id;
-  if (on_user_connected) on_user_connected(*actor);
-  Reply(connection_id, "OnConnectUser", "{}");
-  return true;
+  live_of_user_[user].insert(connection_id);
+  live_user_of_[connection_id] = user;
+}
+
+void EventHub::LogOut(const std::string& user, const std::string& message) {
+  auto live = live_of_user_.find(user);
+  if (live == live_of_user_.end()) return;
+  records::BaseDataModel out;
+  out.Type = records::RequestType::RPC;
+  out.Method = "n_logout";
+  out.Message = OrNull(message);
+  out.Status = true;
+  const std::string plain = records::WriteMessage(out);
+  const std::set<std::string> connections = std::move(live->second);
+  live_of_user_.erase(live);
+  for (const auto& connection : connections) {
+    live_user_of_.erase(connection);
+    Reply(connection, "EventResponse", plain);
+    if (auto it = user_of_connection_.find(connection); it != user_of_connection_.end() && it->second == user)
+      user_of_connection_.erase(it);
+  }
+  if (auto current = connection_of_user_.find(user); current != connection_of_user_.end()) {
+    connection_of_user_.erase(current);
+    for (Room* room : rooms_.Disconnected(user, now_())) {
+      if (!room->plugin) continue;
+      Context context(*this, *room);
+      room->plugin->OnPlayerDisconnected(context, user);
+    }
+  }
 }
 
 void EventHub::Announce(Room& room, const std::string& user, bool rejoined) {
@@ -257,17 +322,17 @@ bool EventHub::OnRequestEvent(const std::string& connection_id, const std::strin
   auto request = ReadRequest(plain);
   if (!request) return false;
   if (request->Type == records::RequestType::RPC) {
-    records::BaseDataModel answer;
-    answer.Type = records::RequestType::RPC;
-    answer.RoomId = request->RoomId;
-    answer.LobbyId = request->LobbyId;
-    answer.Method = request->Method;
-    answer.Message = "Unknown method";
-    answer.Status = false;
-    Reply(connection_id, "EventResponse", records::WriteMessage(answer));
+    if (!procedures) {
+      AnswerProcedure(connection_id, *request, ProcedureAnswer::Refused("Unknown method"));
+      return true;
+    }
+    ProcedureCall call{connection_id, user, strings::ToLower(request->Method.value_or("")), ToPluginData(request->Data)};
+    procedures(std::move(call), [this, connection_id, request = *request](ProcedureAnswer answer) {
+      if (open_.count(connection_id)) AnswerProcedure(connection_id, request, std::move(answer));
+    });
     return true;
   }
-  Room* room = rooms_.FindForMember(user, request->LobbyId.value_or(""), request->RoomId.value_or(""));
+  Room* room = user.empty() ? nullptr : rooms_.FindForMember(user, request->LobbyId.value_or(""), request->RoomId.value_or(""));
   if (!room) {
     LogBadInput("an event raised into a room the sender is not in");
     return true;
@@ -279,9 +344,39 @@ bool EventHub::OnRequestEvent(const std::string& connection_id, const std::strin
   return true;
 }
 
+void EventHub::AnswerProcedure(const std::string& connection_id, const records::BaseDataModel& request, ProcedureAnswer answer) {
+  records::BaseDataModel out;
+  out.Type = records::RequestType::RPC;
+  out.RoomId = request.RoomId;
+  out.LobbyId = request.LobbyId;
+  out.Method = answer.method.empty() ? request.Method : OrNull(answer.method);
+  out.Message = OrNull(answer.message);
+  out.Data = FromPluginData(answer.data);
+  out.Status = answer.status;
+  Reply(connection_id, "EventResponse", records::WriteMessage(out));
+}
+
+void EventHub::Push(const std::string& connection_id, const std::string& method, ProcedureAnswer answer) {
+  if (!open_.count(connection_id) || closing_.count(connection_id)) return;
+  records::BaseDataModel out;
+  out.Type = records::RequestType::RPC;
+  out.Method = method;
+  out.Message = OrNull(answer.message);
+  out.Data = FromPluginData(answer.data);
+  out.Status = answer.status;
+  Reply(connection_id, "EventResponse", records::WriteMessage(out));
+}
+
 void EventHub::OnDisconnected(const std::string& connection_id, bool /*stop_called*/) {
   unreadable_.erase(connection_id);
   closing_.erase(connection_id);
+  open_.erase(connection_id);
+  if (auto live = live_user_of_.find(connection_id); live != live_user_of_.end()) {
+    auto& connections = live_of_user_[live->second];
+    connections.erase(connection_id);
+    if (connections.empty()) live_of_user_.erase(live->second);
+    live_user_of_.erase(live);
+  }
   auto it = user_of_connection_.find(connection_id);
   if (it == user_of_connection_.end()) return;
   const std::string user = it->second;

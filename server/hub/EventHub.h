@@ -1,13 +1,16 @@
 #pragma once
-// The game's hub "Event": connecting a user, the room requests, broadcasts and raised events, all
-// inside the envelope. Each hub connection is bound to the user it connected; room traffic is
+// The game's hub "Event": connecting a user, the room requests, broadcasts, raised events and
+// remote procedures, all inside the envelope. A connection speaks for a user once a login or a
+// registration on it succeeded (`Bind`); "ConnectUser" is accepted for that user, or on a new
+// connection for a user whose current session id (`Actor.Guid`) it carries. Room traffic is
 // accepted only from a connected member of that room, whatever ids a request names.
 //
 // An envelope that does not open and one that opens to something unreadable are treated alike:
 // silence (the call's plain result only), one rate-limited log line, and a strike; the third
 // strike ends the connection. Nothing a sender sees tells a padding failure from a parse failure,
-// so a tampered envelope teaches an attacker nothing. Calls that need a user are refused before
-// their envelope is opened.
+// so a tampered envelope teaches an attacker nothing. Room calls that need a user are refused
+// before their envelope is opened; "OnRequestEvent" is opened (the account procedures work before
+// a login) and the procedure registry refuses what needs a user.
 #include <functional>
 #include <map>
 #include <set>
@@ -16,6 +19,7 @@
 #include "envelope/Key.h"
 #include "records/HubRecords.h"
 #include "server/rooms/Rooms.h"
+#include "server/services/Procedure.h"
 #include "server/signalr/Hub.h"
 #include "server/util/LogLimiter.h"
 
@@ -24,12 +28,20 @@ namespace ludo::server {
 // Delivers one server->client hub call (method, single encrypted argument) to a connection.
 using HubSender = std::function<void(const std::string& connection_id, const std::string& method, const std::string& argument)>;
 
-class EventHub : public Hub {
+class EventHub : public Hub, public SessionLinks {
  public:
   EventHub(envelope::Key key, Rooms& rooms, HubSender sender, std::function<RoomClock::time_point()> now);
 
   // Called after a user is bound to a connection (the server records it in storage).
   std::function<void(const records::Actor&)> on_user_connected;
+  // Called after "OnConnectUser" went to a connection (after each login and reconnection).
+  std::function<void(const std::string& connection_id, const std::string& user_id)> on_connection_user;
+  // Runs a remote procedure ("OnRequestEvent" of type RPC); the answer is sealed into the call's
+  // "EventResponse". Unset: every procedure is unknown.
+  std::function<void(ProcedureCall, AnswerFn)> procedures;
+  // Decides a "ConnectUser" for a user the connection does not speak for yet: whether the actor's
+  // Guid is that user's current session. Unset: refused.
+  std::function<void(const records::Actor&, std::function<void(bool)>)> check_session;
   // Asks for a connection to be ended (after too many unreadable envelopes). The hub reads
   // nothing more from it meanwhile; OnDisconnected follows when it is gone.
   std::function<void(const std::string& connection_id)> close_connection;
@@ -46,6 +58,11 @@ class EventHub : public Hub {
   // The user bound to a connection, or "".
   std::string UserOf(const std::string& connection_id) const;
 
+  void Bind(const std::string& connection_id, const std::string& user_id) override;
+  void LogOut(const std::string& user_id, const std::string& message) override;
+  // An answer no request asked for ("banner_list"), sealed as an "EventResponse" of type RPC.
+  void Push(const std::string& connection_id, const std::string& method, ProcedureAnswer answer);
+
  private:
   class Context;
 
@@ -57,6 +74,8 @@ class EventHub : public Hub {
   bool LeaveRoom(const std::string& connection_id, const std::string& user, const std::string& plain);
   bool PublicBroadcast(const std::string& user, const std::string& plain);
   bool OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain);
+  void Connected(const std::string& connection_id, const records::Actor& actor);
+  void AnswerProcedure(const std::string& connection_id, const records::BaseDataModel& request, ProcedureAnswer answer);
 
   // The one treatment of every envelope that does not open or does not read.
   void Unreadable(const std::string& connection_id, const std::string& method);
@@ -74,6 +93,9 @@ class EventHub : public Hub {
   std::function<RoomClock::time_point()> now_;
   std::map<std::string, std::string> user_of_connection_;
   std::map<std::string, std::string> connection_of_user_;
+  std::map<std::string, std::set<std::string>> live_of_user_;  // every open connection that spoke for the user
+  std::map<std::string, std::string> live_user_of_;              // and the other way round
+  std::set<std::string> open_;                                 // connections that called and have not ended
   std::map<std::string, int> unreadable_;  // strikes by connection
   std::set<std::string> closing_;          // connections asked to close
   LogLimiter bad_input_log_{std::chrono::minutes(1), 10};

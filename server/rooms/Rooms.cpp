@@ -271,4 +271,20 @@ std::vector<Expiry> Rooms::Expire(RoomClock::time_point now) {
   return out;
 }
 
+std::map<std::string, std::size_t> Rooms::PlayersByLobby() const {
+  std::map<std::string, std::size_t> players;
+  for (const auto& [name, lobby] : lobbies_by_name_) {
+    std::size_t seated = 0;
+    for (const auto& [id, room] : lobby->rooms) seated += room->seats.size();
+    if (seated > 0) players[name] = seated;
+  }
+  return players;
+}
+
+bool Rooms::HasRoomNamed(const std::string& room_name) const {
+  for (const auto& [name, lobby] : lobbies_by_name_)
+    if (lobby->named.count(room_name)) return true;
+  return false;
+}
+
 }  // namespace ludo::server

@@ -5,6 +5,7 @@
 // goes when its last room goes, and one user can keep only so many rooms open.
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,10 @@ class Rooms {
   bool IsConnectedMember(const std::string& user, const std::string& lobby_id, const std::string& room_id) const;
   std::vector<Room*> RoomsOf(const std::string& user) const;
   std::size_t room_count() const { return room_count_; }
+  // Seated players (connected or keeping their seat) by lobby name.
+  std::map<std::string, std::size_t> PlayersByLobby() const;
+  // Whether any lobby has a room of that name (private rooms are named by their code).
+  bool HasRoomNamed(const std::string& room_name) const;
   std::size_t lobby_count() const { return lobbies_by_name_.size(); }
 
  private:

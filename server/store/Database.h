@@ -1,14 +1,17 @@
 #pragma once
-// The server's SQLite file in its data folder, brought up to date by numbered migrations when
-// opened. Every statement binds its values; no text from a request is ever spliced into SQL.
+// The server's SQLite file in its data folder (mode 0600), brought up to date by numbered
+// migrations (store/Migrations.cpp) when opened. Every statement binds its values; no text from a
+// request is ever spliced into SQL. The services reach it only through `Sql`.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "base/Result.h"
+#include "server/store/Sql.h"
 
 namespace ludo::server {
 
@@ -30,16 +33,20 @@ struct UploadRecord {
   std::size_t bytes = 0;
 };
 
-class Database {
+class Database final : public Sql {
  public:
   // `busy_timeout`: how long a statement waits for a lock another connection holds.
   static Result<std::unique_ptr<Database>> Open(const std::filesystem::path& file,
                                                 std::chrono::milliseconds busy_timeout = std::chrono::seconds(2));
-  ~Database();
+  ~Database() override;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   int schema_version() const;
+
+  Result<SqlRows> Query(std::string_view statement, const std::vector<SqlValue>& params = {}) override;
+  Result<std::int64_t> Execute(std::string_view statement, const std::vector<SqlValue>& params = {}) override;
+  Result<void> Transaction(const std::function<Result<void>()>& body) override;
 
   Result<void> RecordUser(const std::string& user_id, const std::string& ip, const std::string& device_id);
   Result<void> RecordDevice(const DeviceInfo& device);
@@ -53,8 +60,12 @@ class Database {
   explicit Database(sqlite3* db) : db_(db) {}
   Result<void> Migrate();
   Result<void> Exec(const char* sql);
+  // A cached statement for the text, reset and bound to `params`.
+  Result<sqlite3_stmt*> Prepare(std::string_view statement, const std::vector<SqlValue>& params);
 
   sqlite3* db_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  int depth_ = 0;  // open transactions (the outer one and its savepoints)
 };
 
 }  // namespace ludo::server

@@ -75,14 +75,14 @@ void RpcController::UpdateDeviceInfo() {
   const records::UserProfileModel profile = store_->GetUserProfile();
   PostForm(http::JoinPath(web_base_, "api/update-device-info"),
            {{"UserId", Or(profile.UserId)},
+            {"Guid", Or(profile.Guid)},  // the login's proof that this device speaks for the user
             {"Installer", device_ ? device_->InstallerId() : ""},
             {"DeviceModel", info.model},
             {"DeviceName", info.name},
             {"Os", info.os},
             {"Width", std::to_string(info.screen_width)},
             {"Height", std::to_string(info.screen_height)},
-            {"AppVersion", app_version_},
-            {"Guid", Or(profile.Guid)}},  // the login's proof that this device speaks for the user
+            {"AppVersion", app_version_}},
            [](Result<records::RpcResponseModel> answer) {
              if (!answer) log::Warn("On Failure{}", answer.error().message);
            });
@@ -92,48 +92,48 @@ void RpcController::KycApi(std::function<void(const KycModel&)> success,
                            std::function<void(const std::string&)> failure, const KycModel& kyc) {
   log::Debug("Request RPC:::Cons:[{}]::data", Or(kyc.UserId));  // the pictures are too large to log
   const std::string base = Or(store_->GetContactUsData().BaseUrl);
-  // The server admits an upload by the caller named in its address, before it reads the body.
-  PostForm(
-      http::JoinPath(base, "api/Kyc") + "?UserId=" + strings::PercentEncode(Or(kyc.UserId)),
-      {{"UserId", Or(kyc.UserId)},
-       {"Name", Or(kyc.Name)},
-       {"Address", Or(kyc.Address)},
-       {"PanCard", Or(kyc.PanCard)},
-       {"AdhaarCardFront", Or(kyc.AdhaarCardFront)},
-       {"AdhaarCardBack", Or(kyc.AdhaarCardBack)},
-       {"Guid", Or(store_->GetUserProfile().Guid)}},
-      [success = std::move(success), failure = std::move(failure)](Result<records::RpcResponseModel> answer) {
-        if (answer) {
-          auto typed = records::Retype<KycModel>(answer->Data);
-          if (typed) {
-            if (success) success(*typed);
-            return;
-          }
-          answer = typed.error();
-        }
-        log::Warn("On Failure{}", answer.error().message);
-        if (failure) failure(answer.error().message);
-      });
+  const std::string guid = Or(store_->GetUserProfile().Guid);
+  // The server admits an upload by the caller and session named in its address, before it reads the body.
+  PostForm(http::JoinPath(base, "api/Kyc") + "?UserId=" + strings::PercentEncode(Or(kyc.UserId)) +
+               "&Guid=" + strings::PercentEncode(guid),
+           {{"UserId", Or(kyc.UserId)},
+            {"Guid", guid},
+            {"Name", Or(kyc.Name)},
+            {"Address", Or(kyc.Address)},
+            {"PanCard", Or(kyc.PanCard)},
+            {"AdhaarCardFront", Or(kyc.AdhaarCardFront)},
+            {"AdhaarCardBack", Or(kyc.AdhaarCardBack)}},
+           [success = std::move(success), failure = std::move(failure)](Result<records::RpcResponseModel> answer) {
+             if (answer) {
+               auto typed = records::Retype<KycModel>(answer->Data);
+               if (typed) {
+                 if (success) success(*typed);
+                 return;
+               }
+               answer = typed.error();
+             }
+             log::Warn("On Failure{}", answer.error().message);
+             if (failure) failure(answer.error().message);
+           });
 }
 
 void RpcController::UploadMediaApi(const UploadMediaModel& media) {
   log::Debug("Request RPC:::UPLOAD_MEDIA:[{}]::data", Or(media.UserId));
   const std::string base = Or(store_->GetContactUsData().BaseUrl);
-  PostForm(
-      http::JoinPath(base, "api/UploadProfilePic") + "?UserId=" + strings::PercentEncode(Or(media.UserId)),
-      {{"ProfilePic", Or(media.ProfilePic)},
-       {"UserId", Or(media.UserId)},
-       {"Guid", Or(store_->GetUserProfile().Guid)}},
-      [this](Result<records::RpcResponseModel> answer) {
-        if (!answer) return log::Warn("On Failure{}", answer.error().message);
-        auto typed = records::Retype<UploadMediaModel>(answer->Data);
-        if (!typed) return log::Warn("On Failure{}", typed.error().message);
-        const std::string picture = Or(typed->ProfilePic);
-        if (!picture.empty())
-          ChangeStoredProfile([&](records::UserProfileModel& profile) { profile.PPic = picture; });
-        EventDelegateProfilePicUpdated.Invoke(picture);
-        ui_->ShowToast("Profile picture updated successfully!");
-      });
+  const std::string guid = Or(store_->GetUserProfile().Guid);
+  PostForm(http::JoinPath(base, "api/UploadProfilePic") + "?UserId=" + strings::PercentEncode(Or(media.UserId)) +
+               "&Guid=" + strings::PercentEncode(guid),
+           {{"ProfilePic", Or(media.ProfilePic)}, {"UserId", Or(media.UserId)}, {"Guid", guid}},
+           [this](Result<records::RpcResponseModel> answer) {
+             if (!answer) return log::Warn("On Failure{}", answer.error().message);
+             auto typed = records::Retype<UploadMediaModel>(answer->Data);
+             if (!typed) return log::Warn("On Failure{}", typed.error().message);
+             const std::string picture = Or(typed->ProfilePic);
+             if (!picture.empty())
+               ChangeStoredProfile([&](records::UserProfileModel& profile) { profile.PPic = picture; });
+             EventDelegateProfilePicUpdated.Invoke(picture);
+             ui_->ShowToast("Profile picture updated successfully!");
+           });
 }
 
 }  // namespace ludo::network

@@ -177,6 +177,17 @@ TEST_F(ServerManagerTest, ConnectUserSendsTheActorAndReportsTheReply) {
   ServerCalls("OnConnectUserFailed", "{}");
   EXPECT_EQ(connected, 1);
   EXPECT_EQ(refused, 1);
+
+  // The stored login's session id goes with its own user only, so a new connection can speak
+  // for that user without the PIN.
+  player->profile.UserId = "u7";
+  player->profile.Guid = "6f1c2a9e-0000-4000-8000-000000000001";
+  manager.ConnectUser(std::string("u7"), [] {}, [] {});
+  manager.ConnectUser(std::string("u8"), [] {}, [] {});
+  const auto again = Sent();
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(nlohmann::json::parse(again[1].plain)["Guid"], "6f1c2a9e-0000-4000-8000-000000000001");
+  EXPECT_TRUE(nlohmann::json::parse(again[2].plain)["Guid"].is_null());
 }
 
 TEST_F(ServerManagerTest, SendsWaitForTheConnection) {

@@ -1,0 +1,149 @@
+#include "server/services/TableService.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Log.h"
+#include "base/Strings.h"
+#include "server/services/Secrets.h"
+#include "server/services/TableStore.h"
+
+namespace ludo::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kCodeAttempts = 8;  // a clash of two random 10-digit codes is rare; eight in a row never happen
+
+// The stakes of the app's edition: "NORMAL" (or nothing, for older apps) or "GOLD".
+const std::vector<std::int64_t>* StakesOf(const TableSettings& tables, const std::string& app_type) {
+  if (app_type.empty() || app_type == "NORMAL") return &tables.bet_amounts;
+  if (app_type == "GOLD") return &tables.gold_bet_amounts;
+  return nullptr;
+}
+
+std::int64_t Prize(std::int64_t stake, int players, int house_percent) {
+  return stake * players * (100 - house_percent) / 100;
+}
+
+// A code for a new private table: ten decimal digits from the system's cryptographic generator,
+// never starting with 0 so that it reads the same as a number.
+std::string NewRoomCode() {
+  return std::string(1, static_cast<char>('1' + randombytes_uniform(9))) +
+         RandomDigits(TableService::kRoomCodeDigits - 1);
+}
+
+}  // namespace
+
+std::optional<LobbyName> LobbyName::Parse(const std::string& text) {
+  const auto parts = strings::Split(text, '_');
+  if (parts.size() != 3) return std::nullopt;
+  LobbyName name{parts[0], parts[1], 0};
+  if (name.type != "ONLINE" && name.type != "PRIVATE") return std::nullopt;
+  if (name.mode != "CLASSIC" && name.mode != "QUICK" && name.mode != "TWOGOTI") return std::nullopt;
+  if (parts[2].size() != 1 || parts[2][0] < '2' || parts[2][0] > '4') return std::nullopt;
+  name.players = parts[2][0] - '0';
+  return name;
+}
+
+void TableService::Register(ProcedureRegistry& registry) {
+  auto bind = [this](void (TableService::*handler)(const ProcedureCall&, AnswerFn)) {
+    return [this, handler](const ProcedureCall& call, AnswerFn answer) {
+      (this->*handler)(call, std::move(answer));
+    };
+  };
+  registry.Add("getonlinegamebetlist", Access::User, bind(&TableService::BetList));
+  registry.Add("createpvttable", Access::User, bind(&TableService::CreatePrivateTable));
+  registry.Add("currentgame", Access::User, bind(&TableService::CurrentGame));
+  registry.Add("getonlineplayers", Access::User, bind(&TableService::OnlinePlayers));
+}
+
+void TableService::BetList(const ProcedureCall& call, AnswerFn answer) {
+  const std::string lobby = call.Text("Lobby");
+  const auto name = LobbyName::Parse(lobby);
+  if (!name) return answer(ProcedureAnswer::Refused("There are no tables of that kind."));
+  const auto* stakes = StakesOf(s_.settings.tables, call.Text("AppType"));
+  if (!stakes)
+    return answer(ProcedureAnswer::Refused("This version of the app is not supported. Please update."));
+  const auto seated = rooms_.PlayersByLobby();
+  json list = json::array();
+  for (std::int64_t stake : *stakes) {
+    if (name->type == "PRIVATE" && stake == 0) continue;  // a private table always has a stake
+    // The app joins the table of a stake through the lobby named like the bet's id.
+    const std::string bet_id = lobby + "_" + std::to_string(stake);
+    auto players = seated.find(bet_id);
+    list.push_back({{"BetId", bet_id},
+                    {"WinAmt", std::to_string(Prize(stake, name->players, s_.settings.tables.house_percent))},
+                    {"BetAmt", stake},
+                    {"OnlinePlayer", std::to_string(players == seated.end() ? 0 : players->second)}});
+  }
+  answer(ProcedureAnswer::Ok(std::move(list)));
+}
+
+void TableService::CreatePrivateTable(const ProcedureCall& call, AnswerFn answer) {
+  const auto& tables = s_.settings.tables;
+  const std::string players_text = call.Text("Players");
+  const std::string stake_text = call.Text("BetAmount");
+  const int players =
+      players_text == "2" || players_text == "3" || players_text == "4" ? players_text[0] - '0' : 0;
+  if (players == 0) return answer(ProcedureAnswer::Refused("A private table has 2, 3 or 4 seats."));
+  char* end = nullptr;
+  const double stake_value = std::strtod(stake_text.c_str(), &end);
+  const bool whole = !stake_text.empty() && end && *end == '\0' && std::isfinite(stake_value) &&
+                     stake_value > 0 && stake_value <= 1e9 && std::floor(stake_value) == stake_value;
+  const auto stake = whole ? static_cast<std::int64_t>(stake_value) : std::int64_t{0};
+  auto offered = [stake](const std::vector<std::int64_t>& list) {
+    return std::find(list.begin(), list.end(), stake) != list.end();
+  };
+  if (stake == 0 || !(offered(tables.bet_amounts) || offered(tables.gold_bet_amounts)))
+    return answer(ProcedureAnswer::Refused("Please select your bet amount!"));
+
+  // Codes of rooms still open are skipped here; the store refuses codes another table reserved.
+  std::vector<std::string> candidates;
+  for (int i = 0; i < kCodeAttempts; ++i)
+    if (auto code = NewRoomCode(); !rooms_.HasRoomNamed(code)) candidates.push_back(std::move(code));
+  s_.OnDatabase(
+      [user = call.user_id, players, stake, candidates, now = s_.now(),
+       lifetime = tables.private_code_seconds, cap = tables.private_codes_per_user](Sql& sql) {
+        TableStore store(sql);
+        auto open = store.OpenCount(user, now);
+        if (!open) {
+          log::Error("tables: {}", open.error().message);
+          return ProcedureAnswer::Refused(kStoreFailedMessage);
+        }
+        if (static_cast<std::size_t>(*open) >= cap)
+          return ProcedureAnswer::Refused("You have created too many private tables. Try again later.");
+        for (const auto& code : candidates) {
+          auto reserved = store.Reserve({code, user, players, stake * 100}, now, now + lifetime);
+          if (!reserved) {
+            log::Error("tables: {}", reserved.error().message);
+            return ProcedureAnswer::Refused(kStoreFailedMessage);
+          }
+          if (*reserved) return ProcedureAnswer::Ok({{"TblId", code}});
+        }
+        log::Warn("tables: no free private table code after {} tries", candidates.size());
+        return ProcedureAnswer::Refused(kBusyMessage);
+      },
+      std::move(answer));
+}
+
+void TableService::CurrentGame(const ProcedureCall&, AnswerFn answer) {
+  // Games are not yet refereed by the server, so none is ever left unfinished: nothing to resume.
+  answer(ProcedureAnswer::Ok(nullptr));
+}
+
+void TableService::OnlinePlayers(const ProcedureCall&, AnswerFn answer) {
+  std::size_t classic = 0;
+  std::size_t quick = 0;
+  for (const auto& [lobby, players] : rooms_.PlayersByLobby()) {
+    // Lobbies of online tables are named like ONLINE_QUICK_2_10.
+    const auto parts = strings::Split(lobby, '_');
+    if (parts.size() < 2 || parts[0] != "ONLINE") continue;
+    (parts[1] == "QUICK" ? quick : classic) += players;
+  }
+  answer(ProcedureAnswer::Ok({{"Classic", std::to_string(classic)}, {"OneGoti", std::to_string(quick)}}));
+}
+
+}  // namespace ludo::server

@@ -180,8 +180,12 @@ TEST_F(ServerManagerTest, ConnectUserSendsTheActorAndReportsTheReply) {
 
   // The stored login's session id goes with its own user only, so a new connection can speak
   // for that user without the PIN.
-  player->profile.UserId = "u7";
-  player->profile.Guid = "6f1c2a9e-0000-4000-8000-000000000001";
+  player->profile = [] {
+    records::UserProfileModel profile;
+    profile.UserId = "u7";
+    profile.Guid = "6f1c2a9e-0000-4000-8000-000000000001";
+    return profile;
+  };
   manager.ConnectUser(std::string("u7"), [] {}, [] {});
   manager.ConnectUser(std::string("u8"), [] {}, [] {});
   const auto again = Sent();

@@ -35,7 +35,7 @@ TEST(ProgramLibraries, ProgramsLoadAtStartOnlyWhatTheyCallInto) {
     const char* program;
     const char* one_it_needs;  // shows the list was read at all
     const char* not_loaded;
-  } cases[] = {{"ludo-server", "libsqlite3", "libicu"},
+  } cases[] = {{"ludo-server", "libsqlite3", "libSDL2"},
                {"ludoctl", "libcurl", "libicu"},
                {"ludo", "libicuuc", "libSDL2_mixer"}};
   for (const Case& c : cases) {

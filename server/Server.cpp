@@ -17,6 +17,8 @@
 #include "server/rooms/Rooms.h"
 #include "server/services/AccountService.h"
 #include "server/services/Outbox.h"
+#include "server/services/PaymentGateway.h"
+#include "server/services/WalletService.h"
 #include "server/services/ProcedureRegistry.h"
 #include "server/store/DatabaseWorker.h"
 #include "server/util/KeyFile.h"
@@ -38,6 +40,8 @@ struct Server::Impl {
   std::unique_ptr<Services> services;
   ProcedureRegistry procedures;
   std::unique_ptr<AccountService> accounts;
+  SandboxGateway payments;
+  std::unique_ptr<WalletService> wallet;
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
@@ -111,6 +115,8 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
       Services{s.options.settings, *s.database, *s.outbox, *s.hub, *s.slow, s.options.wall_clock});
   s.accounts = std::make_unique<AccountService>(*s.services);
   s.accounts->Register(s.procedures);
+  s.wallet = std::make_unique<WalletService>(*s.services, s.payments);
+  s.wallet->Register(s.procedures);
   s.hub->procedures = [&s](ProcedureCall call, AnswerFn answer) { s.procedures.Dispatch(std::move(call), std::move(answer)); };
   s.hub->check_session = [&s](const records::Actor& actor, std::function<void(bool)> done) {
     s.accounts->CheckSession(actor.UserId.value_or(""), actor.Guid.value_or(""), std::move(done));
@@ -118,6 +124,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.endpoint->AddHub(*s.hub);
   const HttpLimits limits;
   s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads", limits.max_upload_body);
+  s.api->SetWallClock(s.options.wall_clock);
   s.http = std::make_unique<HttpServer>(
       s.io, limits,
       [&s](const HttpRequest& request) {
@@ -134,6 +141,8 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   const std::string& address = s.options.listen_address;
   s.api->SetListenBase("http://" + (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" +
                        std::to_string(s.port));
+  s.payments.SetBase(s.api->PublicBase());
+  s.wallet->SetPublicBase(s.api->PublicBase());
   if (s.options.settings.public_base_url.empty() && (address == "0.0.0.0" || address == "::"))
     log::Warn("server: listening on every address without --public-base-url; picture addresses name {}", address);
   s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);

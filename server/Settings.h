@@ -50,6 +50,21 @@ struct AccountSettings {
   std::size_t pin_hash_memory = 32ull * 1024 * 1024;
 };
 
+// A withdrawal fee: fixed paise, or a percentage in hundredths of a percent (250 = 2.5 %).
+struct WithdrawFee {
+  std::int64_t value = 0;
+  bool fixed = true;
+};
+
+// Limits and fees of cash withdrawals, all money in paise.
+struct WalletSettings {
+  std::int64_t min_withdraw = 100 * 100;
+  std::int64_t max_withdraw = 10000 * 100;
+  WithdrawFee paytm_fee{200, false};
+  WithdrawFee upi_fee{0, true};
+  WithdrawFee bank_fee{10 * 100, true};
+};
+
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
@@ -61,6 +76,9 @@ struct ServerSettings {
   std::size_t max_rooms_per_user = 4;  // rooms one user may have created and still open
   UploadLimits uploads;
   AccountSettings accounts;
+  // Shop, withdrawals, KYC and gifts; off unless the operator switches them on.
+  bool cash_features = false;
+  WalletSettings wallet;
 };
 
 struct ServerOptions {

@@ -1,7 +1,8 @@
 #pragma once
 // The plain HTTP endpoints beside the hub: health, the maintenance and version check, device
 // information, the two picture uploads (stored under names the server picks), the stored
-// profile pictures and documents, and the caller's address.
+// profile pictures and documents, the caller's address, and the sandbox payment page of coin
+// orders (/pay/<order id>, see services/PaymentGateway.h).
 //
 // Database work runs on the database worker; such answers are held by the socket layer until
 // the work is done. Uploads are decided by their head before any body byte is read: the caller
@@ -28,6 +29,10 @@ class HttpApi {
   // Where the server listens, e.g. "http://127.0.0.1:8080": the base of picture addresses when
   // no public address is configured.
   void SetListenBase(std::string base) { listen_base_ = std::move(base); }
+  // Unix seconds (payment orders expire); the system clock unless set.
+  void SetWallClock(std::function<std::int64_t()> clock) { wall_clock_ = std::move(clock); }
+  // The address prefix the pictures and the payment pages are reached under.
+  std::string PublicBase() const;
 
   EndpointReply Handle(const HttpRequest& request);
   // The upload gate of the socket layer.
@@ -41,7 +46,7 @@ class HttpApi {
   EndpointReply UpdateDeviceInfo(const HttpRequest& request);
   HttpResponse StoredPicture(const std::string& path);
   EndpointReply StoreUpload(std::shared_ptr<Upload> upload);
-  std::string PublicBase() const;
+  EndpointReply PaymentPage(const HttpRequest& request);
 
   const ServerSettings& settings_;
   DatabaseWorker& database_;
@@ -49,6 +54,7 @@ class HttpApi {
   std::size_t max_upload_body_;
   std::shared_ptr<UploadQuota> quota_;
   std::string listen_base_;
+  std::function<std::int64_t()> wall_clock_;
 };
 
 }  // namespace ludo::server

@@ -239,6 +239,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void CompletePoll(std::string body) {
     held_.reset();
     HttpResponse response = HttpResponse::Json(std::move(body));
+    response.content_type = held_content_type_;
     Write(response, keep_alive_);
   }
 
@@ -358,6 +359,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       }
       case TransportKind::LongPolling: {
         held_ = std::make_shared<LongPollTransport>(weak_from_this());
+        held_content_type_ = reply.response.content_type;  // JSON unless the endpoint answers a page
         stream_.expires_never();
         reply.attach(held_);
         WatchWhileHeld();
@@ -413,6 +415,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::request_parser<http::file_body>> upload_parser_;
   std::shared_ptr<LongPollTransport> held_;
+  std::string held_content_type_ = "application/json; charset=UTF-8";
   std::string remote_ip_;
   bool keep_alive_ = true;
 };

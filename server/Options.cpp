@@ -48,6 +48,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   auto& accounts = options.settings.accounts;
   app.add_flag("--google-registration", accounts.google_registration,
                "Accept registration by e-mail address alone (the address is not proven)");
+  app.add_option("--pin-hash-passes", accounts.pin_hash_ops, "Argon2id passes of a PIN hash")
+      ->check(CLI::Range(1, 10))
+      ->capture_default_str();
+  std::size_t pin_hash_kib = accounts.pin_hash_memory / 1024;
+  app.add_option("--pin-hash-memory", pin_hash_kib, "Argon2id memory of a PIN hash, in KiB")
+      ->check(CLI::Range(8, 1024 * 1024))
+      ->capture_default_str();
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
   app.add_option("--public-base-url", options.settings.public_base_url,
                  "Base of picture addresses, e.g. https://play.example.org (default: the listening address)");
@@ -92,6 +99,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     result.exit_code = 2;
     return result;
   }
+  accounts.pin_hash_memory = pin_hash_kib * 1024;
   options.data_dir = data_dir;
   options.key_file = key_file;
   result.options = std::move(options);

@@ -68,6 +68,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       ->capture_default_str();
   app.add_option("--withdraw-fee-upi", fee_upi, "UPI withdrawal fee, as --withdraw-fee-paytm")->capture_default_str();
   app.add_option("--withdraw-fee-bank", fee_bank, "Bank withdrawal fee, as --withdraw-fee-paytm")->capture_default_str();
+  app.add_option("--pin-hash-passes", accounts.pin_hash_ops, "Argon2id passes of a PIN hash")
+      ->check(CLI::Range(1, 10))
+      ->capture_default_str();
+  std::size_t pin_hash_kib = accounts.pin_hash_memory / 1024;
+  app.add_option("--pin-hash-memory", pin_hash_kib, "Argon2id memory of a PIN hash, in KiB")
+      ->check(CLI::Range(8, 1024 * 1024))
+      ->capture_default_str();
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
   app.add_option("--public-base-url", options.settings.public_base_url,
                  "Base of picture addresses, e.g. https://play.example.org (default: the listening address)");
@@ -122,6 +129,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     return result;
   }
   wallet = WalletSettings{*min, *max, *paytm, *upi, *bank};
+  accounts.pin_hash_memory = pin_hash_kib * 1024;
   options.data_dir = data_dir;
   options.key_file = key_file;
   result.options = std::move(options);

@@ -125,6 +125,9 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   const HttpLimits limits;
   s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads", limits.max_upload_body);
   s.api->SetWallClock(s.options.wall_clock);
+  s.api->SetSessionCheck([&s](const std::string& user, const std::string& guid, std::function<void(bool)> done) {
+    s.accounts->CheckSession(user, guid, std::move(done));
+  });
   s.http = std::make_unique<HttpServer>(
       s.io, limits,
       [&s](const HttpRequest& request) {
@@ -157,6 +160,12 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   });
   impl_ = std::move(impl);
   return impl_->port;
+}
+
+void Server::DisableUser(const std::string& user_id) {
+  if (!impl_) return;
+  Impl& s = *impl_;
+  boost::asio::post(s.io, [&s, user_id] { s.accounts->DisableUser(user_id); });
 }
 
 void Server::Stop() {

@@ -3,6 +3,7 @@
 // program's main() is a thin shell around it.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/Result.h"
 #include "server/Settings.h"
@@ -21,6 +22,10 @@ class Server {
   Result<std::uint16_t> Start(ServerOptions options);
   // Closes every connection and waits for the thread. Safe to call twice.
   void Stop();
+
+  // Disables an account, ends its session and pushes "n_logout" to every live connection of the
+  // user (at once, from any thread). Does nothing when the server is not running.
+  void DisableUser(const std::string& user_id);
 
   bool running() const;
   std::uint16_t port() const;

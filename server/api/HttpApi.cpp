@@ -82,6 +82,7 @@ std::string Param(const HttpRequest& request, const std::string& key) {
 struct HttpApi::Upload {
   std::shared_ptr<UploadQuota> quota;
   std::string user;
+  std::string guid;
   bool documents = false;  // the KYC documents, else a profile picture
   std::filesystem::path body_file;
   std::filesystem::path incoming_dir;
@@ -167,17 +168,22 @@ EndpointReply HttpApi::UpdateDeviceInfo(const HttpRequest& request) {
   auto form = wire::ParseForm(request.body, true);
   DeviceInfo device{form["UserId"], form["Installer"], form["DeviceModel"], form["DeviceName"], form["Os"],
                     ToInt(form["Width"]), ToInt(form["Height"]), form["AppVersion"]};
-  if (device.user_id.empty()) return Now(Answer("update-device-info", false, "UserId is required.", nullptr));
-  return Later([this, device = std::move(device)](std::function<void(HttpResponse)> answer) {
-    database_.Ask<HttpResponse>(
-        [device](Database& db) {
-          if (auto stored = db.RecordDevice(device); !stored) {
-            log::Error("api: {}", stored.error().message);
-            return Answer("update-device-info", false, "Could not store the device information.", nullptr);
-          }
-          return Answer("update-device-info", true, "Device information updated.", nullptr);
-        },
-        std::move(answer), Busy("update-device-info"));
+  const std::string guid = form["Guid"];
+  if (!ValidUserId(device.user_id) || guid.empty() || !check_session_)
+    return Now(Answer("update-device-info", false, "Please log in first.", nullptr));
+  return Later([this, device = std::move(device), guid](std::function<void(HttpResponse)> answer) {
+    check_session_(device.user_id, guid, [this, device, answer = std::move(answer)](bool valid) mutable {
+      if (!valid) return answer(Answer("update-device-info", false, "Please log in first.", nullptr));
+      database_.Ask<HttpResponse>(
+          [device](Database& db) {
+            if (auto stored = db.RecordDevice(device); !stored) {
+              log::Error("api: {}", stored.error().message);
+              return Answer("update-device-info", false, "Could not store the device information.", nullptr);
+            }
+            return Answer("update-device-info", true, "Device information updated.", nullptr);
+          },
+          std::move(answer), Busy("update-device-info"));
+    });
   });
 }
 
@@ -190,11 +196,13 @@ void HttpApi::AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmi
     decide(UploadAdmission{Answer(method, false, message, nullptr), {}, 0, {}});
   };
   const std::string user = Param(head, "UserId");
+  const std::string guid = Param(head, "Guid");
   if (head.method != "POST") return refuse("Uploads are sent with POST.");
-  if (!ValidUserId(user)) return refuse("Unknown user.");
+  if (!ValidUserId(user) || guid.empty() || !check_session_) return refuse("Please log in first.");
   auto left_today = quota_->Begin(user);
   if (!left_today) return refuse(left_today.error().message);
   upload->user = user;  // from here on the slot is given back when `upload` goes
+  upload->guid = guid;
 
   std::error_code ec;
   upload->incoming_dir = uploads_dir_ / "incoming";
@@ -210,11 +218,9 @@ void HttpApi::AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmi
   upload->base = PublicBase();
   const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(max_upload_body_, *left_today));
 
-  database_.Ask<int>(
-      [user](Database& db) { return db.HasUser(user) ? 1 : 0; },
-      [this, upload, limit, decide = std::move(decide)](int known) mutable {
-        if (known != 1) {
-          decide(UploadAdmission{Answer(upload->method(), false, known < 0 ? "The server is busy. Try again in a moment." : "Unknown user.", nullptr), {}, 0, {}});
+  check_session_(user, guid, [this, upload, limit, decide = std::move(decide)](bool valid) mutable {
+        if (!valid) {
+          decide(UploadAdmission{Answer(upload->method(), false, "Please log in first.", nullptr), {}, 0, {}});
           return;
         }
         UploadAdmission admission;
@@ -222,14 +228,13 @@ void HttpApi::AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmi
         admission.max_body = limit;
         admission.on_body = [this, upload](const HttpRequest&) { return StoreUpload(upload); };
         decide(std::move(admission));
-      },
-      -1);
+      });
 }
 
 namespace {
 
 // Reads the stored form of an upload and keeps its pictures; runs on the database worker.
-HttpResponse StoreForm(Database& db, const std::string& user, bool documents, const std::filesystem::path& body_file,
+HttpResponse StoreForm(Database& db, const std::string& user, const std::string& guid, bool documents, const std::filesystem::path& body_file,
                        const std::filesystem::path& incoming_dir, const std::filesystem::path& final_dir,
                        std::size_t max_picture_bytes, const std::string& base) {
   const std::string method = documents ? "kyc" : "uploadprofilepic";
@@ -249,10 +254,11 @@ HttpResponse StoreForm(Database& db, const std::string& user, bool documents, co
     Picture picture{field, kind, std::make_unique<PictureFile>(incoming_dir / (RandomHex(16) + ".part"), max_picture_bytes), {}};
     pictures.push_back(std::move(picture));
   }
-  TextField user_field, name, address;
+  TextField user_field, guid_field, name, address;
 
   auto read = ReadFormFile(body_file, [&](const std::string& field) -> FieldSink* {
     if (field == "UserId") return &user_field;
+    if (field == "Guid") return &guid_field;
     if (documents && field == "Name") return &name;
     if (documents && field == "Address") return &address;
     for (auto& picture : pictures)
@@ -261,6 +267,7 @@ HttpResponse StoreForm(Database& db, const std::string& user, bool documents, co
   });
   if (!read) return Answer(method, false, read.error().message, nullptr);
   if (user_field.value() != user) return Answer(method, false, "The form's UserId is not the caller's.", nullptr);
+  if (guid_field.value() != guid) return Answer(method, false, "The form's Guid is not the caller's.", nullptr);
   if (documents && (strings::Trim(name.value()).empty() || strings::Trim(address.value()).empty()))
     return Answer(method, false, "Name and address are required.", nullptr);
   for (auto& picture : pictures)
@@ -295,7 +302,7 @@ EndpointReply HttpApi::StoreUpload(std::shared_ptr<Upload> upload) {
     const std::string method = upload->method();
     database_.Ask<HttpResponse>(
         [upload = std::move(upload)](Database& db) {
-          return StoreForm(db, upload->user, upload->documents, upload->body_file, upload->incoming_dir, upload->final_dir,
+          return StoreForm(db, upload->user, upload->guid, upload->documents, upload->body_file, upload->incoming_dir, upload->final_dir,
                            upload->max_picture_bytes, upload->base);
         },
         std::move(answer), Busy(method));

@@ -6,8 +6,8 @@
 //
 // Database work runs on the database worker; such answers are held by the socket layer until
 // the work is done. Uploads are decided by their head before any body byte is read: the caller
-// names itself with the query parameter "UserId" (the form's UserId must say the same), must be
-// a known user within their upload quota, and the body streams to a private temporary file that
+// names itself with the query parameters "UserId" and "Guid" (its current session id; the form's
+// UserId and Guid must say the same), must be logged in and within their upload quota, and the body streams to a private temporary file that
 // is removed whatever happens. Picture addresses use the configured public address, else the
 // address the server listens on, never the request's Host header.
 #include <filesystem>
@@ -33,6 +33,9 @@ class HttpApi {
   void SetWallClock(std::function<std::int64_t()> clock) { wall_clock_ = std::move(clock); }
   // The address prefix the pictures and the payment pages are reached under.
   std::string PublicBase() const;
+  // Whether a Guid is the user's current session; `done` runs on the I/O thread. Unset: never.
+  using SessionCheck = std::function<void(const std::string& user_id, const std::string& guid, std::function<void(bool)> done)>;
+  void SetSessionCheck(SessionCheck check) { check_session_ = std::move(check); }
 
   EndpointReply Handle(const HttpRequest& request);
   // The upload gate of the socket layer.
@@ -55,6 +58,7 @@ class HttpApi {
   std::shared_ptr<UploadQuota> quota_;
   std::string listen_base_;
   std::function<std::int64_t()> wall_clock_;
+  SessionCheck check_session_;
 };
 
 }  // namespace ludo::server

@@ -327,7 +327,7 @@ bool EventHub::OnRequestEvent(const std::string& connection_id, const std::strin
       AnswerProcedure(connection_id, *request, ProcedureAnswer::Refused("Unknown method"));
       return true;
     }
-    ProcedureCall call{connection_id, user, request->Method.value_or(""), ToPluginData(request->Data)};
+    ProcedureCall call{connection_id, user, strings::ToLower(request->Method.value_or("")), ToPluginData(request->Data)};
     procedures(std::move(call), [this, connection_id, request = *request](ProcedureAnswer answer) {
       if (open_.count(connection_id)) AnswerProcedure(connection_id, request, std::move(answer));
     });

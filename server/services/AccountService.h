@@ -7,8 +7,15 @@
 
 #include "server/services/Procedure.h"
 #include "server/services/ProcedureRegistry.h"
+#include "server/services/Secrets.h"
 
 namespace ludo::server {
+
+// What a login or registration gives back: the answer, and the user the connection now speaks for.
+struct SessionResult {
+  ProcedureAnswer answer;
+  std::string user_id;
+};
 
 class AccountService {
  public:
@@ -33,6 +40,16 @@ class AccountService {
   void GetProfile(const ProcedureCall& call, AnswerFn answer);
   void EditProfile(const ProcedureCall& call, AnswerFn answer);
   void UpdateProfile(const ProcedureCall& call, AnswerFn answer);
+  void GoogleSession(const ProcedureCall& call, AnswerFn answer);
+  void FinishLogin(const std::string& connection, const std::string& mobile, const std::string& pin, bool pin_matches,
+                   const std::string& device_id, const std::string& device_token, AnswerFn answer);
+
+  using SessionWork = std::function<SessionResult(Database&)>;
+  // Runs the work on the database thread; a session it started binds the connection, then it answers.
+  void AnswerSession(const std::string& connection_id, SessionWork work, AnswerFn answer);
+  // Hashes a PIN on the work pool.
+  void Hash(std::string pin, std::function<void(Result<std::string>)> done);
+  PinHashCost Cost() const;
 
   Services& s_;
 };

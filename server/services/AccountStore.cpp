@@ -79,6 +79,37 @@ Result<void> AccountStore::SetDevice(const std::string& user_id, const std::stri
                            {OrNull(device_id), OrNull(device_token), user_id}));
 }
 
+Result<std::int64_t> AccountStore::LockedUntil(const std::string& login, std::int64_t now) {
+  auto rows = sql_.Query("SELECT locked_until FROM login_throttle WHERE mobile = ?", {login});
+  if (!rows) return rows.error();
+  if (rows->empty()) return std::int64_t{0};
+  const std::int64_t until = rows->front().Int(0);
+  return until > now ? until : 0;
+}
+
+Result<void> AccountStore::RecordWrongPin(const std::string& login, std::int64_t now) {
+  return sql_.Transaction([&]() -> Result<void> {
+    auto rows = sql_.Query("SELECT failures, window_start FROM login_throttle WHERE mobile = ?", {login});
+    if (!rows) return rows.error();
+    std::int64_t failures = 1, start = now;
+    if (!rows->empty() && rows->front().Int(1) > now - kWrongPinWindow) {
+      failures = rows->front().Int(0) + 1;
+      start = rows->front().Int(1);
+    }
+    const std::int64_t locked_until = failures >= kWrongPins ? now + kWrongPinWindow : 0;
+    if (failures >= kWrongPins) failures = 0, start = now;  // a new count after the lock
+    return Done(sql_.Execute(
+        "INSERT INTO login_throttle (mobile, failures, window_start, locked_until) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (mobile) DO UPDATE SET failures = excluded.failures, window_start = excluded.window_start, "
+        "locked_until = excluded.locked_until",
+        {login, failures, start, locked_until}));
+  });
+}
+
+Result<void> AccountStore::ClearWrongPins(const std::string& login) {
+  return Done(sql_.Execute("DELETE FROM login_throttle WHERE mobile = ?", {login}));
+}
+
 Result<bool> AccountStore::Disable(const std::string& user_id) {
   auto changed = sql_.Execute("UPDATE accounts SET active = 0, session_hash = NULL WHERE user_id = ?", {user_id});
   if (!changed) return changed.error();

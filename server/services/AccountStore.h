@@ -43,6 +43,14 @@ class AccountStore {
   Result<void> SetContact(const std::string& user_id, const std::string& mobile, const std::string& email);
   Result<void> SetReferral(const std::string& user_id, const std::string& referred_by);
   Result<void> SetDevice(const std::string& user_id, const std::string& device_id, const std::string& device_token);
+  // Wrong PINs per mobile number (or e-mail address): five in fifteen minutes lock it for fifteen.
+  static constexpr int kWrongPins = 5;
+  static constexpr std::int64_t kWrongPinWindow = 15 * 60;
+  // Until when logins for the number are refused (0: they are not).
+  Result<std::int64_t> LockedUntil(const std::string& login, std::int64_t now);
+  Result<void> RecordWrongPin(const std::string& login, std::int64_t now);
+  Result<void> ClearWrongPins(const std::string& login);
+
   // Disables the account and ends its session.
   Result<bool> Disable(const std::string& user_id);
 

@@ -70,6 +70,7 @@ void RpcController::UpdateDeviceInfo() {
   const records::UserProfileModel profile = store_->GetUserProfile();
   PostForm(http::JoinPath(web_base_, "api/update-device-info"),
            {{"UserId", Or(profile.UserId)},
+            {"Guid", Or(profile.Guid)},
             {"Installer", device_ ? device_->InstallerId() : ""},
             {"DeviceModel", info.model},
             {"DeviceName", info.name},
@@ -86,9 +87,12 @@ void RpcController::KycApi(std::function<void(const KycModel&)> success,
                            std::function<void(const std::string&)> failure, const KycModel& kyc) {
   log::Debug("Request RPC:::Cons:[{}]::data", Or(kyc.UserId));  // the pictures are too large to log
   const std::string base = Or(store_->GetContactUsData().BaseUrl);
-  // The server admits an upload by the caller named in its address, before it reads the body.
-  PostForm(http::JoinPath(base, "api/Kyc") + "?UserId=" + strings::PercentEncode(Or(kyc.UserId)),
+  const std::string guid = Or(store_->GetUserProfile().Guid);
+  // The server admits an upload by the caller and session named in its address, before it reads the body.
+  PostForm(http::JoinPath(base, "api/Kyc") + "?UserId=" + strings::PercentEncode(Or(kyc.UserId)) +
+               "&Guid=" + strings::PercentEncode(guid),
            {{"UserId", Or(kyc.UserId)},
+            {"Guid", guid},
             {"Name", Or(kyc.Name)},
             {"Address", Or(kyc.Address)},
             {"PanCard", Or(kyc.PanCard)},
@@ -111,8 +115,10 @@ void RpcController::KycApi(std::function<void(const KycModel&)> success,
 void RpcController::UploadMediaApi(const UploadMediaModel& media) {
   log::Debug("Request RPC:::UPLOAD_MEDIA:[{}]::data", Or(media.UserId));
   const std::string base = Or(store_->GetContactUsData().BaseUrl);
-  PostForm(http::JoinPath(base, "api/UploadProfilePic") + "?UserId=" + strings::PercentEncode(Or(media.UserId)),
-           {{"ProfilePic", Or(media.ProfilePic)}, {"UserId", Or(media.UserId)}},
+  const std::string guid = Or(store_->GetUserProfile().Guid);
+  PostForm(http::JoinPath(base, "api/UploadProfilePic") + "?UserId=" + strings::PercentEncode(Or(media.UserId)) +
+               "&Guid=" + strings::PercentEncode(guid),
+           {{"ProfilePic", Or(media.ProfilePic)}, {"UserId", Or(media.UserId)}, {"Guid", guid}},
            [this](Result<records::RpcResponseModel> answer) {
              if (!answer) return log::Warn("On Failure{}", answer.error().message);
              auto typed = records::Retype<UploadMediaModel>(answer->Data);

@@ -73,6 +73,9 @@ void ServerManager::ConnectUser(const records::Text& user_id, Callback on_connec
   actor.Lat = 0;
   actor.Long = 0;
   actor.DeviceId = device().Info().device_id;
+  // The session of the stored login lets a new connection speak for the user without the PIN.
+  if (const records::UserProfileModel profile = player_->Profile(); profile.UserId == user_id && profile.Guid && !profile.Guid->empty())
+    actor.Guid = profile.Guid;
   SignalRConnection::ConnectUser(actor);
 }
 

@@ -225,16 +225,13 @@ TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {
 TEST_F(OnlineWiringTest, AProcedureAnswerTakesAwayItsOverlayAndToastsTheServersRefusal) {
   Start();
   ASSERT_TRUE(RunUntil([&] { return Connected(); }));
-  bool user = false;
-  app->Online()->Manager().ConnectUser(std::string("u-7"), [&] { user = true; }, [] {});
-  ASSERT_TRUE(RunUntil([&] { return user; }));
   ASSERT_NE(network::RpcController::Instance, nullptr);
   ASSERT_NE(shell::ApplicationDialogManager::Instance, nullptr);
   auto& dialogs = *shell::ApplicationDialogManager::Instance;
   dialogs.ShowDataLoader();  // as the profile screen does while it waits
   network::RpcController::Instance->GetUserData(std::string("u-7"), nullptr);
-  // The game's server knows no such procedure yet and says so.
-  EXPECT_TRUE(RunUntil([&] { return dialogs.Toast->CurrentMessage() == "Unknown method"; }));
+  // Nobody has logged in on this connection, and the game's server says so.
+  EXPECT_TRUE(RunUntil([&] { return dialogs.Toast->CurrentMessage() == "Please log in first."; }));
   EXPECT_FALSE(dialogs.DataLoaderDialog->IsShown());
 }
 

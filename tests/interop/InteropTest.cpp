@@ -27,6 +27,8 @@ TEST_P(Interop, BrowserClientAndOursExchangeBroadcastsAndEvents) {
       << "npm packages missing: run scripts/setup (npm ci in tests/interop)";
 
   auto ours = UserClient("cpp-player");
+  UserClient("js-player").reset();  // registered here; the browser client connects it by its session id
+  const TestUser& js = User("js-player");
   json options = {{"MaxPlayers", 2}, {"PlayerTtl", 60}, {"EmptyRoomTtl", 60}, {"CustomRoomProperties", json::object()},
                   {"PlayerProperties", json::object()}};
   json create = {{"lobby", "interop"}, {"roomName", nullptr}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "True"},
@@ -38,7 +40,7 @@ TEST_P(Interop, BrowserClientAndOursExchangeBroadcastsAndEvents) {
   std::ofstream(key_file) << kTestKey;
   const std::string command = "cd '" + kInteropDir.string() + "' && node room_exchange.js " + std::to_string(port_) + " " +
                               GetParam() + " '" + key_file.string() + "' " + room["LobbyId"].get<std::string>() + " " +
-                              room["RoomId"].get<std::string>() + " 2>&1";
+                              room["RoomId"].get<std::string>() + " " + js.user_id + " " + js.guid + " 2>&1";
   FILE* node = popen(command.c_str(), "r");
   ASSERT_NE(node, nullptr);
   std::string output;

@@ -1,6 +1,7 @@
 // The official classic browser hub client (under jsdom) joins a room that a client of ours has
 // created, and exchanges encrypted broadcasts and events with it.
-// Usage: node room_exchange.js PORT TRANSPORT KEY_FILE LOBBY_ID ROOM_ID
+// Usage: node room_exchange.js PORT TRANSPORT KEY_FILE LOBBY_ID ROOM_ID USER_ID GUID
+// (USER_ID and GUID: a registered user and its current session id, so the connection may speak for it)
 // Prints "joined" once in the room and "done" when both directions have been seen; exits non-zero
 // on any failure or after 20 s.
 'use strict';
@@ -8,7 +9,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const { JSDOM } = require('jsdom');
 
-const [port, transport, keyFile, lobbyId, roomId] = process.argv.slice(2);
+const [port, transport, keyFile, lobbyId, roomId, userId, guid] = process.argv.slice(2);
 const key = Buffer.from(fs.readFileSync(keyFile, 'utf8').trim(), 'utf8');
 const iv = Buffer.alloc(16);
 
@@ -75,6 +76,6 @@ hub.on('EventResponse', (text) => {
 connection.start({ waitForPageLoad: false, transport: [transport] })
   .done(() => {
     if (connection.transport.name !== transport) fail('wrong transport ' + connection.transport.name);
-    hub.invoke('ConnectUser', seal({ UserId: 'js-player', IpAddress: null, Lat: 0, Long: 0, DeviceId: 'jsdom' }));
+    hub.invoke('ConnectUser', seal({ UserId: userId, IpAddress: null, Lat: 0, Long: 0, DeviceId: 'jsdom', Guid: guid }));
   })
   .fail((error) => fail('start failed: ' + error));

@@ -104,8 +104,13 @@ class ConnectionFixture : public ::testing::Test {
   ScriptedTransport* current = nullptr;
   envelope::Key key = TestKey();
   std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
+  struct Player final : StoredPlayer {
+    records::UserProfileModel profile;
+    records::UserProfileModel Profile() override { return profile; }
+  };
+  std::shared_ptr<Player> player = std::make_shared<Player>();
   ServerManager manager{ConnectionServices{http, [this](std::string_view name) { return Make(name); }, timers, device, key},
-                        ui};
+                        ui, player};
 };
 
 }  // namespace ludo::network::testing

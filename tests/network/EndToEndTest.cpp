@@ -1,6 +1,9 @@
 // Our client against the reference server on 127.0.0.1, over real sockets. Time-outs of the
 // connection run in virtual time; the test only waits for the server's answers to arrive.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include "ConnectionFixture.h"
 #include "TempDir.h"
@@ -71,6 +74,7 @@ struct Player {
   ServerManager manager;
   std::vector<records::BaseDataModel> rpc_answers;
   std::vector<records::BroadcastDataModel> broadcasts;
+  std::string user_id;
 };
 
 class EndToEndTest : public ::testing::Test {
@@ -81,18 +85,49 @@ class EndToEndTest : public ::testing::Test {
     options.port = 0;
     options.data_dir = data.path() / "server";
     options.key = testing::TestKey();
+    options.settings.accounts.pin_hash_ops = 1;  // the cheapest PIN hash: the tests register users
+    options.settings.accounts.pin_hash_memory = 8192;
     auto started = server.Start(std::move(options));
     if (!started) ADD_FAILURE() << "server did not start: " << started.error().message;
     port = started ? *started : 0;
   }
 
-  bool Connect(Player& player, const std::string& user) {
+  // One procedure through the connection manager and its answer.
+  std::optional<records::BaseDataModel> Rpc(Player& player, const std::string& method, const records::Any& data) {
+    const std::size_t before = player.rpc_answers.size();
+    player.manager.RaiseEvent(method, data, 0, records::RequestType::RPC);
+    if (!loop.RunUntil([&] { return player.rpc_answers.size() > before; })) return std::nullopt;
+    return player.rpc_answers.back();
+  }
+  // The newest code the server sent to a number, from its outbox file.
+  std::string LastCode(const std::string& mobile) const {
+    std::ifstream in(data.path() / "server" / "outbox.jsonl");
+    std::string line, code;
+    while (std::getline(in, line)) {
+      auto entry = nlohmann::json::parse(line, nullptr, false);
+      if (entry.is_object() && entry.value("to", "") == mobile) code = entry.value("code", "");
+    }
+    return code;
+  }
+  // Connects the hub, registers a new user as the game does and connects it.
+  bool Connect(Player& player, const std::string& name) {
     bool connected = false, user_connected = false;
     player.manager.Connect([&] { connected = true; }, [](const std::string&) {});
     if (!loop.RunUntil([&] { return connected; })) return false;
-    player.manager.ConnectUser(user, [&] { user_connected = true; }, [] {});
+    const std::string mobile = std::to_string(9000000000LL + ++registered);
+    auto otp = Rpc(player, "getotp", records::Any{{"MobNo", mobile}, {"UName", name}, {"PIN", "246810"}, {"DeviceId", "d"}});
+    if (!otp || !otp->Status) return false;
+    const std::string code = LastCode(mobile);
+    auto registered_user = Rpc(player, "registeruser",
+                               records::Any{{"MobNo", mobile}, {"UName", mobile.substr(0, 5) + "XXXXX"}, {"PIN", code},
+                                            {"Otp", code}, {"RegisterType", "MOBILE"}});
+    if (!registered_user || !registered_user->Status) return false;
+    player.user_id = registered_user->Data.value("UserId", "");
+    player.rpc_answers.clear();
+    player.manager.ConnectUser(player.user_id, [&] { user_connected = true; }, [] {});
     return loop.RunUntil([&] { return user_connected; });
   }
+  int registered = 0;
 
   ::ludo::testing::TempDir data;
   server::Server server;
@@ -132,11 +167,15 @@ TEST_F(EndToEndTest, TwoPlayersMeetTalkRejoinAndLeave) {
   EXPECT_EQ(bob.broadcasts[0].Method, "ChatMessage");
   EXPECT_EQ(bob.broadcasts[0].Data["Msg"], "namaste");
 
-  // A procedure the server does not know yet answers through the procedure receiver.
-  bob.manager.RaiseEvent("getprofile", records::Any{{"UserId", "bob"}}, 0, records::RequestType::RPC);
-  ASSERT_TRUE(loop.RunUntil([&] { return !bob.rpc_answers.empty(); }));
-  EXPECT_EQ(bob.rpc_answers[0].Method, "getprofile");
-  EXPECT_FALSE(bob.rpc_answers[0].Status);
+  // A procedure answers through the procedure receiver; another user's profile is refused.
+  auto mine = Rpc(bob, "getprofile", records::Any{{"UserId", bob.user_id}});
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->Method, "getprofile");
+  EXPECT_TRUE(mine->Status);
+  EXPECT_EQ(mine->Data["UName"], "bob");
+  auto theirs = Rpc(bob, "getprofile", records::Any{{"UserId", alice.user_id}});
+  ASSERT_TRUE(theirs);
+  EXPECT_FALSE(theirs->Status);
 
   // The socket drops; the hub reconnects with its cursor and the player takes the seat again.
   ASSERT_NE(alice.socket, nullptr);
@@ -174,9 +213,9 @@ TEST_F(EndToEndTest, LongPollingCarriesTheSameRoad) {
   carol.manager.JoinGame(Table(), records::GameJoinMode::CreateAndJoin, [&](const RoomInfo& r) { room = r; },
                          [&](const RoomInfo&) { ADD_FAILURE() << "create refused"; }, false);
   ASSERT_TRUE(loop.RunUntil([&] { return room.has_value(); }));
-  carol.manager.RaiseEvent("getprofile", records::Any{{"UserId", "carol"}}, 0, records::RequestType::RPC);
-  ASSERT_TRUE(loop.RunUntil([&] { return !carol.rpc_answers.empty(); }));
-  EXPECT_EQ(carol.rpc_answers[0].Message, "Unknown method");
+  auto unknown = Rpc(carol, "nosuchprocedure", records::Any{{"UserId", carol.user_id}});
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->Message, "Unknown method");
 }
 
 TEST_F(EndToEndTest, RandomJoinWithoutAFreeRoomIsRefused) {

@@ -63,7 +63,7 @@ TEST_F(RoomProtocolTest, CallsTravelSealedOnTheirHubMethods) {
   EXPECT_EQ(sent[0].method, "ReJoinRoom");
   EXPECT_EQ(sent[0].plain, R"({"LobbyId":"l1","RoomId":"r1","Method":"4"})");
   EXPECT_EQ(sent[1].method, "ConnectUser");
-  EXPECT_EQ(sent[1].plain, R"({"UserId":"u1","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"device-1"})");
+  EXPECT_EQ(sent[1].plain, R"({"UserId":"u1","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"device-1","Guid":null})");
   const auto frame = nlohmann::json::parse(log->sent[0]);
   EXPECT_EQ(frame["H"], "Event");
 }

@@ -171,11 +171,22 @@ TEST_F(ServerManagerTest, ConnectUserSendsTheActorAndReportsTheReply) {
   manager.ConnectUser(std::string("u7"), [&] { ++connected; }, [&] { ++refused; });
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].plain, R"({"UserId":"u7","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"device-1"})");
+  EXPECT_EQ(sent[0].plain, R"({"UserId":"u7","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"device-1","Guid":null})");
   ServerCalls("OnConnectUser", "{}");
   ServerCalls("OnConnectUserFailed", "{}");
   EXPECT_EQ(connected, 1);
   EXPECT_EQ(refused, 1);
+
+  // The stored login's session id goes with its own user only, so a new connection can speak
+  // for that user without the PIN.
+  player->profile.UserId = "u7";
+  player->profile.Guid = "6f1c2a9e-0000-4000-8000-000000000001";
+  manager.ConnectUser(std::string("u7"), [] {}, [] {});
+  manager.ConnectUser(std::string("u8"), [] {}, [] {});
+  const auto again = Sent();
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(nlohmann::json::parse(again[1].plain)["Guid"], "6f1c2a9e-0000-4000-8000-000000000001");
+  EXPECT_TRUE(nlohmann::json::parse(again[2].plain)["Guid"].is_null());
 }
 
 TEST_F(ServerManagerTest, SendsWaitForTheConnection) {

@@ -67,20 +67,24 @@ TEST_F(WebEndpointsTest, MaintenanceCheckReportsTheModelOrItsAbsence) {
 
 TEST_F(WebEndpointsTest, DeviceInformationIsPostedAsAForm) {
   store->profile.UserId = "u 1";
+  store->profile.Guid = "g-1";  // the session of the login: the server takes device data only with it
   rpc.UpdateDeviceInfo();
   ASSERT_EQ(http.sent.size(), 1u);
   EXPECT_EQ(http.sent[0].url, "https://web.test/api/update-device-info");
   EXPECT_EQ(http.sent[0].method, "POST");
   EXPECT_EQ(http.sent[0].body,
-            "UserId=u%201&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3");
+            "UserId=u%201&Guid=g-1&Installer=test&DeviceModel=&DeviceName=&Os=&Width=0&Height=0&AppVersion=1.2.3");
 }
 
 TEST_F(WebEndpointsTest, PictureUploadStoresANewPictureOnly) {
   int events = 0;
   auto listening = RpcController::EventDelegateProfilePicUpdated.Subscribe([&](const std::string&) { ++events; });
+  store->profile.Guid = "g-1";
   rpc.UploadMediaApi({"base64jpeg", std::nullopt, "u1"});
-  // The caller is named in the address too: the server admits an upload before reading its body.
-  EXPECT_EQ(http.sent.back().url, "https://files.test/api/UploadProfilePic?UserId=u1");
+  // The caller and its session are named in the address too: the server admits an upload
+  // before reading its body.
+  EXPECT_EQ(http.sent.back().url, "https://files.test/api/UploadProfilePic?UserId=u1&Guid=g-1");
+  EXPECT_NE(http.sent.back().body.find("Guid=g-1"), std::string::npos);
   ASSERT_TRUE(http.Answer("UploadProfilePic", 200, R"({"Status":true,"Data":{"ProfilePic":""}})"));
   EXPECT_EQ(store->profile_writes, 0);
   rpc.UploadMediaApi({"base64jpeg", std::nullopt, "u1"});
@@ -96,7 +100,7 @@ TEST_F(WebEndpointsTest, DocumentUploadReportsTheRecordOrTheError) {
   auto bad = [&](const std::string& e) { outcomes.push_back("error " + e); };
   rpc.KycApi(ok, bad, KycModel{"u1", "Asha", "Pune", "pan", "front", "back", std::nullopt});
   EXPECT_NE(http.sent.back().body.find("AdhaarCardBack=back"), std::string::npos);
-  EXPECT_NE(http.sent.back().url.find("/api/Kyc?UserId=u1"), std::string::npos);
+  EXPECT_NE(http.sent.back().url.find("/api/Kyc?UserId=u1&Guid="), std::string::npos);
   ASSERT_TRUE(http.Answer("/api/Kyc", 200, R"({"Status":true,"Data":{"KycStatus":"Pending"}})"));
   rpc.KycApi(ok, bad, KycModel{});
   ASSERT_TRUE(http.Answer("/api/Kyc", 502, ""));

@@ -48,13 +48,20 @@ class EventHubTest : public ::testing::Test {
              },
              [this] { return now_; }) {
     hub_.close_connection = [this](const std::string& id) { closed_.push_back(id); };
+    // The store's session check, in small: the session id of user U is "g-U".
+    hub_.check_session = [](const records::Actor& actor, std::function<void(bool)> done) {
+      done(actor.Guid && *actor.Guid == "g-" + actor.UserId.value_or(""));
+    };
   }
 
   HubCallResult Call(const std::string& connection, const std::string& method, const std::string& plain) {
     return hub_.Invoke(connection, method, json::array({envelope::ToEncrypt(plain, kKey).value()}));
   }
-  void ConnectUser(const std::string& connection, const std::string& user) {
-    Call(connection, "ConnectUser", json({{"UserId", user}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d"}}).dump());
+  void ConnectUser(const std::string& connection, const std::string& user, const std::string& guid = "") {
+    Call(connection, "ConnectUser",
+         json({{"UserId", user}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d"},
+               {"Guid", guid.empty() ? "g-" + user : guid}})
+             .dump());
   }
   json Join(const std::string& connection, const std::string& method, const std::string& lobby = "l") {
     json options = {{"MaxPlayers", 2}, {"PlayerTtl", 30}, {"EmptyRoomTtl", 30}};
@@ -107,6 +114,72 @@ TEST_F(EventHubTest, AConnectionSpeaksForTheOneUserItConnected) {
 
   // A room request before connecting a user is refused.
   EXPECT_EQ(Join("c2", "1")["method"], "OnRoomJoinFailed");
+}
+
+json Procedure(const std::string& method, const json& data) {
+  return {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
+          {"Message", nullptr}, {"Data", data}, {"Status", false}, {"ActionCode", 0}};
+}
+
+TEST_F(EventHubTest, ConnectUserNeedsTheConnectionsOwnUserOrItsCurrentSession) {
+  // A stand-in for the accounts: "loginuser" binds the connection to the user it names.
+  hub_.procedures = [this](ProcedureCall call, AnswerFn answer) {
+    if (call.method == "loginuser") hub_.Bind(call.connection_id, call.Text("Name"));
+    answer(ProcedureAnswer::Ok(nullptr));
+  };
+  struct Case {
+    const char* name;
+    const char* login;  // logged in on the connection first, or nullptr
+    const char* guid;   // sent with ConnectUser ("" for none)
+    bool accepted;
+  } cases[] = {
+      {"a stranger's id alone", nullptr, "", false},
+      {"someone else's session id", nullptr, "g-bob", false},
+      {"the user's current session id", nullptr, "g-alice", true},
+      {"the user logged in on this connection", "alice", "", true},
+      {"another user than the one logged in", "bob", "g-alice", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string connection = "c" + std::to_string(++n);
+    if (c.login) Call(connection, "OnRequestEvent", Procedure("LoginUser", {{"Name", c.login}}).dump());
+    Call(connection, "ConnectUser",
+         json({{"UserId", "alice"}, {"DeviceId", "d"}, {"Guid", *c.guid ? json(c.guid) : json()}}).dump());
+    EXPECT_EQ(Last(connection)["method"], c.accepted ? "OnConnectUser" : "OnConnectUserFailed") << c.name;
+    EXPECT_EQ(hub_.UserOf(connection), c.accepted ? "alice" : (c.login ? c.login : "")) << c.name;
+  }
+}
+
+TEST_F(EventHubTest, ALoggedOutUserIsToldOnEveryLiveConnectionAndSpeaksNoMore) {
+  ConnectUser("phone", "alice");
+  ConnectUser("tablet", "alice");  // takes over; the phone's connection is still open
+  ConnectUser("c3", "bob");
+  hub_.LogOut("alice", "Your account has been disabled.");
+  for (const char* connection : {"phone", "tablet"}) {
+    const json last = Last(connection);
+    EXPECT_EQ(last["method"], "EventResponse") << connection;
+    EXPECT_EQ(last["plain"]["Method"], "n_logout") << connection;
+    EXPECT_EQ(last["plain"]["Message"], "Your account has been disabled.") << connection;
+    EXPECT_EQ(hub_.UserOf(connection), "") << connection;
+  }
+  EXPECT_EQ(Last("c3")["method"], "OnConnectUser");
+  EXPECT_EQ(Join("tablet", "1")["method"], "OnRoomJoinFailed");
+}
+
+TEST_F(EventHubTest, ProceduresAnswerInTheirCallsEnvelopeAndUnknownOnesSaySo) {
+  Call("c1", "OnRequestEvent", Procedure("getprofile", {{"UserId", "alice"}}).dump());
+  EXPECT_EQ(Last("c1")["plain"]["Message"], "Unknown method");
+  hub_.procedures = [](ProcedureCall call, AnswerFn answer) {
+    answer(ProcedureAnswer::Ok({{"echo", call.Text("n")}, {"user", call.user_id}}, "done"));
+  };
+  ConnectUser("c1", "alice");
+  Call("c1", "OnRequestEvent", Procedure("GetProfile", {{"n", 7}}).dump());
+  const json answer = Last("c1")["plain"];
+  EXPECT_EQ(answer["Type"], "RPC");
+  EXPECT_EQ(answer["Method"], "GetProfile");
+  EXPECT_EQ(answer["Status"], true);
+  EXPECT_EQ(answer["Message"], "done");
+  EXPECT_EQ(answer["Data"], json({{"echo", "7"}, {"user", "alice"}}));
 }
 
 TEST_F(EventHubTest, RoomTrafficIsAcceptedOnlyFromConnectedMembers) {

@@ -108,6 +108,7 @@ TEST_F(HostileClient, APaddingOracleAttackerLearnsNothingAndLosesItsConnections)
 TEST_F(HostileClient, ALockedDatabaseDelaysNoOtherConnection) {
   auto alice = UserClient("alice");
   auto bob = UserClient("bob");
+  UserClient("carol").reset();  // registered now, connected again below
   ASSERT_TRUE(alice->Call("JoinRoom", RoomRequest("l")).ok());
   json room = json::parse(alice->Expect("OnRoomJoined").value().plain);
   json join = json::parse(RoomRequest("l"));
@@ -121,7 +122,7 @@ TEST_F(HostileClient, ALockedDatabaseDelaysNoOtherConnection) {
   sqlite3_busy_timeout(other, 10000);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  // Carol connects: her record has to wait for the lock, but nobody else waits with it.
+  // Carol connects again: her record has to wait for the lock, but nobody else waits with it.
   auto carol = UserClient("carol");
   json chat = {{"RoomId", room["RoomId"]}, {"LobbyId", room["LobbyId"]}, {"Method", "ChatMessage"}, {"Data", "still here"}};
   ASSERT_TRUE(alice->Call("PublicBroadcast", chat.dump()).ok());
@@ -134,23 +135,26 @@ TEST_F(HostileClient, ALockedDatabaseDelaysNoOtherConnection) {
   server_.Stop();  // finishes the queued database work
   auto database = server::Database::Open(DatabaseFile());
   ASSERT_TRUE(database.ok());
-  EXPECT_TRUE((*database)->HasUser("carol"));
+  EXPECT_TRUE((*database)->HasUser(User("carol").user_id));
 }
 
 TEST_F(HostileClient, AnUploadIsAnsweredByItsHeadBeforeItsBodyIsSent) {
-  // Most of a megabyte announced, none sent: an unknown caller is refused at once.
-  for (const std::string caller : {"", "?UserId=stranger"}) {
+  // Most of a megabyte announced, none sent: a caller without a session is refused at once.
+  auto alice = UserClient("alice");
+  const TestUser& a = User("alice");
+  for (const std::string& caller : std::vector<std::string>{"", "?UserId=stranger", "?UserId=" + a.user_id, "?UserId=stranger&Guid=" + a.guid}) {
     auto answer = HeadOnly("POST /api/UploadProfilePic" + caller +
                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                            "Content-Length: 900000\r\n\r\n");
     ASSERT_TRUE(answer.ok()) << "no answer before the body: " << answer.error().message;
-    EXPECT_EQ(json::parse(*answer)["Message"], "Unknown user.");
+    EXPECT_EQ(json::parse(*answer)["Message"], "Please log in first.");
   }
-  // A known caller's upload is stored; the same form from an unnamed caller is not.
-  auto alice = UserClient("alice");
+  // A logged-in caller's upload is stored; the same form from an unnamed caller is not.
   const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'j');
-  const std::string form = "UserId=alice&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(jpeg));
-  json stored = json::parse(HubTestClient::HttpPost(port_, "/api/UploadProfilePic?UserId=alice", form).value());
+  const std::string form =
+      "UserId=" + a.user_id + "&Guid=" + a.guid + "&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(jpeg));
+  json stored = json::parse(
+      HubTestClient::HttpPost(port_, "/api/UploadProfilePic?UserId=" + a.user_id + "&Guid=" + a.guid, form).value());
   EXPECT_EQ(stored["Status"], true) << stored.dump();
   EXPECT_EQ(stored["Data"]["ProfilePic"].get<std::string>().rfind("http://127.0.0.1:" + std::to_string(port_) + "/uploads/profile/", 0), 0u);
   EXPECT_EQ(json::parse(HubTestClient::HttpPost(port_, "/api/UploadProfilePic", form).value())["Status"], false);
@@ -160,14 +164,17 @@ TEST_F(HostileClient, AnUploadIsAnsweredByItsHeadBeforeItsBodyIsSent) {
 TEST_F(HostileClient, AnAdmittedUploadIsToldToSendItsBody) {
   namespace asio = boost::asio;
   auto alice = UserClient("alice");
+  const TestUser& a = User("alice");
   const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'j');
-  const std::string form = "UserId=alice&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(jpeg));
+  const std::string form =
+      "UserId=" + a.user_id + "&Guid=" + a.guid + "&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(jpeg));
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
   socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
   const timeval bound{10, 0};  // reads give up after 10 s instead of waiting forever
   ASSERT_EQ(setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound), 0);
-  asio::write(socket, asio::buffer("POST /api/UploadProfilePic?UserId=alice HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+  asio::write(socket, asio::buffer("POST /api/UploadProfilePic?UserId=" + a.user_id + "&Guid=" + a.guid +
+                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                    "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
                                    "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n"));
   std::string received;

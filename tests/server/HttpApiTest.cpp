@@ -41,6 +41,10 @@ class HttpApiTest : public ::testing::Test {
   void MakeApi() {
     api_ = std::make_unique<HttpApi>(settings_, *worker_, dir_.path() / "uploads", kMaxUpload, [this] { return now_; });
     api_->SetListenBase("http://127.0.0.1:9");
+    // The accounts' session check, in small: u1's current session id is "g1".
+    api_->SetSessionCheck([](const std::string& user, const std::string& guid, std::function<void(bool)> done) {
+      done(user == "u1" && guid == "g1");
+    });
   }
 
   // Runs posted answers until `done` holds (bounded by a generous time-out, never a sleep).
@@ -93,24 +97,28 @@ class HttpApiTest : public ::testing::Test {
   }
 
   // What the socket layer gets for an upload's head (after the database has had its say).
-  UploadAdmission Admit(const std::string& path, const std::string& caller, const std::string& host = "127.0.0.1:9") {
+  UploadAdmission Admit(const std::string& path, const std::string& caller, const std::string& host = "127.0.0.1:9",
+                        const std::string& guid = "g1") {
     HttpRequest head;
     head.method = "POST";
     head.path = path;
     head.host = host;
     if (!caller.empty()) head.query["UserId"] = caller;
+    if (!guid.empty()) head.query["Guid"] = guid;
     std::optional<UploadAdmission> decided;
     api_->AdmitUpload(head, [&decided](UploadAdmission admission) { decided = std::move(admission); });
     Settle([&] { return decided.has_value(); });
     return decided ? std::move(*decided) : UploadAdmission{};
   }
   // A whole upload as the socket layer runs it: admitted by its head, body streamed to the file.
+  // The form carries the session id `form_guid` (none when empty).
   json Upload(const std::string& path, const std::string& form, const std::string& caller = "u1",
-              const std::string& host = "127.0.0.1:9") {
+              const std::string& host = "127.0.0.1:9", const std::string& form_guid = "g1") {
     UploadAdmission admission = Admit(path, caller, host);
     if (admission.refusal) return json::parse(admission.refusal->body);
-    EXPECT_LE(form.size(), admission.max_body);
-    std::ofstream(admission.body_file, std::ios::binary | std::ios::trunc) << form;
+    const std::string body = form_guid.empty() ? form : "Guid=" + form_guid + "&" + form;
+    EXPECT_LE(body.size(), admission.max_body);
+    std::ofstream(admission.body_file, std::ios::binary | std::ios::trunc) << body;
     HttpRequest request;
     request.method = "POST";
     request.path = path;
@@ -154,9 +162,17 @@ TEST_F(HttpApiTest, MaintenanceAndVersionComeFromTheSettings) {
 }
 
 TEST_F(HttpApiTest, DeviceInformationIsStoredByTheDatabaseWorker) {
-  EXPECT_EQ(Post("/api/update-device-info", "UserId=u1&DeviceModel=Pixel+7&Width=1080&Height=oops")["Status"], true);
+  EXPECT_EQ(Post("/api/update-device-info", "UserId=u1&Guid=g1&DeviceModel=Pixel+7&Width=1080&Height=oops")["Status"], true);
   EXPECT_EQ(Count("devices"), 1);
-  EXPECT_EQ(Post("/api/update-device-info", "DeviceModel=x")["Status"], false);
+  // Without the caller's current session nobody overwrites a user's device data.
+  for (const char* form : {"DeviceModel=x", "UserId=u1&DeviceModel=x", "UserId=u1&Guid=g2&DeviceModel=x",
+                           "UserId=u2&Guid=g1&DeviceModel=x"})
+    EXPECT_EQ(Post("/api/update-device-info", form)["Status"], false) << form;
+  EXPECT_EQ(OnDatabase<std::string>([](Database& db) {
+              auto rows = db.Query("SELECT device_model FROM devices WHERE user_id = ?", {std::string("u1")});
+              return rows && !rows->empty() ? rows->front().Text(0) : std::string();
+            }),
+            "Pixel 7");
 }
 
 TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
@@ -179,6 +195,9 @@ TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Upload("/api/UploadProfilePic", c.form, c.caller)["Status"], c.ok) << c.caller << " " << c.form.substr(0, 40);
+  // The form must carry the session id that admitted it.
+  EXPECT_EQ(Upload("/api/UploadProfilePic", "UserId=u1&ProfilePic=" + picture, "u1", "127.0.0.1:9", "")["Status"], false);
+  EXPECT_EQ(Upload("/api/UploadProfilePic", "UserId=u1&ProfilePic=" + picture, "u1", "127.0.0.1:9", "g2")["Status"], false);
   EXPECT_EQ(FilesIn("profile"), 1u);
   EXPECT_EQ(FilesIn("incoming"), 0u);  // nothing of a refused upload stays behind
 
@@ -223,11 +242,12 @@ TEST_F(HttpApiTest, DocumentsNeedAllThreePicturesAndANameAndAddress) {
 }
 
 TEST_F(HttpApiTest, UploadsAreDecidedByTheirHeadBeforeAnyBodyIsRead) {
-  // Anonymous or unknown callers are refused with an answer of their own; no body file is made.
-  for (const char* caller : {"", "stranger"}) {
-    UploadAdmission admission = Admit("/api/Kyc", caller);
-    ASSERT_TRUE(admission.refusal) << caller;
-    EXPECT_EQ(json::parse(admission.refusal->body)["Message"], "Unknown user.");
+  // Anonymous callers, strangers and callers without their current session are refused with an
+  // answer of their own; no body file is made.
+  for (auto [caller, guid] : {std::pair{"", "g1"}, {"stranger", "g1"}, {"u1", ""}, {"u1", "g2"}}) {
+    UploadAdmission admission = Admit("/api/Kyc", caller, "127.0.0.1:9", guid);
+    ASSERT_TRUE(admission.refusal) << caller << " " << guid;
+    EXPECT_EQ(json::parse(admission.refusal->body)["Message"], "Please log in first.");
     EXPECT_FALSE(admission.on_body);
   }
   EXPECT_EQ(FilesIn("incoming"), 0u);
@@ -257,7 +277,8 @@ TEST_F(HttpApiTest, EveryByteThatReachesTheDiskCountsAgainstTheDailyQuota) {
   EXPECT_EQ(Upload("/api/UploadProfilePic", refused)["Status"], false);
   UploadAdmission next = Admit("/api/UploadProfilePic", "u1");
   ASSERT_FALSE(next.refusal);
-  EXPECT_EQ(next.max_body, 10000u - refused.size());  // the body limit is what is left today
+  const std::size_t sent = refused.size() + std::string("Guid=g1&").size();
+  EXPECT_EQ(next.max_body, 10000u - sent);  // the body limit is what is left today
   std::ofstream(next.body_file) << std::string(next.max_body, 'x');
   next = {};
   UploadAdmission over = Admit("/api/UploadProfilePic", "u1");

@@ -6,7 +6,9 @@
 
 #include "TempDir.h"
 #include "server/Options.h"
+#include "server/Server.h"
 #include "server/store/Database.h"
+#include "server/store/Migrations.h"
 
 namespace ludo::server {
 namespace {
@@ -48,10 +50,16 @@ TEST(Options, CommandLineAndConfigFile) {
       {{"--key-file", key, "--listen", "127.0.0.1"}, "--listen wants ADDRESS:PORT"},
       {{"--key-file", key, "--listen", "127.0.0.1:70000"}, "--listen wants ADDRESS:PORT"},
       {{"--listen", "127.0.0.1:0", "--config", (dir.path() / "none.conf").string()}, "not readable"},
-      {{"--listen", "127.0.0.1:0", "--config", empty}, "--key-file is required"},
       {{"--key-file", (dir.path() / "missing").string()}, "missing"},
       {{"--key-file", key, "--no-such-option"}, "no-such-option"},
   };
+  // Without a key file the server makes its own in the data folder on the first start.
+  auto keyless = Parse({"--listen", "127.0.0.1:0", "--config", empty});
+  ASSERT_TRUE(keyless.options);
+  EXPECT_TRUE(keyless.options->key_file.empty());
+  EXPECT_FALSE(keyless.options->settings.accounts.google_registration);
+  EXPECT_TRUE(Parse({"--config", empty, "--google-registration"}).options->settings.accounts.google_registration);
+
   for (const auto& c : bad) {
     std::string errors;
     auto result = Parse(c.args, &errors);
@@ -67,7 +75,7 @@ TEST(Database, MigratesOnceAndRefusesANewerSchema) {
   {
     auto db = Database::Open(file);
     ASSERT_TRUE(db.ok()) << db.error().message;
-    EXPECT_EQ((*db)->schema_version(), 1);
+    EXPECT_EQ((*db)->schema_version(), static_cast<int>(Migrations().size()));
     ASSERT_TRUE((*db)->RecordUser("u1", "1.2.3.4", "dev").ok());
     ASSERT_TRUE((*db)->RecordUser("u1", "5.6.7.8", "dev").ok());  // an update, not a second row
     // Text that looks like SQL is stored as text.
@@ -87,6 +95,70 @@ TEST(Database, MigratesOnceAndRefusesANewerSchema) {
   auto newer = Database::Open(file);
   ASSERT_FALSE(newer.ok());
   EXPECT_NE(newer.error().message.find("newer"), std::string::npos);
+}
+
+TEST(Database, PortableStatementsBindTheirValuesAndTransactionsAreAllOrNothing) {
+  testing::TempDir dir;
+  auto opened = Database::Open(dir.path() / "db");
+  ASSERT_TRUE(opened.ok());
+  Sql& sql = **opened;
+  ASSERT_TRUE(sql.Execute("CREATE TABLE t (k TEXT PRIMARY KEY, n INTEGER)").ok());
+  const std::string hostile = "x'); DROP TABLE t; --";
+  EXPECT_EQ(sql.Execute("INSERT INTO t (k, n) VALUES (?, ?)", {hostile, std::int64_t{5}}).value_or(-1), 1);
+  auto rows = sql.Query("SELECT k, n FROM t WHERE k = ?", {hostile});
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(rows->front().Text(0), hostile);
+  EXPECT_EQ(rows->front().Int(1), 5);
+  EXPECT_FALSE(sql.Query("SELECT k FROM t WHERE k = ?", {}).ok());  // a missing value is an error, not a null
+
+  // A failing body undoes everything it did; an inner failure undoes only the inner part.
+  auto failed = sql.Transaction([&]() -> Result<void> {
+    (void)sql.Execute("INSERT INTO t (k, n) VALUES ('a', 1)");
+    return Fail("changed my mind");
+  });
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(sql.Transaction([&]() -> Result<void> {
+                   (void)sql.Execute("INSERT INTO t (k, n) VALUES ('b', 2)");
+                   EXPECT_FALSE(sql.Transaction([&]() -> Result<void> {
+                                      (void)sql.Execute("INSERT INTO t (k, n) VALUES ('c', 3)");
+                                      throw std::runtime_error("inner");
+                                    }).ok());
+                   return Ok();
+                 }).ok());
+  auto keys = sql.Query("SELECT k FROM t ORDER BY k");
+  ASSERT_TRUE(keys.ok());
+  ASSERT_EQ(keys->size(), 2u);
+  EXPECT_EQ(keys->at(0).Text(0), "b");
+  EXPECT_EQ(std::filesystem::status(dir.path() / "db").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(FirstStart, AServerWithoutAKeyFileMakesAPrivateOneAndKeepsIt) {
+  testing::TempDir dir;
+  ServerOptions options;
+  options.data_dir = dir.path() / "data";
+  std::string key_text;
+  {
+    Server server;
+    ASSERT_TRUE(server.Start(options).ok());
+    server.Stop();
+    const auto key_file = options.data_dir / "hub.key";
+    ASSERT_TRUE(std::filesystem::exists(key_file));
+    EXPECT_EQ(std::filesystem::status(key_file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(options.data_dir).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::ifstream(key_file) >> key_text;
+    EXPECT_EQ(key_text.size(), 32u);
+    EXPECT_TRUE(envelope::Key::FromText(key_text).ok());
+  }
+  Server again;
+  ASSERT_TRUE(again.Start(options).ok());
+  again.Stop();
+  std::string kept;
+  std::ifstream(options.data_dir / "hub.key") >> kept;
+  EXPECT_EQ(kept, key_text);
 }
 
 }  // namespace

@@ -129,18 +129,14 @@ TEST_F(ServerEndToEnd, PrivateRoomsAreFoundByNameNotByRandomJoin) {
   EXPECT_EQ(Plain(*joined)["RoomId"], room["RoomId"]);
 }
 
-TEST_F(ServerEndToEnd, RemoteProceduresAnswerUnknownMethodForNow) {
+TEST_F(ServerEndToEnd, AnUnknownProcedureIsAnsweredAsSuch) {
   auto alice = UserClient("alice");
-  json rpc = {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", "getprofile"},
-              {"Message", nullptr}, {"Data", {{"UserId", "alice"}}}, {"Status", false}, {"ActionCode", 0}};
-  ASSERT_TRUE(alice->Call("OnRequestEvent", rpc.dump()).ok());
-  auto answer = alice->Expect("EventResponse");
+  auto answer = Rpc(*alice, "nosuchprocedure", {{"UserId", User("alice").user_id}});
   ASSERT_TRUE(answer.ok());
-  json plain = Plain(*answer);
-  EXPECT_EQ(plain["Type"], "RPC");
-  EXPECT_EQ(plain["Method"], "getprofile");
-  EXPECT_EQ(plain["Status"], false);
-  EXPECT_EQ(plain["Message"], "Unknown method");
+  EXPECT_EQ((*answer)["Type"], "RPC");
+  EXPECT_EQ((*answer)["Method"], "nosuchprocedure");
+  EXPECT_EQ((*answer)["Status"], false);
+  EXPECT_EQ((*answer)["Message"], "Unknown method");
 }
 
 }  // namespace

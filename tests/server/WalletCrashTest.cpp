@@ -77,8 +77,8 @@ TEST(WalletCrash, KillingTheServerMidRunLeavesEveryBalanceEqualToItsLedger) {
   std::vector<std::string> codes;
   for (Player& p : players) {
     ASSERT_TRUE(ConnectPlayer(child.port, p).ok());
-    ASSERT_EQ(Rpc(*p.client, "getwithdrawotp", {{"UserId", p.user_id}})["Status"], true);
-    codes.push_back(LastCode(data, p.mobile, "withdraw-otp"));
+    ASSERT_EQ(Ask(*p.client, "getwithdrawotp", {{"UserId", p.user_id}})["Status"], true);
+    codes.push_back(LastCode(data / "outbox.jsonl", p.mobile, "withdraw-otp"));
   }
 
   std::atomic<int> answers{0};

@@ -1,7 +1,7 @@
 #pragma once
-// Players with a live session for the wallet tests: the account is written into the server's
-// store with the digest of a fresh Guid, and the hub connection is connected with that Guid, as
-// a client does after a login. Procedures are sent as the client sends them.
+// Players for the wallet tests. In-process tests register them as the game does (ServerFixture);
+// a server started as a child process gets its players written into its store beforehand, with
+// the digest of a fresh Guid, and connects them with that Guid as a client does after a login.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -23,6 +23,14 @@ struct Player {
   std::string guid;
   std::unique_ptr<HubTestClient> client;
 };
+
+// The KYC record the document upload leaves, in the state an operator gave it.
+inline void StoreKyc(const std::filesystem::path& data_dir, const std::string& user_id, const std::string& status) {
+  auto db = server::Database::Open(data_dir / "ludo-server.db");
+  ASSERT_TRUE(db.ok()) << db.error().message;
+  ASSERT_TRUE((*db)->RecordKyc(user_id, "Player " + user_id, "1 Main Road, Pune").ok());
+  ASSERT_TRUE((*db)->Execute("UPDATE kyc SET status = ? WHERE user_id = ?", {status, user_id}).ok());
+}
 
 // Writes the account (and, with `kyc_status`, its KYC record) into the store of `data_dir`.
 inline void StorePlayer(const std::filesystem::path& data_dir, const Player& p, const std::string& kyc_status = {}) {
@@ -66,20 +74,11 @@ inline nlohmann::json NextAnswer(HubTestClient& client) {
   return nlohmann::json::parse(answer->plain);
 }
 
-inline nlohmann::json Rpc(HubTestClient& client, const std::string& method, const nlohmann::json& data) {
-  SendRpc(client, method, data);
-  return NextAnswer(client);
-}
-
-// The last code the outbox sent to `mobile` of `kind`; "" when none.
-inline std::string LastCode(const std::filesystem::path& data_dir, const std::string& mobile, const std::string& kind) {
-  std::ifstream in(data_dir / "outbox.jsonl");
-  std::string line, code;
-  while (std::getline(in, line)) {
-    auto message = nlohmann::json::parse(line, nullptr, false);
-    if (message.is_object() && message.value("to", "") == mobile && message.value("kind", "") == kind) code = message.value("code", "");
-  }
-  return code;
+// One procedure and its answer, or an answer whose Status is null when none came.
+inline nlohmann::json Ask(HubTestClient& client, const std::string& method, const nlohmann::json& data) {
+  auto answer = Rpc(client, method, data);
+  if (!answer) return {{"Status", nullptr}, {"Message", "no answer: " + answer.error().message}};
+  return *answer;
 }
 
 struct AdminRun {

@@ -4,8 +4,8 @@
 
 #include "base/Log.h"
 #include "base/Strings.h"
+#include "server/services/CodeStore.h"
 #include "server/services/Money.h"
-#include "server/services/Secrets.h"
 #include "server/services/WalletStore.h"
 #include "server/services/WithdrawRequest.h"
 #include "server/util/Random.h"
@@ -88,6 +88,14 @@ json WithdrawalJson(const Withdrawal& w) {
           {"ApprvdOn", NullableString(w.status == kApproved ? RequestDate(w.decided_at) : std::string())}};
 }
 
+constexpr const char* kWithdrawCodeKind = "withdraw-otp";
+
+Result<std::string> MobileOf(Sql& sql, const std::string& user) {
+  auto rows = sql.Query("SELECT mobile FROM accounts WHERE user_id = ?", {user});
+  if (!rows) return rows.error();
+  return rows->empty() ? std::string() : rows->front().Text(0);
+}
+
 std::optional<std::int64_t> PositiveId(const std::string& text) {
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const std::int64_t id = std::stoll(text);
@@ -159,21 +167,21 @@ void WalletService::TransactionHistory(const ProcedureCall& call, AnswerFn answe
 void WalletService::WithdrawCode(const ProcedureCall& call, AnswerFn answer) {
   s_.OnDatabase(
       [user = call.user_id, now = s_.now(), &outbox = s_.outbox](Sql& sql) {
-        auto rows = sql.Query("SELECT mobile FROM accounts WHERE user_id = ?", {user});
-        if (!rows) return StoreFailed(rows.error());
-        const std::string mobile = rows->empty() ? std::string() : rows->front().Text(0);
-        if (mobile.empty()) return ProcedureAnswer::Refused("Add a mobile number to your profile to withdraw.");
-        const std::string code = RandomDigits(4);
-        auto issued = WalletStore(sql).IssueCode(user, code, now);
-        if (!issued) return StoreFailed(issued.error());
-        if (!*issued) return ProcedureAnswer::Refused("Too many codes asked for. Try again in 15 minutes.");
-        auto sent = outbox.Send({mobile, "withdraw-otp", code,
-                                 "Your Ludo Vemba withdrawal code is " + code + ". It is valid for 5 minutes."});
+        auto mobile = MobileOf(sql, user);
+        if (!mobile) return StoreFailed(mobile.error());
+        if (mobile->empty()) return ProcedureAnswer::Refused("Add a mobile number to your profile to withdraw.");
+        CodeStore codes(sql);
+        auto code = codes.Issue(*mobile, kWithdrawCodeKind, now);
+        if (!code) return StoreFailed(code.error());
+        if (!*code) return ProcedureAnswer::Refused("Too many codes asked for. Try again in 15 minutes.");
+        auto sent = outbox.Send({*mobile, kWithdrawCodeKind, **code,
+                                 "Your Ludo Vemba withdrawal code is " + **code + ". It is valid for 5 minutes."});
         if (!sent) {
           log::Error("wallet: the withdrawal code could not be sent: {}", sent.error().message);
+          (void)codes.Void(*mobile, kWithdrawCodeKind);
           return ProcedureAnswer::Refused("The code could not be sent. Try again.");
         }
-        return ProcedureAnswer::Ok({{"Otp", ""}, {"MobileNo", MaskedMobile(mobile)}}, "We have sent you a code.");
+        return ProcedureAnswer::Ok({{"Otp", ""}, {"MobileNo", MaskedMobile(*mobile)}}, "We have sent you a code.");
       },
       std::move(answer));
 }
@@ -183,11 +191,9 @@ void WalletService::WithdrawAmount(const ProcedureCall& call, AnswerFn answer) {
   if (!request) return answer(ProcedureAnswer::Refused(request.error().message));
   s_.OnDatabase(
       [user = call.user_id, now = s_.now(), r = std::move(*request)](Sql& sql) {
+        auto mobile = MobileOf(sql, user);
+        if (!mobile) return StoreFailed(mobile.error());
         WalletStore store(sql);
-        auto check = store.CheckCode(user, r.code, now);
-        if (!check) return StoreFailed(check.error());
-        if (*check == CodeCheck::Wrong) return ProcedureAnswer::Refused("The code is not right.");
-        if (*check == CodeCheck::Unusable) return ProcedureAnswer::Refused("The code has expired or was used. Ask for a new one.");
         Withdrawal w;
         w.user_id = user;
         w.method = r.method;
@@ -196,14 +202,16 @@ void WalletService::WithdrawAmount(const ProcedureCall& call, AnswerFn answer) {
         w.name = "Withdrawal to " + std::string(r.method == "BANK" ? "bank account" : r.method == "UPI" ? "UPI" : "Paytm");
         w.destination = r.destination;
         w.remark = "Fee Rs. " + FormatRupees(r.fee) + ", paid out Rs. " + FormatRupees(r.amount - r.fee);
+        CodeCheck check = CodeCheck::NoCode;
         std::optional<std::int64_t> id;
-        bool spent = false;
-        // The code, the held amount, the request and the saved details change together or not at all.
+        // The code, the held amount, the request and the saved details change together: a request
+        // refused for want of winnings leaves its code unspent. A wrong code's try is kept.
         auto done = sql.Transaction([&]() -> Result<void> {
-          auto spending = store.SpendCode(user);
-          if (!spending) return spending.error();
-          if (!*spending) return Ok();
-          spent = true;
+          if (mobile->empty()) return Ok();
+          auto spent = CodeStore(sql).Spend(*mobile, kWithdrawCodeKind, r.code, now);
+          if (!spent) return spent.error();
+          check = spent->result;
+          if (check != CodeCheck::Accepted) return Ok();
           auto made = store.RequestWithdrawal(w, "Withdrawal requested", now);
           if (!made) return made.error();
           if (!*made) return Fail("insufficient", 1);
@@ -211,7 +219,9 @@ void WalletService::WithdrawAmount(const ProcedureCall& call, AnswerFn answer) {
           return store.SavePayoutAccount(user, r.account, now);
         });
         if (!done && done.error().code != 1) return StoreFailed(done.error());
-        if (!spent) return ProcedureAnswer::Refused("The code has expired or was used. Ask for a new one.");
+        if (check == CodeCheck::Wrong) return ProcedureAnswer::Refused("The code is not right.");
+        if (check == CodeCheck::TooManyTries) return ProcedureAnswer::Refused("Too many wrong tries. Ask for a new code.");
+        if (check != CodeCheck::Accepted) return ProcedureAnswer::Refused("The code has expired or was used. Ask for a new one.");
         auto balance = store.BalanceOf(user);
         if (!balance) return StoreFailed(balance.error());
         if (!id)

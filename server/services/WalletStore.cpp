@@ -137,54 +137,6 @@ Result<void> WalletStore::SavePayoutAccount(const std::string& user_id, const Pa
   return Ok();
 }
 
-Result<bool> WalletStore::IssueCode(const std::string& user_id, const std::string& code, std::int64_t now) {
-  bool issued = false;
-  auto done = sql_.Transaction([&]() -> Result<void> {
-    auto rows = sql_.Query("SELECT window_start, sent_in_window FROM withdraw_codes WHERE user_id = ?", {user_id});
-    if (!rows) return rows.error();
-    std::int64_t window_start = now, sent = 0;
-    if (!rows->empty() && rows->front().Int(0) + kCodeWindow > now) {
-      window_start = rows->front().Int(0);
-      sent = rows->front().Int(1);
-    }
-    if (sent >= kCodesPerWindow) return Ok();
-    auto stored = sql_.Execute(
-        "INSERT INTO withdraw_codes (user_id, code, expires_at, wrong_tries, spent, window_start, sent_in_window) "
-        "VALUES (?, ?, ?, 0, 0, ?, ?) ON CONFLICT (user_id) DO UPDATE SET code = excluded.code, "
-        "expires_at = excluded.expires_at, wrong_tries = 0, spent = 0, window_start = excluded.window_start, "
-        "sent_in_window = excluded.sent_in_window",
-        {user_id, code, now + kCodeLifetime, window_start, sent + 1});
-    if (!stored) return stored.error();
-    issued = true;
-    return Ok();
-  });
-  if (!done) return done.error();
-  return issued;
-}
-
-Result<CodeCheck> WalletStore::CheckCode(const std::string& user_id, const std::string& code, std::int64_t now) {
-  auto rows = sql_.Query("SELECT code, expires_at, wrong_tries, spent FROM withdraw_codes WHERE user_id = ?", {user_id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return CodeCheck::Unusable;
-  const SqlRow& r = rows->front();
-  if (r.Int(3) != 0 || r.Int(1) <= now || r.Int(2) >= kCodeTries) return CodeCheck::Unusable;
-  const std::string stored = r.Text(0);
-  // Constant time: the comparison does not tell how many leading digits were right.
-  unsigned char difference = stored.size() == code.size() ? 0 : 1;
-  for (std::size_t i = 0; i < stored.size() && i < code.size(); ++i)
-    difference |= static_cast<unsigned char>(stored[i] ^ code[i]);
-  if (difference == 0) return CodeCheck::Right;
-  auto counted = sql_.Execute("UPDATE withdraw_codes SET wrong_tries = wrong_tries + 1 WHERE user_id = ?", {user_id});
-  if (!counted) return counted.error();
-  return CodeCheck::Wrong;
-}
-
-Result<bool> WalletStore::SpendCode(const std::string& user_id) {
-  auto spent = sql_.Execute("UPDATE withdraw_codes SET spent = 1 WHERE user_id = ? AND spent = 0", {user_id});
-  if (!spent) return spent.error();
-  return *spent == 1;
-}
-
 Result<std::optional<std::int64_t>> WalletStore::RequestWithdrawal(const Withdrawal& w, const std::string& ledger_title,
                                                                    std::int64_t now) {
   std::optional<std::int64_t> id;

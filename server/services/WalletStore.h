@@ -100,13 +100,8 @@ struct PaymentOrder {
   std::int64_t created_at = 0;
 };
 
-enum class CodeCheck { Right, Wrong, Unusable };  // Unusable: none, spent, expired or out of tries
 enum class OrderOutcome { Paid, AlreadyPaid, Cancelled, Expired, Unknown };
 
-inline constexpr std::int64_t kCodeLifetime = 5 * 60;
-inline constexpr std::int64_t kCodeWindow = 15 * 60;
-inline constexpr int kCodesPerWindow = 3;
-inline constexpr int kCodeTries = 5;
 inline constexpr std::int64_t kOrderLifetime = 60 * 60;
 
 class WalletStore {
@@ -122,14 +117,6 @@ class WalletStore {
 
   Result<std::optional<PayoutAccount>> PayoutAccountOf(const std::string& user_id);
   Result<void> SavePayoutAccount(const std::string& user_id, const PayoutAccount& account, std::int64_t now);
-
-  // A fresh withdrawal code replaces the previous one; false when the user had kCodesPerWindow
-  // codes in the current window (nothing stored).
-  Result<bool> IssueCode(const std::string& user_id, const std::string& code, std::int64_t now);
-  // A wrong code costs one try (committed at once).
-  Result<CodeCheck> CheckCode(const std::string& user_id, const std::string& code, std::int64_t now);
-  // Marks the code spent; false when it already was.
-  Result<bool> SpendCode(const std::string& user_id);
 
   // Takes the amount from the winnings and records the request as Pending, in one transaction.
   // nullopt: not enough winnings (nothing changed).

@@ -86,8 +86,9 @@ CREATE TABLE login_throttle (
 )sql",
     // 3: reserved for tables and content (filled on their branch).
     "",
-    // 4: the wallet. Three pots per user and the ledger of every change to them; withdrawal
-    // codes, payout details, withdrawal and gift requests, coin plans, gifts and payment orders.
+    // 4: the wallet. Three pots per user and the ledger of every change to them; payout details,
+    // withdrawal and gift requests, coin plans, gifts and payment orders. (Withdrawal codes are
+    // one-time codes of their own kind in the codes table.)
     R"sql(
 CREATE TABLE wallets (
   user_id    TEXT PRIMARY KEY,
@@ -107,15 +108,6 @@ CREATE TABLE ledger (
   created_at    INTEGER NOT NULL
 );
 CREATE INDEX ledger_by_user ON ledger (user_id, id);
-CREATE TABLE withdraw_codes (
-  user_id        TEXT PRIMARY KEY,
-  code           TEXT NOT NULL,
-  expires_at     INTEGER NOT NULL,
-  wrong_tries    INTEGER NOT NULL DEFAULT 0,
-  spent          INTEGER NOT NULL DEFAULT 0,
-  window_start   INTEGER NOT NULL,
-  sent_in_window INTEGER NOT NULL
-);
 CREATE TABLE payout_accounts (
   user_id        TEXT PRIMARY KEY,
   paytm_no       TEXT NOT NULL DEFAULT '',

@@ -200,7 +200,8 @@ TEST_F(WalletEndToEnd, CodesExpireRunOutOfTriesAndAreRationed) {
   // Five wrong tries spoil the code, even for the right digits afterwards.
   std::string code = WithdrawCode(alice);
   const std::string wrong = code == "0000" ? "1111" : "0000";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"], "The code is not right.");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"], "The code is not right.");
+  EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"], "Too many wrong tries. Ask for a new code.");
   EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", code))["Status"], false);
   // A code lives five minutes.
   code = WithdrawCode(alice);
@@ -334,6 +335,8 @@ TEST_F(WalletEndToEnd, APlanPaidOnTheSandboxPageCreditsItsCoinsOnce) {
   EXPECT_NE(HubTestClient::HttpPost(port_, path, "action=cancel").value().find("Payment received"), std::string::npos);
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["DepositeCoin"].get<double>(), 110.0);
   EXPECT_DOUBLE_EQ(Balance(bob)["Data"]["DepositeCoin"].get<double>(), 0.0);
+  // Closing the page refreshes the profile, which brings the new balance.
+  EXPECT_DOUBLE_EQ(Ask(*alice.client, "getprofile", {{"UserId", alice.user_id}})["Data"]["Coins"].get<double>(), 110.0);
 
   // A paid order is not offered again; a cancelled one pays nothing.
   const std::string next = Ask(*alice.client, "shopplanlist", {{"UserId", alice.user_id}})["Data"][0]["PaymentUrl"];

@@ -1,16 +1,17 @@
-// A measuring command: `bench_server_ledger [changes] [runs] [full|normal] [folder]` writes wallet changes into a
-// fresh server database (each change its own transaction: the pot and its ledger row, as the
-// server writes them) and prints changes per second per run and their median, with the journal
-// mode and synchronous setting the database runs with. Also times withdrawal requests (a hold,
-// a ledger row and a request row) followed by their rejection. The server runs with SQLite's
-// default synchronous=FULL (every commit reaches the disk); "normal" measures synchronous=NORMAL
-// for comparison (safe against a crash of the process, not against a power cut).
+// A measuring command: `bench_server_ledger [changes] [runs] [full|normal] [folder]` writes wallet changes
+// into a fresh server database (each change its own transaction: the pot and its ledger row, as the server
+// writes them) and prints changes per second per run and their median, with the journal mode and synchronous
+// setting the database runs with. Also times withdrawal requests (a hold, a ledger row and a request row)
+// followed by their rejection. The server runs with SQLite's default synchronous=FULL (every commit reaches
+// the disk); "normal" measures synchronous=NORMAL for comparison (safe against a crash of the process, not
+// against a power cut).
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   auto mode = sql.Query("PRAGMA journal_mode");
   auto sync = sql.Query("PRAGMA synchronous");
   std::printf("database: %s\njournal_mode=%s synchronous=%s\n", (folder / "ludo-server.db").c_str(),
-              mode && !mode->empty() ? mode->front().Text(0).c_str() : "?", sync && !sync->empty() ? sync->front().Text(0).c_str() : "?");
+              mode && !mode->empty() ? mode->front().Text(0).c_str() : "?",
+              sync && !sync->empty() ? sync->front().Text(0).c_str() : "?");
   WalletStore store(sql);
   const int users = 200;
   std::vector<double> credit_rates, hold_rates;
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     const auto start = Clock::now();
     for (int i = 0; i < changes; ++i) {
-      auto done = store.Apply({"user" + std::to_string(i % users), Pot::Winnings, 100, "Credit", "bench"}, ++now);
+      auto done =
+          store.Apply({"user" + std::to_string(i % users), Pot::Winnings, 100, "Credit", "bench"}, ++now);
       if (!done || !*done) return std::fprintf(stderr, "a change failed\n"), 1;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -75,11 +78,11 @@ int main(int argc, char** argv) {
     }
     const double hold_seconds = std::chrono::duration<double>(Clock::now() - hold_start).count();
     hold_rates.push_back(2.0 * holds / hold_seconds);  // two ledger changes per request and rejection
-    std::printf("run %d: %.0f credits/s, %.0f ledger changes/s in withdrawal request + rejection pairs\n", run + 1,
-                credit_rates.back(), hold_rates.back());
+    std::printf("run %d: %.0f credits/s, %.0f ledger changes/s in withdrawal request + rejection pairs\n",
+                run + 1, credit_rates.back(), hold_rates.back());
   }
-  std::printf("median: %.0f credits/s (one transaction each), %.0f ledger changes/s (request + rejection)\n", Median(credit_rates),
-              Median(hold_rates));
+  std::printf("median: %.0f credits/s (one transaction each), %.0f ledger changes/s (request + rejection)\n",
+              Median(credit_rates), Median(hold_rates));
   db->reset();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

@@ -1,9 +1,8 @@
 // Operators' wallet verbs: credits and debits, KYC decisions, withdrawal decisions, coin plans and
 // gifts. Every input is checked before the one transaction that makes the change.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "server/admin/AdminCommand.h"
@@ -26,14 +25,16 @@ struct Words {
   std::map<std::string, std::string> options;
 };
 
-std::optional<Words> Split(AdminContext& context, const std::vector<std::string>& words, const std::vector<std::string>& known) {
+std::optional<Words> Split(AdminContext& context, const std::vector<std::string>& words,
+                           const std::vector<std::string>& known) {
   Words split;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i].rfind("--", 0) != 0) {
       split.plain.push_back(words[i]);
       continue;
     }
-    if (std::find(known.begin(), known.end(), words[i]) == known.end() || i + 1 >= words.size() || split.options.count(words[i])) {
+    if (std::find(known.begin(), known.end(), words[i]) == known.end() || i + 1 >= words.size() ||
+        split.options.count(words[i])) {
       BadInput(context, "unexpected or incomplete option " + words[i]);
       return std::nullopt;
     }
@@ -57,48 +58,63 @@ Result<bool> AccountExists(Sql& sql, const std::string& user) {
 }
 
 json BalanceJson(const Balance& b) {
-  return {{"deposit", FormatRupees(b.deposit)}, {"winnings", FormatRupees(b.winnings)}, {"bonus", FormatRupees(b.bonus)},
+  return {{"deposit", FormatRupees(b.deposit)},
+          {"winnings", FormatRupees(b.winnings)},
+          {"bonus", FormatRupees(b.bonus)},
           {"total", FormatRupees(b.total())}};
 }
 
 int Credit(AdminContext& context, const std::vector<std::string>& words) {
   auto split = Split(context, words, {"--pot", "--note"});
   if (!split) return kBadInput;
-  if (split->plain.size() != 2) return BadInput(context, "usage: credit ID AMOUNT --pot deposit|winnings|bonus --note TEXT");
+  if (split->plain.size() != 2)
+    return BadInput(context, "usage: credit ID AMOUNT --pot deposit|winnings|bonus --note TEXT");
   const std::string& user = split->plain[0];
   auto amount = ParseRupees(split->plain[1], true);
-  if (!amount || *amount == 0) return BadInput(context, "AMOUNT is rupees with at most two places, e.g. 50 or -12.50 (not 0)");
+  if (!amount || *amount == 0)
+    return BadInput(context, "AMOUNT is rupees with at most two places, e.g. 50 or -12.50 (not 0)");
   auto pot = PotFromName(split->options.count("--pot") ? split->options["--pot"] : "");
   if (!pot) return BadInput(context, "--pot is deposit, winnings or bonus");
   const std::string note = split->options.count("--note") ? split->options["--note"] : "";
-  if (!PlainText(note, 200)) return BadInput(context, "--note TEXT is required (one line, at most 200 characters)");
+  if (!PlainText(note, 200))
+    return BadInput(context, "--note TEXT is required (one line, at most 200 characters)");
   auto exists = AccountExists(context.sql, user);
   if (!exists) return StoreFailed(context, exists.error());
   if (!*exists) return BadInput(context, "no account " + user);
-  auto after = WalletStore(context.sql).Apply({user, *pot, *amount, *amount > 0 ? "Credit by support" : "Debit by support", note},
-                                              context.now());
+  auto after = WalletStore(context.sql)
+                   .Apply({user, *pot, *amount, *amount > 0 ? "Credit by support" : "Debit by support", note},
+                          context.now());
   if (!after) return StoreFailed(context, after.error());
-  if (!*after) return BadInput(context, std::string("the ") + PotName(*pot) + " pot of " + user + " holds less than that");
+  if (!*after)
+    return BadInput(context,
+                    std::string("the ") + PotName(*pot) + " pot of " + user + " holds less than that");
   if (context.json) {
-    context.out << json{{"user", user}, {"pot", PotName(*pot)}, {"amount", FormatRupees(*amount)}, {"balance", BalanceJson(**after)}}.dump()
+    context.out << json{{"user", user},
+                        {"pot", PotName(*pot)},
+                        {"amount", FormatRupees(*amount)},
+                        {"balance", BalanceJson(**after)}}
+                       .dump()
                 << '\n';
   } else {
-    context.out << (*amount > 0 ? "credited Rs. " : "debited Rs. ") << FormatRupees(*amount > 0 ? *amount : -*amount)
-                << (*amount > 0 ? " to the " : " from the ") << PotName(*pot) << " pot of " << user << "; balance: deposit "
-                << FormatRupees((*after)->deposit) << ", winnings " << FormatRupees((*after)->winnings) << ", bonus "
-                << FormatRupees((*after)->bonus) << '\n';
+    context.out << (*amount > 0 ? "credited Rs. " : "debited Rs. ")
+                << FormatRupees(*amount > 0 ? *amount : -*amount) << (*amount > 0 ? " to the " : " from the ")
+                << PotName(*pot) << " pot of " << user << "; balance: deposit "
+                << FormatRupees((*after)->deposit) << ", winnings " << FormatRupees((*after)->winnings)
+                << ", bonus " << FormatRupees((*after)->bonus) << '\n';
   }
   return kDone;
 }
 
 int KycList(AdminContext& context, const std::vector<std::string>& words) {
   if (!words.empty()) return BadInput(context, "usage: kyc list");
-  auto rows = context.sql.Query("SELECT user_id, name, status, updated_at FROM kyc ORDER BY updated_at, user_id");
+  auto rows =
+      context.sql.Query("SELECT user_id, name, status, updated_at FROM kyc ORDER BY updated_at, user_id");
   if (!rows) return StoreFailed(context, rows.error());
   json list = json::array();
   for (const SqlRow& r : *rows) {
     if (context.json)
-      list.push_back({{"user", r.Text(0)}, {"name", r.Text(1)}, {"status", r.Text(2)}, {"updated_at", r.Int(3)}});
+      list.push_back(
+          {{"user", r.Text(0)}, {"name", r.Text(1)}, {"status", r.Text(2)}, {"updated_at", r.Int(3)}});
     else
       context.out << r.Text(0) << '\t' << r.Text(2) << '\t' << r.Text(1) << '\n';
   }
@@ -121,9 +137,16 @@ std::function<int(AdminContext&, const std::vector<std::string>&)> KycDecision(s
 }
 
 json WithdrawalJson(const Withdrawal& w) {
-  return {{"id", w.id},         {"user", w.user_id},   {"method", w.method},       {"amount", FormatRupees(w.amount)},
-          {"fee", FormatRupees(w.fee)}, {"name", w.name}, {"destination", w.destination}, {"shipping", w.shipping},
-          {"status", w.status}, {"requested_at", w.requested_at}};
+  return {{"id", w.id},
+          {"user", w.user_id},
+          {"method", w.method},
+          {"amount", FormatRupees(w.amount)},
+          {"fee", FormatRupees(w.fee)},
+          {"name", w.name},
+          {"destination", w.destination},
+          {"shipping", w.shipping},
+          {"status", w.status},
+          {"requested_at", w.requested_at}};
 }
 
 int Withdrawals(AdminContext& context, const std::vector<std::string>& words) {
@@ -135,8 +158,9 @@ int Withdrawals(AdminContext& context, const std::vector<std::string>& words) {
     if (context.json)
       out.push_back(WithdrawalJson(w));
     else
-      context.out << w.id << '\t' << w.user_id << '\t' << w.method << "\tRs. " << FormatRupees(w.amount) << " (fee "
-                  << FormatRupees(w.fee) << ")\t" << (w.method == "GIFT" ? w.name + " to " + w.shipping : w.destination) << '\n';
+      context.out << w.id << '\t' << w.user_id << '\t' << w.method << "\tRs. " << FormatRupees(w.amount)
+                  << " (fee " << FormatRupees(w.fee) << ")\t"
+                  << (w.method == "GIFT" ? w.name + " to " + w.shipping : w.destination) << '\n';
   }
   if (context.json) context.out << out.dump() << '\n';
   return kDone;
@@ -148,14 +172,18 @@ std::function<int(AdminContext&, const std::vector<std::string>&)> WithdrawalDec
     const std::string& text = words[0];
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
       return BadInput(context, "ID is the number of a withdrawal (see: withdrawals)");
-    auto decided = WalletStore(context.sql).Decide(std::stoll(text), "", status, status + " by support", context.now());
+    auto decided =
+        WalletStore(context.sql).Decide(std::stoll(text), "", status, status + " by support", context.now());
     if (!decided) return StoreFailed(context, decided.error());
     if (!*decided) return BadInput(context, "no pending withdrawal " + text);
     if (context.json)
       context.out << WithdrawalJson(**decided).dump() << '\n';
     else
       context.out << "withdrawal " << text << ": " << status
-                  << (status == kRejected ? ", Rs. " + FormatRupees((*decided)->amount) + " returned to the winnings" : "") << '\n';
+                  << (status == kRejected
+                          ? ", Rs. " + FormatRupees((*decided)->amount) + " returned to the winnings"
+                          : "")
+                  << '\n';
     return kDone;
   };
 }
@@ -170,9 +198,15 @@ int PlanAdd(AdminContext& context, const std::vector<std::string>& words) {
   auto id = WalletStore(context.sql).AddPlan({0, words[0], *price, *coins, ""}, context.now());
   if (!id) return StoreFailed(context, id.error());
   if (context.json)
-    context.out << json{{"id", *id}, {"name", words[0]}, {"price", FormatRupees(*price)}, {"coins", FormatRupees(*coins)}}.dump() << '\n';
+    context.out << json{{"id", *id},
+                        {"name", words[0]},
+                        {"price", FormatRupees(*price)},
+                        {"coins", FormatRupees(*coins)}}
+                       .dump()
+                << '\n';
   else
-    context.out << "plan " << *id << ": " << words[0] << ", " << FormatRupees(*coins) << " coins for Rs. " << FormatRupees(*price) << '\n';
+    context.out << "plan " << *id << ": " << words[0] << ", " << FormatRupees(*coins) << " coins for Rs. "
+                << FormatRupees(*price) << '\n';
   return kDone;
 }
 
@@ -186,7 +220,9 @@ int GiftAdd(AdminContext& context, const std::vector<std::string>& words) {
   auto id = WalletStore(context.sql).AddGift({0, words[0], *cost, words[2]}, context.now());
   if (!id) return StoreFailed(context, id.error());
   if (context.json)
-    context.out << json{{"id", *id}, {"name", words[0]}, {"cost", FormatRupees(*cost)}, {"pic", words[2]}}.dump() << '\n';
+    context.out
+        << json{{"id", *id}, {"name", words[0]}, {"cost", FormatRupees(*cost)}, {"pic", words[2]}}.dump()
+        << '\n';
   else
     context.out << "gift " << *id << ": " << words[0] << " for " << FormatRupees(*cost) << '\n';
   return kDone;
@@ -196,7 +232,8 @@ int GiftAdd(AdminContext& context, const std::vector<std::string>& words) {
 
 std::vector<Verb> WalletVerbs() {
   return {
-      {"credit", "credit ID AMOUNT --pot deposit|winnings|bonus --note TEXT  (a negative AMOUNT debits)", Credit},
+      {"credit", "credit ID AMOUNT --pot deposit|winnings|bonus --note TEXT  (a negative AMOUNT debits)",
+       Credit},
       {"kyc list", "kyc list", KycList},
       {"kyc approve", "kyc approve ID", KycDecision("APPROVED")},
       {"kyc reject", "kyc reject ID", KycDecision("REJECTED")},

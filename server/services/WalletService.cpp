@@ -42,7 +42,8 @@ ProcedureAnswer StoreFailed(const Error& error) {
   return ProcedureAnswer::Refused(kStoreFailedMessage);
 }
 
-json BalanceJson(const std::string& user, const Balance& b, const WalletSettings& w, const std::optional<PayoutAccount>& saved) {
+json BalanceJson(const std::string& user, const Balance& b, const WalletSettings& w,
+                 const std::optional<PayoutAccount>& saved) {
   const PayoutAccount a = saved.value_or(PayoutAccount{});
   auto fee = [](const WithdrawFee& f) { return static_cast<double>(f.value) / 100.0; };
   return {{"UserId", user},
@@ -66,7 +67,8 @@ json BalanceJson(const std::string& user, const Balance& b, const WalletSettings
             {"IfscCode", NullableString(a.ifsc_code)}}}};
 }
 
-ProcedureAnswer BalanceAnswer(WalletStore& store, const std::string& user, const WalletSettings& w, std::string message = {}) {
+ProcedureAnswer BalanceAnswer(WalletStore& store, const std::string& user, const WalletSettings& w,
+                              std::string message = {}) {
   auto balance = store.BalanceOf(user);
   if (!balance) return StoreFailed(balance.error());
   auto saved = store.PayoutAccountOf(user);
@@ -97,7 +99,8 @@ Result<std::string> MobileOf(Sql& sql, const std::string& user) {
 }
 
 std::optional<std::int64_t> PositiveId(const std::string& text) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
   const std::int64_t id = std::stoll(text);
   return id > 0 ? std::optional<std::int64_t>(id) : std::nullopt;
 }
@@ -106,7 +109,9 @@ std::optional<std::int64_t> PositiveId(const std::string& text) {
 
 void WalletService::Register(ProcedureRegistry& registry) {
   auto bind = [this](void (WalletService::*handler)(const ProcedureCall&, AnswerFn)) {
-    return [this, handler](const ProcedureCall& call, AnswerFn answer) { (this->*handler)(call, std::move(answer)); };
+    return [this, handler](const ProcedureCall& call, AnswerFn answer) {
+      (this->*handler)(call, std::move(answer));
+    };
   };
   // Refused whole while the operator keeps cash features off.
   auto cash = [this, bind](void (WalletService::*handler)(const ProcedureCall&, AnswerFn)) {
@@ -150,7 +155,8 @@ void WalletService::TransactionHistory(const ProcedureCall& call, AnswerFn answe
         json list = json::array();
         for (const LedgerRow& r : *rows)
           list.push_back({{"UserId", user},
-                          {"Remark", r.remark.empty() ? json(PotName(r.pot)) : json(r.remark + " (" + PotName(r.pot) + ")")},
+                          {"Remark", r.remark.empty() ? json(PotName(r.pot))
+                                                      : json(r.remark + " (" + PotName(r.pot) + ")")},
                           {"Date", HistoryDate(r.created_at)},
                           {"Title", r.title},
                           {"OpBal", RupeesValue(r.balance_after - r.amount)},
@@ -169,19 +175,22 @@ void WalletService::WithdrawCode(const ProcedureCall& call, AnswerFn answer) {
       [user = call.user_id, now = s_.now(), &outbox = s_.outbox](Sql& sql) {
         auto mobile = MobileOf(sql, user);
         if (!mobile) return StoreFailed(mobile.error());
-        if (mobile->empty()) return ProcedureAnswer::Refused("Add a mobile number to your profile to withdraw.");
+        if (mobile->empty())
+          return ProcedureAnswer::Refused("Add a mobile number to your profile to withdraw.");
         CodeStore codes(sql);
         auto code = codes.Issue(*mobile, kWithdrawCodeKind, now);
         if (!code) return StoreFailed(code.error());
         if (!*code) return ProcedureAnswer::Refused("Too many codes asked for. Try again in 15 minutes.");
-        auto sent = outbox.Send({*mobile, kWithdrawCodeKind, **code,
-                                 "Your Ludo Vemba withdrawal code is " + **code + ". It is valid for 5 minutes."});
+        auto sent =
+            outbox.Send({*mobile, kWithdrawCodeKind, **code,
+                         "Your Ludo Vemba withdrawal code is " + **code + ". It is valid for 5 minutes."});
         if (!sent) {
           log::Error("wallet: the withdrawal code could not be sent: {}", sent.error().message);
           (void)codes.Void(*mobile, kWithdrawCodeKind);
           return ProcedureAnswer::Refused("The code could not be sent. Try again.");
         }
-        return ProcedureAnswer::Ok({{"Otp", ""}, {"MobileNo", MaskedMobile(*mobile)}}, "We have sent you a code.");
+        return ProcedureAnswer::Ok({{"Otp", ""}, {"MobileNo", MaskedMobile(*mobile)}},
+                                   "We have sent you a code.");
       },
       std::move(answer));
 }
@@ -199,7 +208,9 @@ void WalletService::WithdrawAmount(const ProcedureCall& call, AnswerFn answer) {
         w.method = r.method;
         w.amount = r.amount;
         w.fee = r.fee;
-        w.name = "Withdrawal to " + std::string(r.method == "BANK" ? "bank account" : r.method == "UPI" ? "UPI" : "Paytm");
+        w.name = "Withdrawal to " + std::string(r.method == "BANK"  ? "bank account"
+                                                : r.method == "UPI" ? "UPI"
+                                                                    : "Paytm");
         w.destination = r.destination;
         w.remark = "Fee Rs. " + FormatRupees(r.fee) + ", paid out Rs. " + FormatRupees(r.amount - r.fee);
         CodeCheck check = CodeCheck::NoCode;
@@ -220,14 +231,17 @@ void WalletService::WithdrawAmount(const ProcedureCall& call, AnswerFn answer) {
         });
         if (!done && done.error().code != 1) return StoreFailed(done.error());
         if (check == CodeCheck::Wrong) return ProcedureAnswer::Refused("The code is not right.");
-        if (check == CodeCheck::TooManyTries) return ProcedureAnswer::Refused("Too many wrong tries. Ask for a new code.");
-        if (check != CodeCheck::Accepted) return ProcedureAnswer::Refused("The code has expired or was used. Ask for a new one.");
+        if (check == CodeCheck::TooManyTries)
+          return ProcedureAnswer::Refused("Too many wrong tries. Ask for a new code.");
+        if (check != CodeCheck::Accepted)
+          return ProcedureAnswer::Refused("The code has expired or was used. Ask for a new one.");
         auto balance = store.BalanceOf(user);
         if (!balance) return StoreFailed(balance.error());
         if (!id)
-          return ProcedureAnswer::Refused("You can withdraw only from your winnings: Rs. " + FormatRupees(balance->winnings) +
-                                          " available.");
-        return ProcedureAnswer::Ok({{"Coins", balance->total() / 100}}, "Withdrawal request sent successfully!");
+          return ProcedureAnswer::Refused("You can withdraw only from your winnings: Rs. " +
+                                          FormatRupees(balance->winnings) + " available.");
+        return ProcedureAnswer::Ok({{"Coins", balance->total() / 100}},
+                                   "Withdrawal request sent successfully!");
       },
       std::move(answer));
 }
@@ -253,7 +267,8 @@ void WalletService::WithdrawCancel(const ProcedureCall& call, AnswerFn answer) {
         if (!decided) return StoreFailed(decided.error());
         // The same answer whether the request is someone else's or not pending: nothing is told.
         if (!*decided) return ProcedureAnswer::Refused("You have no pending request with that Id.");
-        return ProcedureAnswer::Ok(WithdrawalJson(**decided), "Your request is cancelled and the amount returned.");
+        return ProcedureAnswer::Ok(WithdrawalJson(**decided),
+                                   "Your request is cancelled and the amount returned.");
       },
       std::move(answer));
 }
@@ -287,7 +302,10 @@ void WalletService::GiftList(const ProcedureCall&, AnswerFn answer) {
         if (!gifts) return StoreFailed(gifts.error());
         json data = json::array();
         for (const Gift& g : *gifts)
-          data.push_back({{"Id", std::to_string(g.id)}, {"Name", g.name}, {"Pic", NullableString(g.pic)}, {"Cost", FormatRupees(g.cost)}});
+          data.push_back({{"Id", std::to_string(g.id)},
+                          {"Name", g.name},
+                          {"Pic", NullableString(g.pic)},
+                          {"Cost", FormatRupees(g.cost)}});
         return ProcedureAnswer::Ok(std::move(data));
       },
       std::move(answer));
@@ -318,7 +336,8 @@ void WalletService::ClaimGift(const ProcedureCall& call, AnswerFn answer) {
         if (!*made) {
           auto balance = store.BalanceOf(user);
           if (!balance) return StoreFailed(balance.error());
-          return ProcedureAnswer::Refused("Gifts are paid from your winnings: Rs. " + FormatRupees(balance->winnings) + " available.");
+          return ProcedureAnswer::Refused("Gifts are paid from your winnings: Rs. " +
+                                          FormatRupees(balance->winnings) + " available.");
         }
         return BalanceAnswer(store, user, wallet, "Gift claimed. We will contact you about the delivery.");
       },
@@ -331,10 +350,16 @@ void WalletService::KycData(const ProcedureCall& call, AnswerFn answer) {
         auto kyc = sql.Query("SELECT name, address, status FROM kyc WHERE user_id = ?", {user});
         if (!kyc) return StoreFailed(kyc.error());
         if (kyc->empty())
-          return ProcedureAnswer::Ok({{"UserId", user}, {"Name", nullptr}, {"Address", nullptr}, {"PanCard", nullptr},
-                                      {"AdhaarCardFront", nullptr}, {"AdhaarCardBack", nullptr}, {"KycStatus", ""}});
+          return ProcedureAnswer::Ok({{"UserId", user},
+                                      {"Name", nullptr},
+                                      {"Address", nullptr},
+                                      {"PanCard", nullptr},
+                                      {"AdhaarCardFront", nullptr},
+                                      {"AdhaarCardBack", nullptr},
+                                      {"KycStatus", ""}});
         auto files = sql.Query(
-            "SELECT kind, file_name FROM uploads WHERE user_id = ? AND kind IN ('kyc-pan', 'kyc-front', 'kyc-back') ORDER BY id",
+            "SELECT kind, file_name FROM uploads WHERE user_id = ? AND kind IN ('kyc-pan', 'kyc-front', "
+            "'kyc-back') ORDER BY id",
             {user});
         if (!files) return StoreFailed(files.error());
         std::string pan, front, back;
@@ -343,8 +368,12 @@ void WalletService::KycData(const ProcedureCall& call, AnswerFn answer) {
           (kind == "kyc-pan" ? pan : kind == "kyc-front" ? front : back) = address;
         }
         const SqlRow& k = kyc->front();
-        return ProcedureAnswer::Ok({{"UserId", user}, {"Name", k.Text(0)}, {"Address", k.Text(1)}, {"PanCard", NullableString(pan)},
-                                    {"AdhaarCardFront", NullableString(front)}, {"AdhaarCardBack", NullableString(back)},
+        return ProcedureAnswer::Ok({{"UserId", user},
+                                    {"Name", k.Text(0)},
+                                    {"Address", k.Text(1)},
+                                    {"PanCard", NullableString(pan)},
+                                    {"AdhaarCardFront", NullableString(front)},
+                                    {"AdhaarCardBack", NullableString(back)},
                                     {"KycStatus", k.Text(2)}});
       },
       std::move(answer));

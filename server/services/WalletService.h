@@ -10,7 +10,8 @@
 
 namespace ludo::server {
 
-inline constexpr const char* kCashFeaturesOff = "The shop, withdrawals, KYC and gifts are switched off on this server.";
+inline constexpr const char* kCashFeaturesOff =
+    "The shop, withdrawals, KYC and gifts are switched off on this server.";
 
 class WalletService {
  public:

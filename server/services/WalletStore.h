@@ -120,14 +120,15 @@ class WalletStore {
 
   // Takes the amount from the winnings and records the request as Pending, in one transaction.
   // nullopt: not enough winnings (nothing changed).
-  Result<std::optional<std::int64_t>> RequestWithdrawal(const Withdrawal& request, const std::string& ledger_title,
-                                                        std::int64_t now);
+  Result<std::optional<std::int64_t>> RequestWithdrawal(const Withdrawal& request,
+                                                        const std::string& ledger_title, std::int64_t now);
   Result<std::vector<Withdrawal>> WithdrawalsOf(const std::string& user_id, std::int64_t limit);
   Result<std::vector<Withdrawal>> WithdrawalsWithStatus(const std::string& status, std::int64_t limit);
   // A Pending request (of `user_id` when it is not empty) gets its final status; Cancelled and
   // Rejected return the held amount to the winnings. nullopt: no such pending request.
-  Result<std::optional<Withdrawal>> Decide(std::int64_t id, const std::string& user_id, const std::string& status,
-                                           const std::string& remark, std::int64_t now);
+  Result<std::optional<Withdrawal>> Decide(std::int64_t id, const std::string& user_id,
+                                           const std::string& status, const std::string& remark,
+                                           std::int64_t now);
 
   Result<std::vector<Plan>> Plans();
   Result<std::int64_t> AddPlan(const Plan& plan, std::int64_t now);
@@ -136,7 +137,8 @@ class WalletStore {
   Result<std::int64_t> AddGift(const Gift& gift, std::int64_t now);
 
   // The user's open order of the plan, made with `new_id` when there is none still valid.
-  Result<std::string> OpenOrder(const std::string& user_id, const Plan& plan, const std::string& new_id, std::int64_t now);
+  Result<std::string> OpenOrder(const std::string& user_id, const Plan& plan, const std::string& new_id,
+                                std::int64_t now);
   Result<std::optional<PaymentOrder>> OrderById(const std::string& id);
   // Pays an open order once: its coins reach the deposit pot with the order marked paid.
   Result<OrderOutcome> PayOrder(const std::string& id, std::int64_t now);

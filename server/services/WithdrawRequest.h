@@ -14,7 +14,7 @@ namespace ludo::server {
 struct WithdrawRequest {
   std::string method;  // "PAYTM", "UPI" or "BANK"
   std::int64_t amount = 0;
-  std::int64_t fee = 0;  // taken from the amount; the rest is paid out
+  std::int64_t fee = 0;   // taken from the amount; the rest is paid out
   PayoutAccount account;  // only the details of the method
   std::string destination;
   std::string code;

@@ -19,13 +19,14 @@ TEST(Money, RupeeTextsBecomePaiseExactlyOrNotAtAll) {
     std::optional<std::int64_t> paise;
   };
   const Case cases[] = {
-      {"500", false, 50000},         {"12.5", false, 1250},   {"12.50", false, 1250},  {"0.05", false, 5},
-      {"-3.05", true, -305},         {"-3.05", false, {}},    {"1.005", false, {}},    {"1.", false, {}},
-      {".5", false, {}},             {"", false, {}},         {"1e3", false, {}},      {" 1", false, {}},
-      {"1,000", false, {}},          {"+1", false, {}},       {"9999999999999", false, {}},
+      {"500", false, 50000}, {"12.5", false, 1250}, {"12.50", false, 1250},       {"0.05", false, 5},
+      {"-3.05", true, -305}, {"-3.05", false, {}},  {"1.005", false, {}},         {"1.", false, {}},
+      {".5", false, {}},     {"", false, {}},       {"1e3", false, {}},           {" 1", false, {}},
+      {"1,000", false, {}},  {"+1", false, {}},     {"9999999999999", false, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRupees(c.text, c.negative_allowed), c.paise) << c.text;
-  for (std::int64_t paise : {0, 5, 50, 1250, 50000, -305, 123456789}) EXPECT_EQ(ParseRupees(FormatRupees(paise), true), paise);
+  for (std::int64_t paise : {0, 5, 50, 1250, 50000, -305, 123456789})
+    EXPECT_EQ(ParseRupees(FormatRupees(paise), true), paise);
   EXPECT_EQ(FormatRupees(50000), "500");
   EXPECT_EQ(FormatRupees(1205), "12.05");
   EXPECT_EQ(FormatRupees(-305), "-3.05");
@@ -42,7 +43,8 @@ TEST(Money, CashFeaturesLimitsAndFeesComeFromTheConfigAndTheCommandLine) {
   testing::TempDir dir;
   const std::string config = (dir.path() / "server.conf").string();
   std::ofstream(config) << "cash-features = true\nwithdraw-fee-upi = \"1.5%\"\n";
-  const char* argv[] = {"ludo-server", "--withdraw-min", "50", "--withdraw-max", "2500.50", "--withdraw-fee-bank", "7", "--config",
+  const char* argv[] = {"ludo-server", "--withdraw-min",      "50", "--withdraw-max",
+                        "2500.50",     "--withdraw-fee-bank", "7",  "--config",
                         config.c_str()};
   std::ostringstream out, err;
   auto line = ParseCommandLine(static_cast<int>(std::size(argv)), argv, out, err);
@@ -58,7 +60,8 @@ TEST(Money, CashFeaturesLimitsAndFeesComeFromTheConfigAndTheCommandLine) {
   EXPECT_EQ(s.wallet.bank_fee.value, 700);
   EXPECT_TRUE(s.wallet.bank_fee.fixed);
 
-  for (const char* bad : {"--withdraw-fee-upi=101%", "--withdraw-min=0", "--withdraw-max=1.234", "--withdraw-fee-bank=ten"}) {
+  for (const char* bad :
+       {"--withdraw-fee-upi=101%", "--withdraw-min=0", "--withdraw-max=1.234", "--withdraw-fee-bank=ten"}) {
     const char* bad_argv[] = {"ludo-server", bad, "--config", config.c_str()};
     std::ostringstream o, e;
     auto parsed = ParseCommandLine(4, bad_argv, o, e);

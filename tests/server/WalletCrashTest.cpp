@@ -24,7 +24,8 @@ struct Child {
 };
 
 // Starts the program with its stdout on a pipe (the first line names the port) and its log in `log`.
-Child StartServer(const std::string& bin, const std::vector<std::string>& args, const std::filesystem::path& log) {
+Child StartServer(const std::string& bin, const std::vector<std::string>& args,
+                  const std::filesystem::path& log) {
   int out[2];
   if (::pipe(out) != 0) return {};
   std::vector<std::string> argv_text = {bin};
@@ -47,7 +48,8 @@ Child StartServer(const std::string& bin, const std::vector<std::string>& args, 
   char c = 0;
   while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
   ::close(out[0]);
-  if (line.rfind("listening on http://127.0.0.1:", 0) == 0) child.port = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
+  if (line.rfind("listening on http://127.0.0.1:", 0) == 0)
+    child.port = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
   return child;
 }
 
@@ -62,15 +64,18 @@ TEST(WalletCrash, KillingTheServerMidRunLeavesEveryBalanceEqualToItsLedger) {
   for (int i = 0; i < 4; ++i) {
     players.push_back(MakePlayer("p" + std::to_string(i), "90000000" + std::to_string(10 + i)));
     StorePlayer(data, players.back(), "APPROVED");
-    ASSERT_EQ(Admin(data, {"credit", players.back().user_id, "100000", "--pot", "winnings", "--note", "start"}).exit_code, 0);
+    ASSERT_EQ(
+        Admin(data, {"credit", players.back().user_id, "100000", "--pot", "winnings", "--note", "start"})
+            .exit_code,
+        0);
   }
   ASSERT_EQ(Admin(data, {"gift", "add", "Sticker", "1.25", "sticker"}).exit_code, 0);
   const auto key = dir.path() / "key";
   std::ofstream(key) << kTestKey;
 
   Child child = StartServer(std::string(bin) + "/ludo-server",
-                            {"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--key-file", key.string(), "--cash-features",
-                             "--log-level", "debug"},
+                            {"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--key-file",
+                             key.string(), "--cash-features", "--log-level", "debug"},
                             dir.path() / "server.log");
   ASSERT_GT(child.pid, 0);
   ASSERT_NE(child.port, 0);
@@ -87,7 +92,8 @@ TEST(WalletCrash, KillingTheServerMidRunLeavesEveryBalanceEqualToItsLedger) {
     claimers.emplace_back([&answers, &p] {
       // Claims until the server is gone: each answer is one committed (or refused) change.
       for (int i = 0; i < 5000; ++i) {
-        nlohmann::json rpc = {{"Type", "RPC"}, {"Method", "withdrawalrequest"}, {"Data", {{"UserId", p.user_id}, {"ID", "1"}}}};
+        nlohmann::json rpc = {
+            {"Type", "RPC"}, {"Method", "withdrawalrequest"}, {"Data", {{"UserId", p.user_id}, {"ID", "1"}}}};
         if (!p.client->Call("OnRequestEvent", rpc.dump()).ok()) return;
         if (!p.client->Expect("EventResponse", std::chrono::seconds(3)).ok()) return;
         ++answers;
@@ -114,8 +120,10 @@ TEST(WalletCrash, KillingTheServerMidRunLeavesEveryBalanceEqualToItsLedger) {
   // The money held by requests is exactly what left the winnings.
   auto rows = (*db)->Query(
       "SELECT w.user_id, w.winnings, "
-      "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = w.user_id AND l.title = 'Credit by support'), "
-      "(SELECT COALESCE(SUM(amount), 0) FROM withdrawals r WHERE r.user_id = w.user_id AND r.status IN ('Pending', 'Approved')), "
+      "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = w.user_id AND l.title = 'Credit by "
+      "support'), "
+      "(SELECT COALESCE(SUM(amount), 0) FROM withdrawals r WHERE r.user_id = w.user_id AND r.status IN "
+      "('Pending', 'Approved')), "
       "(SELECT COUNT(*) FROM withdrawals r WHERE r.user_id = w.user_id) FROM wallets w");
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), players.size());

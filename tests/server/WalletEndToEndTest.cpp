@@ -15,9 +15,7 @@ using nlohmann::json;
 
 class WalletFixture : public ServerFixture {
  protected:
-  void Configure(server::ServerOptions& options) override {
-    options.settings.cash_features = cash_features_;
-  }
+  void Configure(server::ServerOptions& options) override { options.settings.cash_features = cash_features_; }
   std::filesystem::path data() const { return dir_.path() / "data"; }
 
   // A player registered as the game registers one; the connection speaks for it.
@@ -35,15 +33,24 @@ class WalletFixture : public ServerFixture {
     auto run = Admin(data(), {"credit", user, amount, "--pot", pot, "--note", "test money"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
   }
-  json Balance(Player& p) { return Ask(*p.client, "getusercoinbalance", {{"UserId", p.user_id}, {"Guid", p.guid}}); }
+  json Balance(Player& p) {
+    return Ask(*p.client, "getusercoinbalance", {{"UserId", p.user_id}, {"Guid", p.guid}});
+  }
   std::string WithdrawCode(Player& p) {
     auto answer = Ask(*p.client, "getwithdrawotp", {{"UserId", p.user_id}});
     EXPECT_EQ(answer["Status"], true) << answer.dump();
     return LastCode(p.mobile, "withdraw-otp");
   }
   static json UpiWithdrawal(const Player& p, const std::string& amount, const std::string& code) {
-    return {{"UserId", p.user_id}, {"Type", "UPI"}, {"PaytmNo", nullptr}, {"Upi", "player@okbank"}, {"AccountHolderName", nullptr},
-            {"AccountNumber", nullptr}, {"IfscCode", nullptr}, {"Amount", amount}, {"Otp", code}};
+    return {{"UserId", p.user_id},
+            {"Type", "UPI"},
+            {"PaytmNo", nullptr},
+            {"Upi", "player@okbank"},
+            {"AccountHolderName", nullptr},
+            {"AccountNumber", nullptr},
+            {"IfscCode", nullptr},
+            {"Amount", amount},
+            {"Otp", code}};
   }
   std::int64_t LedgerRows() {
     auto db = server::Database::Open(data() / "ludo-server.db");
@@ -63,15 +70,16 @@ class WalletWithoutCash : public WalletFixture {
 
 TEST_F(WalletWithoutCash, CashProceduresAreRefusedAndTheBalanceStillAnswers) {
   Player alice = Join("alice", "9000000001", "APPROVED");
-  for (const char* method : {"getwithdrawotp", "withdrawamount", "withdrawallist", "withdrawcancel", "shopplanlist", "giftlist",
-                             "withdrawalrequest", "getkycdata"}) {
+  for (const char* method : {"getwithdrawotp", "withdrawamount", "withdrawallist", "withdrawcancel",
+                             "shopplanlist", "giftlist", "withdrawalrequest", "getkycdata"}) {
     SCOPED_TRACE(method);
     json answer = Ask(*alice.client, method, {{"UserId", alice.user_id}, {"Id", "1"}, {"ID", "1"}});
     EXPECT_EQ(answer["Status"], false);
     EXPECT_EQ(answer["Message"], server::kCashFeaturesOff);
   }
   EXPECT_EQ(Balance(alice)["Status"], true);
-  EXPECT_EQ(Ask(*alice.client, "gettranshistory", {{"UserId", alice.user_id}, {"PageNo", "1"}})["Status"], true);
+  EXPECT_EQ(Ask(*alice.client, "gettranshistory", {{"UserId", alice.user_id}, {"PageNo", "1"}})["Status"],
+            true);
   int status = 0;
   HubTestClient::HttpGet(port_, "/pay/" + std::string(32, 'a'), &status).value();
   EXPECT_EQ(status, 404);
@@ -111,14 +119,16 @@ TEST_F(WalletEndToEnd, BalanceHasThePotsLimitsFeesAndHistoryPagesNewestFirst) {
   for (const json& row : second["Data"]["List"]) rows.push_back(row);
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
     EXPECT_DOUBLE_EQ(rows[i]["OpBal"].get<double>(), rows[i + 1]["ClBal"].get<double>());
-    EXPECT_DOUBLE_EQ(rows[i]["ClBal"].get<double>() - rows[i]["OpBal"].get<double>(), rows[i]["Bal"].get<double>());
+    EXPECT_DOUBLE_EQ(rows[i]["ClBal"].get<double>() - rows[i]["OpBal"].get<double>(),
+                     rows[i]["Bal"].get<double>());
   }
   EXPECT_DOUBLE_EQ(rows.front()["ClBal"].get<double>(), 530.0);
   EXPECT_DOUBLE_EQ(rows.back()["Bal"].get<double>(), 500.0);
   EXPECT_DOUBLE_EQ(rows.back()["OpBal"].get<double>(), 0.0);
   EXPECT_EQ(rows.back()["Title"], "Credit by support");
   EXPECT_GE(rows.back()["Date"].get<std::string>().size(), 20u);
-  EXPECT_EQ(Ask(*alice.client, "gettranshistory", {{"UserId", alice.user_id}, {"PageNo", "x"}})["Status"], false);
+  EXPECT_EQ(Ask(*alice.client, "gettranshistory", {{"UserId", alice.user_id}, {"PageNo", "x"}})["Status"],
+            false);
 }
 
 TEST_F(WalletEndToEnd, AWithdrawalHoldsWinningsUntilCancelledAndItsCodeWorksOnce) {
@@ -150,11 +160,13 @@ TEST_F(WalletEndToEnd, AWithdrawalHoldsWinningsUntilCancelledAndItsCodeWorksOnce
   EXPECT_EQ(request["Cost"], "500");
   EXPECT_TRUE(request["ApprvdOn"].is_null());
 
-  json cancelled = Ask(*alice.client, "withdrawcancel", {{"UserId", alice.user_id}, {"Id", std::to_string(request["Id"].get<int>())}});
+  json cancelled = Ask(*alice.client, "withdrawcancel",
+                       {{"UserId", alice.user_id}, {"Id", std::to_string(request["Id"].get<int>())}});
   ASSERT_EQ(cancelled["Status"], true) << cancelled.dump();
   EXPECT_EQ(cancelled["Data"]["Action"], "Cancelled");
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["WinCoin"].get<double>(), 1000.0);
-  EXPECT_EQ(Ask(*alice.client, "withdrawcancel", {{"UserId", alice.user_id}, {"Id", std::to_string(request["Id"].get<int>())}})["Status"],
+  EXPECT_EQ(Ask(*alice.client, "withdrawcancel",
+                {{"UserId", alice.user_id}, {"Id", std::to_string(request["Id"].get<int>())}})["Status"],
             false);
 }
 
@@ -175,7 +187,9 @@ TEST_F(WalletEndToEnd, WithdrawalRequestsAreCheckedBeforeAnythingChanges) {
       {"more than the winnings", {{"Amount", "151"}}, "winnings"},
       {"bad UPI", {{"Upi", "no-at-sign"}}, "UPI"},
       {"short Paytm number", {{"Type", "PAYTM"}, {"PaytmNo", "12345"}}, "10 digits"},
-      {"bad IFSC", {{"Type", "BANK"}, {"AccountHolderName", "A"}, {"AccountNumber", "1234567"}, {"IfscCode", "XX"}}, "IFSC"},
+      {"bad IFSC",
+       {{"Type", "BANK"}, {"AccountHolderName", "A"}, {"AccountNumber", "1234567"}, {"IfscCode", "XX"}},
+       "IFSC"},
       {"no code", {{"Otp", ""}}, "code"},
   };
   const std::string code = WithdrawCode(alice);
@@ -186,7 +200,8 @@ TEST_F(WalletEndToEnd, WithdrawalRequestsAreCheckedBeforeAnythingChanges) {
     request.update(c.change);
     json answer = Ask(*alice.client, "withdrawamount", request);
     EXPECT_EQ(answer["Status"], false);
-    EXPECT_NE(answer["Message"].get<std::string>().find(c.message_part), std::string::npos) << answer["Message"];
+    EXPECT_NE(answer["Message"].get<std::string>().find(c.message_part), std::string::npos)
+        << answer["Message"];
   }
   EXPECT_EQ(LedgerRows(), rows_before);
   // The code was never spent by a refused request: it still works.
@@ -200,8 +215,11 @@ TEST_F(WalletEndToEnd, CodesExpireRunOutOfTriesAndAreRationed) {
   // Five wrong tries spoil the code, even for the right digits afterwards.
   std::string code = WithdrawCode(alice);
   const std::string wrong = code == "0000" ? "1111" : "0000";
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"], "The code is not right.");
-  EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"], "Too many wrong tries. Ask for a new code.");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"],
+              "The code is not right.");
+  EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", wrong))["Message"],
+            "Too many wrong tries. Ask for a new code.");
   EXPECT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "100", code))["Status"], false);
   // A code lives five minutes.
   code = WithdrawCode(alice);
@@ -219,8 +237,10 @@ TEST_F(WalletEndToEnd, OnePlayerCannotReachAnothersMoney) {
   Player alice = Join("alice", "9000000001");
   Player bob = Join("bob", "9000000002");
   Credit(alice.user_id, "1000", "winnings");
-  ASSERT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "400", WithdrawCode(alice)))["Status"], true);
-  const int alices_request = Ask(*alice.client, "withdrawallist", {{"UserId", alice.user_id}})["Data"][0]["Id"];
+  ASSERT_EQ(Ask(*alice.client, "withdrawamount", UpiWithdrawal(alice, "400", WithdrawCode(alice)))["Status"],
+            true);
+  const int alices_request =
+      Ask(*alice.client, "withdrawallist", {{"UserId", alice.user_id}})["Data"][0]["Id"];
 
   struct Case {
     const char* what;
@@ -232,15 +252,20 @@ TEST_F(WalletEndToEnd, OnePlayerCannotReachAnothersMoney) {
       {"read her history", "gettranshistory", {{"UserId", alice.user_id}, {"PageNo", "1"}}},
       {"read her withdrawals", "withdrawallist", {{"UserId", alice.user_id}}},
       {"withdraw from her winnings", "withdrawamount", UpiWithdrawal(alice, "100", "1234")},
-      {"cancel her request as himself", "withdrawcancel", {{"UserId", bob.user_id}, {"Id", std::to_string(alices_request)}}},
-      {"cancel her request in her name", "withdrawcancel", {{"UserId", alice.user_id}, {"Id", std::to_string(alices_request)}}},
+      {"cancel her request as himself",
+       "withdrawcancel",
+       {{"UserId", bob.user_id}, {"Id", std::to_string(alices_request)}}},
+      {"cancel her request in her name",
+       "withdrawcancel",
+       {{"UserId", alice.user_id}, {"Id", std::to_string(alices_request)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     json answer = Ask(*bob.client, c.method, c.data);
     EXPECT_EQ(answer["Status"], false) << answer.dump();
   }
-  EXPECT_EQ(Ask(*alice.client, "withdrawallist", {{"UserId", alice.user_id}})["Data"][0]["Action"], "Pending");
+  EXPECT_EQ(Ask(*alice.client, "withdrawallist", {{"UserId", alice.user_id}})["Data"][0]["Action"],
+            "Pending");
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["WinCoin"].get<double>(), 600.0);
   // Bob's own view holds none of Alice's rows.
   EXPECT_TRUE(Ask(*bob.client, "withdrawallist", {{"UserId", bob.user_id}})["Data"].empty());
@@ -262,7 +287,8 @@ TEST_F(WalletEndToEnd, TwoRequestsForTheWholeWinningsAtOnceLeaveExactlyOne) {
       else
         SendRpc(*alice.client, "withdrawamount", UpiWithdrawal(alice, "500", code));
     }
-    const int accepted = (NextAnswer(*alice.client)["Status"] == true) + (NextAnswer(*alice.client)["Status"] == true);
+    const int accepted =
+        (NextAnswer(*alice.client)["Status"] == true) + (NextAnswer(*alice.client)["Status"] == true);
     EXPECT_EQ(accepted, 1);
     EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["WinCoin"].get<double>(), 0.0);
     if (round == 0) {
@@ -289,13 +315,16 @@ TEST_F(WalletEndToEnd, GiftsNeedApprovedKycAndEnoughWinnings) {
   json kyc = Ask(*alice.client, "getkycdata", {{"UserId", alice.user_id}});
   EXPECT_EQ(kyc["Data"]["KycStatus"], "PENDING");
   EXPECT_EQ(kyc["Data"]["Address"], "1 Main Road, Pune");
-  EXPECT_NE(Ask(*alice.client, "withdrawalrequest", {{"UserId", alice.user_id}, {"ID", mug}})["Message"].get<std::string>().find("KYC"),
+  EXPECT_NE(Ask(*alice.client, "withdrawalrequest", {{"UserId", alice.user_id}, {"ID", mug}})["Message"]
+                .get<std::string>()
+                .find("KYC"),
             std::string::npos);
 
   ASSERT_EQ(Admin(data(), {"kyc", "approve", alice.user_id}).exit_code, 0);
   EXPECT_EQ(Ask(*alice.client, "getkycdata", {{"UserId", alice.user_id}})["Data"]["KycStatus"], "APPROVED");
   // The deposit does not pay for gifts; the winnings do.
-  EXPECT_EQ(Ask(*alice.client, "withdrawalrequest", {{"UserId", alice.user_id}, {"ID", watch}})["Status"], false);
+  EXPECT_EQ(Ask(*alice.client, "withdrawalrequest", {{"UserId", alice.user_id}, {"ID", watch}})["Status"],
+            false);
   json claimed = Ask(*alice.client, "withdrawalrequest", {{"UserId", alice.user_id}, {"ID", mug}});
   ASSERT_EQ(claimed["Status"], true) << claimed.dump();
   EXPECT_DOUBLE_EQ(claimed["Data"]["WinCoin"].get<double>(), 50.0);
@@ -303,10 +332,12 @@ TEST_F(WalletEndToEnd, GiftsNeedApprovedKycAndEnoughWinnings) {
   EXPECT_EQ(list["Data"][0]["TxnType"], "GIFT");
   EXPECT_EQ(list["Data"][0]["ShippingDetail"], "1 Main Road, Pune");
 
-  auto approved = Admin(data(), {"withdrawal", "approve", std::to_string(list["Data"][0]["Id"].get<int>()), "--json"});
+  auto approved =
+      Admin(data(), {"withdrawal", "approve", std::to_string(list["Data"][0]["Id"].get<int>()), "--json"});
   ASSERT_EQ(approved.exit_code, 0) << approved.err;
   EXPECT_EQ(json::parse(approved.out)["status"], "Approved");
-  EXPECT_FALSE(Ask(*alice.client, "withdrawallist", {{"UserId", alice.user_id}})["Data"][0]["ApprvdOn"].is_null());
+  EXPECT_FALSE(
+      Ask(*alice.client, "withdrawallist", {{"UserId", alice.user_id}})["Data"][0]["ApprvdOn"].is_null());
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["WinCoin"].get<double>(), 50.0);
 }
 
@@ -321,7 +352,8 @@ TEST_F(WalletEndToEnd, APlanPaidOnTheSandboxPageCreditsItsCoinsOnce) {
   EXPECT_EQ(plan["Coin"], "110");
   const std::string url = plan["PaymentUrl"];
   std::smatch match;
-  ASSERT_TRUE(std::regex_match(url, match, std::regex("^http://127\\.0\\.0\\.1:[0-9]+(/pay/[0-9a-f]{32})$"))) << url;
+  ASSERT_TRUE(std::regex_match(url, match, std::regex("^http://127\\.0\\.0\\.1:[0-9]+(/pay/[0-9a-f]{32})$")))
+      << url;
   const std::string path = match[1];
   // The same order while it is open; another player gets an order of their own.
   EXPECT_EQ(Ask(*alice.client, "shopplanlist", {{"UserId", alice.user_id}})["Data"][0]["PaymentUrl"], url);
@@ -331,25 +363,33 @@ TEST_F(WalletEndToEnd, APlanPaidOnTheSandboxPageCreditsItsCoinsOnce) {
   EXPECT_NE(page.find("value=\"pay\""), std::string::npos);
   EXPECT_NE(page.find("value=\"cancel\""), std::string::npos);
   EXPECT_NE(page.find("Starter &lt;pack&gt;"), std::string::npos);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(HubTestClient::HttpPost(port_, path, "action=pay").value().find("Payment received"), std::string::npos);
-  EXPECT_NE(HubTestClient::HttpPost(port_, path, "action=cancel").value().find("Payment received"), std::string::npos);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(HubTestClient::HttpPost(port_, path, "action=pay").value().find("Payment received"),
+              std::string::npos);
+  EXPECT_NE(HubTestClient::HttpPost(port_, path, "action=cancel").value().find("Payment received"),
+            std::string::npos);
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["DepositeCoin"].get<double>(), 110.0);
   EXPECT_DOUBLE_EQ(Balance(bob)["Data"]["DepositeCoin"].get<double>(), 0.0);
   // Closing the page refreshes the profile, which brings the new balance.
-  EXPECT_DOUBLE_EQ(Ask(*alice.client, "getprofile", {{"UserId", alice.user_id}})["Data"]["Coins"].get<double>(), 110.0);
+  EXPECT_DOUBLE_EQ(
+      Ask(*alice.client, "getprofile", {{"UserId", alice.user_id}})["Data"]["Coins"].get<double>(), 110.0);
 
   // A paid order is not offered again; a cancelled one pays nothing.
-  const std::string next = Ask(*alice.client, "shopplanlist", {{"UserId", alice.user_id}})["Data"][0]["PaymentUrl"];
+  const std::string next =
+      Ask(*alice.client, "shopplanlist", {{"UserId", alice.user_id}})["Data"][0]["PaymentUrl"];
   ASSERT_NE(next, url);
   const std::string next_path = next.substr(next.find("/pay/"));
-  EXPECT_NE(HubTestClient::HttpPost(port_, next_path, "action=cancel").value().find("cancelled"), std::string::npos);
-  EXPECT_EQ(HubTestClient::HttpPost(port_, next_path, "action=pay").value().find("Payment received"), std::string::npos);
+  EXPECT_NE(HubTestClient::HttpPost(port_, next_path, "action=cancel").value().find("cancelled"),
+            std::string::npos);
+  EXPECT_EQ(HubTestClient::HttpPost(port_, next_path, "action=pay").value().find("Payment received"),
+            std::string::npos);
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["DepositeCoin"].get<double>(), 110.0);
 
   int status = 0;
   HubTestClient::HttpGet(port_, "/pay/" + std::string(32, '0'), &status).value();
   EXPECT_EQ(status, 200);  // the "not found" page
-  EXPECT_NE(HubTestClient::HttpGet(port_, "/pay/" + std::string(32, '0')).value().find("does not exist"), std::string::npos);
+  EXPECT_NE(HubTestClient::HttpGet(port_, "/pay/" + std::string(32, '0')).value().find("does not exist"),
+            std::string::npos);
   HubTestClient::HttpGet(port_, "/pay/../ludo-server.db", &status).value();
   EXPECT_EQ(status, 404);
 }
@@ -387,7 +427,8 @@ TEST_F(WalletEndToEnd, AdminVerbsRefuseBadInputAndChangeNothing) {
   EXPECT_EQ(Ask(*alice.client, "getkycdata", {{"UserId", alice.user_id}})["Data"]["KycStatus"], "PENDING");
   EXPECT_TRUE(Ask(*alice.client, "shopplanlist", {{"UserId", alice.user_id}})["Data"].empty());
 
-  auto credited = Admin(data(), {"credit", alice.user_id, "-2.50", "--pot", "bonus", "--note", "correction", "--json"});
+  auto credited =
+      Admin(data(), {"credit", alice.user_id, "-2.50", "--pot", "bonus", "--note", "correction", "--json"});
   ASSERT_EQ(credited.exit_code, 0) << credited.err;
   EXPECT_EQ(json::parse(credited.out)["balance"]["bonus"], "7.50");
   auto listed = Admin(data(), {"kyc", "list", "--json"});

@@ -2,11 +2,10 @@
 // Players for the wallet tests. In-process tests register them as the game does (ServerFixture);
 // a server started as a child process gets its players written into its store beforehand, with
 // the digest of a fresh Guid, and connects them with that Guid as a client does after a login.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ServerFixture.h"
@@ -25,7 +24,8 @@ struct Player {
 };
 
 // The KYC record the document upload leaves, in the state an operator gave it.
-inline void StoreKyc(const std::filesystem::path& data_dir, const std::string& user_id, const std::string& status) {
+inline void StoreKyc(const std::filesystem::path& data_dir, const std::string& user_id,
+                     const std::string& status) {
   auto db = server::Database::Open(data_dir / "ludo-server.db");
   ASSERT_TRUE(db.ok()) << db.error().message;
   ASSERT_TRUE((*db)->RecordKyc(user_id, "Player " + user_id, "1 Main Road, Pune").ok());
@@ -33,11 +33,13 @@ inline void StoreKyc(const std::filesystem::path& data_dir, const std::string& u
 }
 
 // Writes the account (and, with `kyc_status`, its KYC record) into the store of `data_dir`.
-inline void StorePlayer(const std::filesystem::path& data_dir, const Player& p, const std::string& kyc_status = {}) {
+inline void StorePlayer(const std::filesystem::path& data_dir, const Player& p,
+                        const std::string& kyc_status = {}) {
   auto db = server::Database::Open(data_dir / "ludo-server.db");
   ASSERT_TRUE(db.ok()) << db.error().message;
   auto made = (*db)->Execute(
-      "INSERT INTO accounts (user_id, mobile, name, pin_hash, referral_code, session_hash, created_at) VALUES (?, ?, ?, 'x', ?, ?, 1)",
+      "INSERT INTO accounts (user_id, mobile, name, pin_hash, referral_code, session_hash, created_at) "
+      "VALUES (?, ?, ?, 'x', ?, ?, 1)",
       {p.user_id, p.mobile, "Player " + p.user_id, "R" + p.user_id, server::SessionDigest(p.guid)});
   ASSERT_TRUE(made.ok()) << made.error().message;
   if (!kyc_status.empty()) {
@@ -53,7 +55,8 @@ inline Player MakePlayer(const std::string& user_id, const std::string& mobile) 
 inline Result<void> ConnectPlayer(std::uint16_t port, Player& p) {
   p.client = std::make_unique<HubTestClient>(port, TestKey());
   if (auto connected = p.client->Connect(); !connected) return connected;
-  nlohmann::json actor = {{"UserId", p.user_id}, {"Guid", p.guid}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d1"}};
+  nlohmann::json actor = {{"UserId", p.user_id}, {"Guid", p.guid},  {"IpAddress", nullptr}, {"Lat", 0},
+                          {"Long", 0},           {"DeviceId", "d1"}};
   if (auto called = p.client->Call("ConnectUser", actor.dump()); !called) return called.error();
   auto connected = p.client->Expect("OnConnectUser");
   if (!connected) return connected.error();
@@ -62,8 +65,8 @@ inline Result<void> ConnectPlayer(std::uint16_t port, Player& p) {
 
 // Sends one procedure; does not wait for its answer.
 inline void SendRpc(HubTestClient& client, const std::string& method, const nlohmann::json& data) {
-  nlohmann::json rpc = {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
-                        {"Message", nullptr}, {"Data", data}, {"Status", false}, {"ActionCode", 0}};
+  nlohmann::json rpc = {{"Type", "RPC"},      {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
+                        {"Message", nullptr}, {"Data", data},      {"Status", false},    {"ActionCode", 0}};
   ASSERT_TRUE(client.Call("OnRequestEvent", rpc.dump()).ok());
 }
 
@@ -104,15 +107,18 @@ inline std::string LedgerMismatches(server::Sql& sql) {
       "SELECT w.user_id, w.deposit, w.winnings, w.bonus, "
       "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = w.user_id AND l.pot = 'deposit'), "
       "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = w.user_id AND l.pot = 'winnings'), "
-      "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = w.user_id AND l.pot = 'bonus') FROM wallets w");
+      "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = w.user_id AND l.pot = 'bonus') FROM "
+      "wallets w");
   if (!rows) return rows.error().message;
   std::string mismatches;
   for (const auto& r : *rows)
     for (std::size_t pot = 0; pot < 3; ++pot)
       if (r.Int(1 + pot) != r.Int(4 + pot))
-        mismatches += r.Text(0) + " pot " + std::to_string(pot) + ": " + r.Text(1 + pot) + " vs " + r.Text(4 + pot) + "\n";
+        mismatches += r.Text(0) + " pot " + std::to_string(pot) + ": " + r.Text(1 + pot) + " vs " +
+                      r.Text(4 + pot) + "\n";
   auto orphans = sql.Query("SELECT COUNT(*) FROM ledger WHERE user_id NOT IN (SELECT user_id FROM wallets)");
-  if (orphans && !orphans->empty() && orphans->front().Int(0) != 0) mismatches += "ledger rows without a wallet\n";
+  if (orphans && !orphans->empty() && orphans->front().Int(0) != 0)
+    mismatches += "ledger rows without a wallet\n";
   return mismatches;
 }
 

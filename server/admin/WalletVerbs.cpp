@@ -214,7 +214,9 @@ int GiftAdd(AdminContext& context, const std::vector<std::string>& words) {
   if (words.size() != 3) return BadInput(context, "usage: gift add NAME COST PIC");
   auto cost = ParseRupees(words[1]);
   if (!PlainText(words[0], 60)) return BadInput(context, "NAME is one line of at most 60 characters");
-  if (!cost || *cost <= 0) return BadInput(context, "COST is an amount above 0 with at most two places");
+  // The game reads a gift's cost as a whole number of coins.
+  if (!cost || *cost <= 0 || *cost % 100 != 0)
+    return BadInput(context, "COST is a whole number of coins above 0");
   if (!PlainText(words[2], 500) || words[2].find(' ') != std::string::npos)
     return BadInput(context, "PIC is a picture address or a built-in picture name, without spaces");
   auto id = WalletStore(context.sql).AddGift({0, words[0], *cost, words[2]}, context.now());

@@ -69,7 +69,7 @@ TEST(WalletCrash, KillingTheServerMidRunLeavesEveryBalanceEqualToItsLedger) {
             .exit_code,
         0);
   }
-  ASSERT_EQ(Admin(data, {"gift", "add", "Sticker", "1.25", "sticker"}).exit_code, 0);
+  ASSERT_EQ(Admin(data, {"gift", "add", "Sticker", "1", "sticker"}).exit_code, 0);
   const auto key = dir.path() / "key";
   std::ofstream(key) << kTestKey;
 

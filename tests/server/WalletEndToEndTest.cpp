@@ -415,6 +415,7 @@ TEST_F(WalletEndToEnd, AdminVerbsRefuseBadInputAndChangeNothing) {
       {"plan", "add", "P", "0", "10"},
       {"plan", "add", "P", "10"},
       {"gift", "add", "G", "-1", "pic"},
+      {"gift", "add", "G", "2.50", "pic"},
       {"gift", "add", "G", "1", "a pic"},
   };
   for (const auto& words : bad) {

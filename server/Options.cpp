@@ -7,6 +7,7 @@
 #include "base/Paths.h"
 #include "base/Version.h"
 #include "server/ContentOptions.h"
+#include "server/services/Money.h"
 
 namespace ludo::server {
 namespace {
@@ -23,6 +24,14 @@ bool SplitListen(const std::string& text, std::string& address, std::uint16_t& p
   if (ec != std::errc{} || ptr != digits.data() + digits.size() || value > 65535) return false;
   port = static_cast<std::uint16_t>(value);
   return !address.empty();
+}
+
+// "10" (fixed rupees) or "2.5%" (a percentage of the amount, up to 100 %).
+std::optional<WithdrawFee> ParseFee(const std::string& text) {
+  const bool percent = !text.empty() && text.back() == '%';
+  auto value = ParseRupees(percent ? std::string_view(text).substr(0, text.size() - 1) : std::string_view(text));
+  if (!value || (percent && *value > 100 * 100)) return std::nullopt;
+  return WithdrawFee{*value, !percent};
 }
 
 }  // namespace
@@ -50,7 +59,23 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_flag("--google-registration", accounts.google_registration,
                "Accept registration by e-mail address alone (the address is not proven)");
   app.add_flag("--cash-features", options.settings.cash_features,
-               "Offer the shop, withdrawals, documents and gifts (needs a real payment service)");
+               "Switch on the shop, withdrawals, KYC documents and gifts (off by default)");
+  std::string min_withdraw = FormatRupees(options.settings.wallet.min_withdraw);
+  std::string max_withdraw = FormatRupees(options.settings.wallet.max_withdraw);
+  std::string fee_paytm = "2%", fee_upi = "0", fee_bank = "10";
+  app.add_option("--withdraw-min", min_withdraw, "Smallest withdrawal in rupees")->capture_default_str();
+  app.add_option("--withdraw-max", max_withdraw, "Largest withdrawal in rupees")->capture_default_str();
+  app.add_option("--withdraw-fee-paytm", fee_paytm, "Paytm withdrawal fee: rupees (\"10\") or a percentage (\"2.5%\")")
+      ->capture_default_str();
+  app.add_option("--withdraw-fee-upi", fee_upi, "UPI withdrawal fee, as --withdraw-fee-paytm")->capture_default_str();
+  app.add_option("--withdraw-fee-bank", fee_bank, "Bank withdrawal fee, as --withdraw-fee-paytm")->capture_default_str();
+  app.add_option("--pin-hash-passes", accounts.pin_hash_ops, "Argon2id passes of a PIN hash")
+      ->check(CLI::Range(1, 10))
+      ->capture_default_str();
+  std::size_t pin_hash_kib = accounts.pin_hash_memory / 1024;
+  app.add_option("--pin-hash-memory", pin_hash_kib, "Argon2id memory of a PIN hash, in KiB")
+      ->check(CLI::Range(8, 1024 * 1024))
+      ->capture_default_str();
   AddContentOptions(app, options.settings);
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
   app.add_option("--public-base-url", options.settings.public_base_url,
@@ -102,6 +127,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     result.exit_code = 2;
     return result;
   }
+  auto& wallet = options.settings.wallet;
+  auto min = ParseRupees(min_withdraw), max = ParseRupees(max_withdraw);
+  auto paytm = ParseFee(fee_paytm), upi = ParseFee(fee_upi), bank = ParseFee(fee_bank);
+  if (!min || !max || *min <= 0 || *max < *min || !paytm || !upi || !bank) {
+    err << "ludo-server: withdrawal limits are rupees with at most two places (minimum above 0, maximum not below it); "
+           "fees are rupees or a percentage up to 100%\n";
+    result.exit_code = 2;
+    return result;
+  }
+  wallet = WalletSettings{*min, *max, *paytm, *upi, *bank};
+  accounts.pin_hash_memory = pin_hash_kib * 1024;
   options.data_dir = data_dir;
   options.key_file = key_file;
   options.tls_certificate_file = tls_cert;

@@ -19,6 +19,8 @@
 #include "server/services/AdminRequests.h"
 #include "server/services/ContentService.h"
 #include "server/services/Outbox.h"
+#include "server/services/PaymentGateway.h"
+#include "server/services/WalletService.h"
 #include "server/services/ProcedureRegistry.h"
 #include "server/services/TableService.h"
 #include "server/store/DatabaseWorker.h"
@@ -44,6 +46,8 @@ struct Server::Impl {
   std::unique_ptr<TableService> tables;
   std::unique_ptr<ContentService> content;
   std::unique_ptr<AdminRequests> admin_requests;
+  SandboxGateway payments;
+  std::unique_ptr<WalletService> wallet;
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
@@ -128,6 +132,8 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   };
   s.admin_requests =
       std::make_unique<AdminRequests>(s.io, *s.database, [&s](const std::string& user) { s.accounts->DisableUser(user); });
+  s.wallet = std::make_unique<WalletService>(*s.services, s.payments);
+  s.wallet->Register(s.procedures);
   s.hub->procedures = [&s](ProcedureCall call, AnswerFn answer) { s.procedures.Dispatch(std::move(call), std::move(answer)); };
   s.hub->check_session = [&s](const records::Actor& actor, std::function<void(bool)> done) {
     s.accounts->CheckSession(actor.UserId.value_or(""), actor.Guid.value_or(""), std::move(done));
@@ -135,6 +141,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.endpoint->AddHub(*s.hub);
   const HttpLimits& limits = s.options.http_limits;
   s.api = std::make_unique<HttpApi>(s.options.settings, *s.database, s.options.data_dir / "uploads", limits.max_upload_body);
+  s.api->SetWallClock(s.options.wall_clock);
   s.api->SetSessionCheck([&s](const std::string& user, const std::string& guid, std::function<void(bool)> done) {
     s.accounts->CheckSession(user, guid, std::move(done));
   });
@@ -161,6 +168,8 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   const std::string scheme = s.options.tls_certificate_file.empty() ? "http://" : "https://";
   s.api->SetListenBase(scheme + (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" +
                        std::to_string(s.port));
+  s.payments.SetBase(s.api->PublicBase());
+  s.wallet->SetPublicBase(s.api->PublicBase());
   if (s.options.settings.public_base_url.empty() && (address == "0.0.0.0" || address == "::"))
     log::Warn("server: listening on every address without --public-base-url; picture addresses name {}", address);
   s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);

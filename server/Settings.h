@@ -99,6 +99,21 @@ struct TableSettings {
   std::size_t private_codes_per_user = 10;  // codes one user may hold at once
 };
 
+// A withdrawal fee: fixed paise, or a percentage in hundredths of a percent (250 = 2.5 %).
+struct WithdrawFee {
+  std::int64_t value = 0;
+  bool fixed = true;
+};
+
+// Limits and fees of cash withdrawals, all money in paise.
+struct WalletSettings {
+  std::int64_t min_withdraw = 100 * 100;
+  std::int64_t max_withdraw = 10000 * 100;
+  WithdrawFee paytm_fee{200, false};
+  WithdrawFee upi_fee{0, true};
+  WithdrawFee bank_fee{10 * 100, true};
+};
+
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
@@ -113,6 +128,7 @@ struct ServerSettings {
   // Shop, withdrawal, documents and gifts: off unless the operator runs a real cash service.
   bool cash_features = false;
   ContentSettings content;
+  WalletSettings wallet;
   TableSettings tables;
 };
 

@@ -22,6 +22,8 @@
 #include <random>
 #include <thread>
 
+#include "HubTestClient.h"
+#include "Registration.h"
 #include "base/Strings.h"
 #include "envelope/Envelope.h"
 
@@ -92,7 +94,12 @@ struct Client {
   }
 };
 
-void SetUp(Client& client, asio::io_context& io, std::uint16_t port, int index, int room) {
+void SetUp(Client& client, asio::io_context& io, std::uint16_t port, const std::filesystem::path& outbox, int index, int room) {
+  // A registered user, connected below on the measured socket by its session id.
+  ludo::testing::HubTestClient registration(port, kKey);
+  if (auto connected = registration.Connect(); !connected) throw std::runtime_error(connected.error().message);
+  auto user = ludo::testing::RegisterUser(registration, outbox, "bench", std::to_string(8000000000LL + index), "246810");
+  if (!user) throw std::runtime_error(user.error().message);
   const std::string data = ludo::strings::PercentEncode(R"([{"name":"event"}])");
   json negotiate = json::parse(HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data));
   const std::string query = "clientProtocol=2.1&connectionToken=" + ludo::strings::PercentEncode(negotiate["ConnectionToken"].get<std::string>()) +
@@ -103,7 +110,7 @@ void SetUp(Client& client, asio::io_context& io, std::uint16_t port, int index, 
   client.ws.read(client.buffer);  // the init message
   HttpGet(io, port, "/signalr/start?transport=webSockets&" + query);
   client.ws.text(true);
-  client.ws.write(asio::buffer(client.Frame("ConnectUser", json({{"UserId", "bench-" + std::to_string(index)}}).dump())));
+  client.ws.write(asio::buffer(client.Frame("ConnectUser", ludo::testing::ActorJson(user->user_id, user->guid))));
   client.ReadUntil("OnConnectUser");
   json options = {{"MaxPlayers", 4}, {"PlayerTtl", 60}, {"EmptyRoomTtl", 60}};
   json join = {{"lobby", "bench"}, {"roomName", "room-" + std::to_string(room)}, {"Plugin", "LudoPlugin"},
@@ -199,7 +206,9 @@ int main(int argc, char** argv) {
   const std::string data_dir = (work / "data").string();
   const std::string key_file = (work / "key").string();
   std::vector<std::string> args = {server_bin.string(), "--listen", "127.0.0.1:0", "--data-dir", data_dir,
-                                   "--key-file", key_file, "--log-level", "error", "--config", (work / "none.conf").string()};
+                                   "--key-file", key_file, "--log-level", "error", "--config", (work / "none.conf").string(),
+                                   // the cheapest PIN hash: set-up registers every client
+                                   "--pin-hash-passes", "1", "--pin-hash-memory", "8"};
   std::ofstream(work / "none.conf") << "";
   std::vector<char*> argv_server;
   for (auto& arg : args) argv_server.push_back(arg.data());
@@ -232,7 +241,7 @@ int main(int argc, char** argv) {
       workers.emplace_back([&] {
         for (int i = next++; i < clients; i = next++) {
           try {
-            SetUp(*pool[static_cast<std::size_t>(i)], io, port, i, i % rooms);
+            SetUp(*pool[static_cast<std::size_t>(i)], io, port, work / "data" / "outbox.jsonl", i, i % rooms);
           } catch (const std::exception& e) {
             if (failed++ == 0) std::cerr << "set-up failed: " << e.what() << '\n';
           }

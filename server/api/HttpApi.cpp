@@ -8,11 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <ctime>
 #include <span>
 
 #include "base/Log.h"
 #include "base/Strings.h"
+#include "server/api/PaymentPage.h"
 #include "server/api/PictureFile.h"
+#include "server/services/WalletStore.h"
 #include "server/signalr/Wire.h"
 #include "server/util/Random.h"
 
@@ -134,6 +137,7 @@ EndpointReply HttpApi::Handle(const HttpRequest& request) {
     // Uploads reach the API only through the upload gate, never with a body held in memory.
     if (IsUpload(path)) return Now(HttpResponse::Text("Uploads go through the upload gate.", 500));
   }
+  if (strings::StartsWith(path, "/pay/")) return PaymentPage(request);
   return Now(HttpResponse::Text("Not found.", 404));
 }
 
@@ -303,6 +307,45 @@ EndpointReply HttpApi::StoreUpload(std::shared_ptr<Upload> upload) {
         },
         std::move(answer), Busy(method));
   });
+}
+
+EndpointReply HttpApi::PaymentPage(const HttpRequest& request) {
+  // Order ids are 32 hex digits the server made; the id is the only key to the order.
+  static const std::regex kOrder("^/pay/([0-9a-f]{32})$");
+  std::smatch match;
+  const bool post = request.method == "POST";
+  if (!settings_.cash_features || (!post && request.method != "GET") || !std::regex_match(request.path, match, kOrder))
+    return Now(HttpResponse::Text("Not found.", 404));
+  const std::string action = post ? wire::ParseForm(request.body, true)["action"] : std::string();
+  if (post && action != "pay" && action != "cancel") return Now(HttpResponse::Text("Choose Pay or Cancel.", 400));
+  const std::int64_t now = wall_clock_ ? wall_clock_() : static_cast<std::int64_t>(std::time(nullptr));
+  EndpointReply reply = Later([this, id = match[1].str(), action, now](std::function<void(HttpResponse)> answer) {
+    auto page = [](std::string html, int status = 200) { return HttpResponse{status, "text/html; charset=UTF-8", std::move(html), {}}; };
+    database_.Ask<HttpResponse>(
+        [id, action, now, page](Database& db) {
+          WalletStore store(db);
+          auto order = store.OrderById(id);
+          if (!order) return page("<p>Something went wrong. Try again.</p>", 500);
+          if (!*order) return page(PaymentResultHtml(OrderOutcome::Unknown, nullptr), 404);
+          if (action.empty()) {
+            const PaymentOrder& o = **order;
+            if (o.status == "open" && o.created_at + kOrderLifetime > now) return page(PaymentPageHtml(o));
+            const OrderOutcome shown = o.status == "paid"   ? OrderOutcome::AlreadyPaid
+                                       : o.status == "open" ? OrderOutcome::Expired
+                                                            : OrderOutcome::Cancelled;
+            return page(PaymentResultHtml(shown, &o));
+          }
+          auto outcome = action == "pay" ? store.PayOrder(id, now) : store.CancelOrder(id, now);
+          if (!outcome) {
+            log::Error("api: payment: {}", outcome.error().message);
+            return page("<p>Something went wrong. Try again.</p>", 500);
+          }
+          return page(PaymentResultHtml(*outcome, &**order));
+        },
+        std::move(answer), page("<p>The server is busy. Try again in a moment.</p>", 503));
+  });
+  reply.response.content_type = "text/html; charset=UTF-8";
+  return reply;
 }
 
 HttpResponse HttpApi::StoredPicture(const std::string& path) {

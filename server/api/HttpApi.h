@@ -1,7 +1,8 @@
 #pragma once
 // The plain HTTP endpoints beside the hub: health, the maintenance and version check, device
 // information, the two picture uploads (stored under names the server picks), the stored
-// profile pictures and documents, and the caller's address.
+// profile pictures and documents, the caller's address, and the sandbox payment page of coin
+// orders (/pay/<order id>, see services/PaymentGateway.h).
 //
 // Database work runs on the database worker; such answers are held by the socket layer until
 // the work is done. Uploads are decided by their head before any body byte is read: the caller
@@ -28,7 +29,10 @@ class HttpApi {
   // Where the server listens, e.g. "http://127.0.0.1:8080": the base of picture addresses when
   // no public address is configured.
   void SetListenBase(std::string base) { listen_base_ = std::move(base); }
-  // The configured public address, or the listening one; without a trailing "/".
+  // Unix seconds (payment orders expire); the system clock unless set.
+  void SetWallClock(std::function<std::int64_t()> clock) { wall_clock_ = std::move(clock); }
+  // The configured public address, or the listening one; without a trailing "/". The pictures and
+  // the payment pages are reached under it.
   std::string PublicBase() const;
   // Whether a Guid is the user's current session; `done` runs on the I/O thread. Unset: never.
   using SessionCheck = std::function<void(const std::string& user_id, const std::string& guid, std::function<void(bool)> done)>;
@@ -46,6 +50,7 @@ class HttpApi {
   EndpointReply UpdateDeviceInfo(const HttpRequest& request);
   HttpResponse StoredPicture(const std::string& path);
   EndpointReply StoreUpload(std::shared_ptr<Upload> upload);
+  EndpointReply PaymentPage(const HttpRequest& request);
 
   const ServerSettings& settings_;
   DatabaseWorker& database_;
@@ -53,6 +58,7 @@ class HttpApi {
   std::size_t max_upload_body_;
   std::shared_ptr<UploadQuota> quota_;
   std::string listen_base_;
+  std::function<std::int64_t()> wall_clock_;
   SessionCheck check_session_;
 };
 

@@ -419,6 +419,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
   void CompletePoll(std::string body) override {
     held_.reset();
     HttpResponse response = HttpResponse::Json(std::move(body));
+    response.content_type = held_content_type_;
     Write(response, keep_alive_);
   }
 
@@ -580,6 +581,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
       }
       case TransportKind::LongPolling: {
         held_ = std::make_shared<LongPollTransport>(std::weak_ptr<PollHolder>(this->shared_from_this()));
+        held_content_type_ = reply.response.content_type;  // JSON unless the endpoint answers a page
         Lowest(stream_).expires_never();
         reply.attach(held_);
         WatchWhileHeld();
@@ -676,6 +678,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
   std::optional<http::request_parser<http::file_body>> upload_parser_;
   std::shared_ptr<LongPollTransport> held_;
   std::size_t limit_ = 0;
+  std::string held_content_type_ = "application/json; charset=UTF-8";
   bool keep_alive_ = true;
   bool head_ = false;
 };

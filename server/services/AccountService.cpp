@@ -9,7 +9,9 @@
 #include "records/UserRecords.h"
 #include "server/services/AccountStore.h"
 #include "server/services/CodeStore.h"
+#include "server/services/Money.h"
 #include "server/services/Secrets.h"
+#include "server/services/WalletStore.h"
 #include "server/util/Random.h"
 
 namespace ludo::server {
@@ -526,7 +528,12 @@ void AccountService::GetProfile(const ProcedureCall& call, AnswerFn answer) {
         auto account = AccountStore(sql).ById(user);
         if (!account) return StoreFailed(account.error());
         if (!*account) return ProcedureAnswer::Refused("No such account.");
-        return ProcedureAnswer::Ok(ProfileJson(**account));
+        // The coin balance is the wallet's (the shop refreshes the profile after a payment).
+        auto balance = WalletStore(sql).BalanceOf(user);
+        if (!balance) return StoreFailed(balance.error());
+        json profile = ProfileJson(**account);
+        profile["Coins"] = RupeesValue(balance->total());
+        return ProcedureAnswer::Ok(std::move(profile));
       },
       std::move(answer));
 }

@@ -7,7 +7,7 @@ namespace {
 
 // Migration N brings the schema from version N-1 to N. Never edit a shipped entry: add one at
 // the end. Times are Unix seconds written by the server; money is integer paise.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     // 1: who connected, devices, uploads, documents.
     R"sql(
 CREATE TABLE users (
@@ -138,6 +138,83 @@ CREATE TABLE pending_actions (
   user_id    TEXT NOT NULL,
   created_at INTEGER NOT NULL
 );
+)sql",
+    // 4: the wallet. Three pots per user and the ledger of every change to them; payout details,
+    // withdrawal and gift requests, coin plans, gifts and payment orders. (Withdrawal codes are
+    // one-time codes of their own kind in the codes table.)
+    R"sql(
+CREATE TABLE wallets (
+  user_id    TEXT PRIMARY KEY,
+  deposit    INTEGER NOT NULL DEFAULT 0 CHECK (deposit >= 0),
+  winnings   INTEGER NOT NULL DEFAULT 0 CHECK (winnings >= 0),
+  bonus      INTEGER NOT NULL DEFAULT 0 CHECK (bonus >= 0),
+  updated_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE ledger (
+  id            INTEGER PRIMARY KEY,
+  user_id       TEXT NOT NULL,
+  pot           TEXT NOT NULL,
+  amount        INTEGER NOT NULL,
+  balance_after INTEGER NOT NULL,
+  title         TEXT NOT NULL,
+  remark        TEXT NOT NULL DEFAULT '',
+  created_at    INTEGER NOT NULL
+);
+CREATE INDEX ledger_by_user ON ledger (user_id, id);
+CREATE TABLE payout_accounts (
+  user_id        TEXT PRIMARY KEY,
+  paytm_no       TEXT NOT NULL DEFAULT '',
+  upi            TEXT NOT NULL DEFAULT '',
+  holder_name    TEXT NOT NULL DEFAULT '',
+  account_number TEXT NOT NULL DEFAULT '',
+  ifsc_code      TEXT NOT NULL DEFAULT '',
+  updated_at     INTEGER NOT NULL
+);
+CREATE TABLE withdrawals (
+  id           INTEGER PRIMARY KEY,
+  user_id      TEXT NOT NULL,
+  method       TEXT NOT NULL,
+  amount       INTEGER NOT NULL,
+  fee          INTEGER NOT NULL DEFAULT 0,
+  name         TEXT NOT NULL,
+  pic          TEXT NOT NULL DEFAULT '',
+  destination  TEXT NOT NULL DEFAULT '',
+  shipping     TEXT NOT NULL DEFAULT '',
+  status       TEXT NOT NULL,
+  remark       TEXT NOT NULL DEFAULT '',
+  requested_at INTEGER NOT NULL,
+  decided_at   INTEGER
+);
+CREATE INDEX withdrawals_by_user ON withdrawals (user_id, id);
+CREATE INDEX withdrawals_by_status ON withdrawals (status, id);
+CREATE TABLE plans (
+  id          INTEGER PRIMARY KEY,
+  name        TEXT NOT NULL,
+  price       INTEGER NOT NULL,
+  coins       INTEGER NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  active      INTEGER NOT NULL DEFAULT 1,
+  created_at  INTEGER NOT NULL
+);
+CREATE TABLE gifts (
+  id         INTEGER PRIMARY KEY,
+  name       TEXT NOT NULL,
+  cost       INTEGER NOT NULL,
+  pic        TEXT NOT NULL DEFAULT '',
+  active     INTEGER NOT NULL DEFAULT 1,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE payment_orders (
+  id         TEXT PRIMARY KEY,
+  user_id    TEXT NOT NULL,
+  plan_id    INTEGER NOT NULL,
+  price      INTEGER NOT NULL,
+  coins      INTEGER NOT NULL,
+  status     TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  settled_at INTEGER
+);
+CREATE INDEX payment_orders_by_user ON payment_orders (user_id, plan_id, status);
 )sql",
 };
 

@@ -12,22 +12,13 @@
 #include "TempDir.h"
 #include "server/Server.h"
 #include "support/HubTestClient.h"
+#include "support/Registration.h"
 
 namespace ludo::testing {
 
 inline constexpr const char* kTestKey = "k3y0fth3v3mbat4bl3sh4r3dw1thsrv9";
 
 inline envelope::Key TestKey() { return envelope::Key::FromText(kTestKey).value(); }
-
-// One procedure call and the plain JSON of its answer ("EventResponse" of type RPC).
-inline Result<nlohmann::json> Rpc(HubTestClient& client, const std::string& method, const nlohmann::json& data = nullptr) {
-  const nlohmann::json request = {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
-                                  {"Message", nullptr}, {"Data", data}, {"Status", false}, {"ActionCode", 0}};
-  if (auto sent = client.Call("OnRequestEvent", request.dump()); !sent) return sent.error();
-  auto answer = client.Expect("EventResponse");
-  if (!answer) return answer.error();
-  return nlohmann::json::parse(answer->plain);
-}
 
 struct TestUser {
   std::string name, mobile, pin, user_id, guid;
@@ -63,38 +54,16 @@ class ServerFixture : public ::testing::Test {
 
   // The newest code of a kind sent to a number, read from the outbox file ("" when none).
   std::string LastCode(const std::string& mobile, const std::string& kind = "otp") const {
-    std::ifstream in(DataDir() / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind) code = entry.value("code", "");
-    }
-    return code;
+    return testing::LastCode(DataDir() / "outbox.jsonl", mobile, kind);
   }
 
   // Registers a new user on `client` ("getotp", the code from the outbox, "registeruser"); the
   // connection then speaks for it.
   TestUser Register(HubTestClient& client, const std::string& name, std::string mobile = {}, const std::string& pin = "246810") {
     if (mobile.empty()) mobile = std::to_string(9000000000LL + ++registered_);
-    TestUser user{name, mobile, pin, {}, {}};
-    auto otp = Rpc(client, "getotp", {{"MobNo", mobile}, {"UName", name}, {"PIN", pin}, {"DeviceId", "d1"}});
-    EXPECT_TRUE(otp.ok() && (*otp)["Status"] == true) << (otp ? otp->dump() : otp.error().message);
-    const std::string code = LastCode(mobile);
-    auto registered = Rpc(client, "registeruser",
-                          {{"LoginId", mobile}, {"MobNo", mobile}, {"UName", mobile.substr(0, 5) + "XXXXX"}, {"PIN", code},
-                           {"Otp", code}, {"DeviceId", "d1"}, {"DeviceToken", ""}, {"Email", nullptr}, {"RegisterType", "MOBILE"}});
-    EXPECT_TRUE(registered.ok() && (*registered)["Status"] == true) << (registered ? registered->dump() : registered.error().message);
-    if (registered.ok() && (*registered)["Data"].is_object()) {
-      user.user_id = (*registered)["Data"].value("UserId", "");
-      user.guid = (*registered)["Data"].value("Guid", "");
-    }
-    return user;
-  }
-
-  static std::string ActorJson(const std::string& user_id, const std::string& guid = {}) {
-    return nlohmann::json({{"UserId", user_id}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d1"},
-                           {"Guid", guid.empty() ? nlohmann::json() : nlohmann::json(guid)}})
-        .dump();
+    auto registered = RegisterUser(client, DataDir() / "outbox.jsonl", name, mobile, pin);
+    EXPECT_TRUE(registered.ok()) << registered.error().message;
+    return TestUser{name, mobile, pin, registered ? registered->user_id : "", registered ? registered->guid : ""};
   }
 
   // A client whose connection speaks for the named user: registered on first use, reconnected

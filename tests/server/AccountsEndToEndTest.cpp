@@ -449,6 +449,9 @@ TEST_F(Accounts, TheStoreKeepsOnlyHashesOfPinsAndSessions) {
   EXPECT_EQ(rows->front().Text(0).find(asha.pin), std::string::npos);
   EXPECT_EQ(rows->front().Text(1).size(), 64u);
   EXPECT_EQ(rows->front().Text(1).find(asha.guid), std::string::npos);
+  for (const char* dir : {"uploads", "uploads/kyc", "uploads/profile"})
+    EXPECT_EQ(std::filesystem::status(DataDir() / dir).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all)
+        << dir;
   for (const char* file : {"ludo-server.db", "outbox.jsonl"})
     EXPECT_EQ(std::filesystem::status(DataDir() / file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)

@@ -439,6 +439,7 @@ TEST_F(GoogleAccounts, AnOperatorWhoAllowsItGetsAccountsByEMailAddress) {
 TEST_F(Accounts, TheStoreKeepsOnlyHashesOfPinsAndSessions) {
   auto phone = ConnectedClient();
   const TestUser asha = NewUser(*phone, "Asha");
+  phone.reset();
   server_.Stop();
   auto db = server::Database::Open(DataDir() / "ludo-server.db");
   ASSERT_TRUE(db.ok());

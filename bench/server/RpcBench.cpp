@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "HubSocket.h"
 #include "HubTestClient.h"
 #include "Registration.h"
 #include "server/Server.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "login refused\n");
       return 1;
     }
+    registered[static_cast<std::size_t>(i)].guid = (*answer)["Data"].value("Guid", "");  // the login's new session
   }
   std::printf("login round trip (loginuser, sequential): p50 %.1f ms, p99 %.1f ms\n", Percentile(logins, 0.5),
               Percentile(logins, 0.99));
@@ -146,6 +148,74 @@ int main(int argc, char** argv) {
   };
   run("each once per 100 ms", 100);
   run("back to back", 0);
+
+  // The same load from one thread of asynchronous sockets, so the measuring side costs little.
+  {
+    boost::asio::io_context io;
+    std::vector<std::unique_ptr<ludo::bench::HubSocket>> sockets;
+    for (int i = 0; i < users; ++i) {
+      auto socket = std::make_unique<ludo::bench::HubSocket>(io, key);
+      socket->Open(io, *port);
+      const auto& user = registered[static_cast<std::size_t>(i)];
+      socket->ws.write(boost::asio::buffer(socket->Frame("ConnectUser", ludo::testing::ActorJson(user.user_id, user.guid))));
+      socket->ReadUntil("OnConnectUser");
+      sockets.push_back(std::move(socket));
+    }
+    struct State {
+      std::string frame;
+      Clock::time_point sent;
+      int left = 0;
+    };
+    std::vector<State> states(static_cast<std::size_t>(users));
+    std::vector<double> all;
+    all.reserve(static_cast<std::size_t>(users * calls));
+    std::function<void(int)> send, read;
+    send = [&](int i) {
+      auto& st = states[static_cast<std::size_t>(i)];
+      auto& socket = *sockets[static_cast<std::size_t>(i)];
+      const json request = {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", "getprofile"},
+                            {"Message", nullptr}, {"Data", {{"UserId", registered[static_cast<std::size_t>(i)].user_id}}},
+                            {"Status", false}, {"ActionCode", 0}};
+      st.frame = socket.Frame("OnRequestEvent", request.dump());
+      st.sent = Clock::now();
+      socket.ws.async_write(boost::asio::buffer(st.frame), [](boost::beast::error_code, std::size_t) {});
+    };
+    read = [&](int i) {
+      auto& socket = *sockets[static_cast<std::size_t>(i)];
+      socket.buffer.consume(socket.buffer.size());
+      socket.ws.async_read(socket.buffer, [&, i](boost::beast::error_code ec, std::size_t) {
+        if (ec) return;
+        auto& st = states[static_cast<std::size_t>(i)];
+        const std::string text = boost::beast::buffers_to_string(sockets[static_cast<std::size_t>(i)]->buffer.data());
+        if (text.find("\"EventResponse\"") != std::string::npos) {
+          all.push_back(Millis(Clock::now() - st.sent));
+          if (--st.left > 0) send(i);
+        }
+        if (st.left > 0) read(i);
+      });
+    };
+    const auto start = Clock::now();
+    for (int i = 0; i < users; ++i) {
+      states[static_cast<std::size_t>(i)].left = calls;
+      read(i);
+      send(i);
+    }
+    io.run();
+    const double seconds = Millis(Clock::now() - start) / 1000;
+    std::printf("getprofile, %d users at once, back to back from one thread: p50 %.2f ms, p99 %.2f ms, max %.2f ms, %.0f calls/s\n",
+                users, Percentile(all, 0.5), Percentile(all, 0.99), Percentile(all, 1.0), static_cast<double>(all.size()) / seconds);
+    // One call per user, all sent in the same instant: how long the last answer takes.
+    for (int i = 0; i < users; ++i) states[static_cast<std::size_t>(i)].left = 1;
+    all.clear();
+    io.restart();
+    for (int i = 0; i < users; ++i) {
+      read(i);
+      send(i);
+    }
+    io.run();
+    std::printf("getprofile, one call from each of %d users in the same instant: p50 %.2f ms, p99 %.2f ms, last %.2f ms\n", users,
+                Percentile(all, 0.5), Percentile(all, 0.99), Percentile(all, 1.0));
+  }
 
   clients.clear();
   server.Stop();

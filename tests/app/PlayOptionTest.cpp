@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "TempDir.h"
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "network/ServerManager.h"
@@ -20,6 +21,8 @@ AppOptions Parse(std::vector<const char*> args) {
 
 class PlayOptionTest : public ::testing::Test {
  protected:
+  // A data folder of its own: the embedded server's database is never one another build wrote.
+  void SetUp() override { setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1); }
   void TearDown() override {
     app.reset();
     Parse({});  // no game asked for: later tests start at the splash again
@@ -32,6 +35,7 @@ class PlayOptionTest : public ::testing::Test {
     ASSERT_TRUE(started.ok()) << started.error().message;
   }
 
+  testing::TempDir dir;
   platform::Platform platform;
   std::unique_ptr<Application> app;
 };

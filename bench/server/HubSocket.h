@@ -6,7 +6,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "base/Strings.h"
@@ -41,9 +40,11 @@ struct HubSocket {
   // Negotiate, connect and start over WebSockets (blocking; call before the context runs).
   void Open(asio::io_context& io, std::uint16_t port) {
     const std::string data = strings::PercentEncode(R"([{"name":"event"}])");
-    auto negotiate = nlohmann::json::parse(HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data));
+    auto negotiate = nlohmann::json::parse(
+        HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data));
     const std::string query = "clientProtocol=2.1&connectionToken=" +
-                              strings::PercentEncode(negotiate["ConnectionToken"].get<std::string>()) + "&connectionData=" + data;
+                              strings::PercentEncode(negotiate["ConnectionToken"].get<std::string>()) +
+                              "&connectionData=" + data;
     ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     ws.next_layer().set_option(asio::ip::tcp::no_delay(true));
     ws.handshake("127.0.0.1", "/signalr/connect?transport=webSockets&" + query);
@@ -52,7 +53,8 @@ struct HubSocket {
     ws.text(true);
   }
   std::string Frame(const std::string& method, const std::string& plain) {
-    nlohmann::json call = {{"H", "event"}, {"M", method}, {"A", {envelope::ToEncrypt(plain, key).value()}}, {"I", next_call++}};
+    nlohmann::json call = {
+        {"H", "event"}, {"M", method}, {"A", {envelope::ToEncrypt(plain, key).value()}}, {"I", next_call++}};
     return call.dump();
   }
   // Reads frames until a hub call of `method` arrives (blocking); returns its decrypted argument.

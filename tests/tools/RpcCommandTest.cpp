@@ -1,6 +1,7 @@
 // `ludoctl rpc` against a real server: registering with a code from the outbox, logging in on
 // the same connection, the answer printed as one JSON object, and the exit codes.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "SimulateCli.h"
@@ -20,7 +21,8 @@ class RpcCommand : public ::testing::Test {
     options.settings.accounts.pin_hash_memory = 8192;
     auto port = server_.Start(options);
     ASSERT_TRUE(port.ok()) << port.error().message;
-    base_ = "rpc --server http://127.0.0.1:" + std::to_string(*port) + " --key-file " + (options.data_dir / "hub.key").string();
+    base_ = "rpc --server http://127.0.0.1:" + std::to_string(*port) + " --key-file " +
+            (options.data_dir / "hub.key").string();
   }
   std::string Code() const {
     std::ifstream in(dir_.path() / "data" / "outbox.jsonl");
@@ -43,8 +45,11 @@ class RpcCommand : public ::testing::Test {
 
 TEST_F(RpcCommand, RegistersLogsInAndPrintsEachAnswerAsOneObject) {
   json otp = Rpc(R"(getotp '{"MobNo":"9876543210","UName":"Asha","PIN":"135790"}')");
-  EXPECT_EQ(otp, json({{"Status", true}, {"Message", "OTP sent successfully!"}, {"Data", {{"Otp", ""}, {"MobileNo", "9876543210"}}}}));
-  json registered = Rpc(R"(registeruser '{"MobNo":"9876543210","Otp":")" + Code() + R"(","RegisterType":"MOBILE"}')");
+  EXPECT_EQ(otp, json({{"Status", true},
+                       {"Message", "OTP sent successfully!"},
+                       {"Data", {{"Otp", ""}, {"MobileNo", "9876543210"}}}}));
+  json registered =
+      Rpc(R"(registeruser '{"MobNo":"9876543210","Otp":")" + Code() + R"(","RegisterType":"MOBILE"}')");
   ASSERT_EQ(registered["Status"], true) << registered.dump();
   const std::string user_id = registered["Data"]["UserId"];
 
@@ -60,11 +65,11 @@ TEST_F(RpcCommand, RegistersLogsInAndPrintsEachAnswerAsOneObject) {
 
 TEST_F(RpcCommand, BadUsageExitsTwoAndNoAnswerExitsOne) {
   const char* usage[] = {
-      "",                                              // no procedure
-      "--login 9876543210 getprofile",                 // no PIN
-      "getotp '{not json'",                            // not JSON
-      R"(getprofile '{"UserId":"$USERID"}')",          // $USERID without a login
-      "getprofile '{}' surplus",                       // one argument too many
+      "",                                      // no procedure
+      "--login 9876543210 getprofile",         // no PIN
+      "getotp '{not json'",                    // not JSON
+      R"(getprofile '{"UserId":"$USERID"}')",  // $USERID without a login
+      "getprofile '{}' surplus",               // one argument too many
       "--no-such-option getprofile",
   };
   for (const char* args : usage) {

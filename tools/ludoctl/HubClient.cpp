@@ -2,10 +2,11 @@
 
 namespace ludoctl {
 
-HubClient::HubClient(const std::string& server, const ludo::envelope::Key& key, const std::string& transport) {
+HubClient::HubClient(const std::string& server, const ludo::envelope::Key& key,
+                     const std::string& transport) {
   queue_.SetWakeup([this] { wake_.notify_one(); });
-  stack_ = std::make_unique<ludo::network::NetworkStack>([this](std::function<void()> task) { queue_.Post(std::move(task)); },
-                                                         timers_);
+  stack_ = std::make_unique<ludo::network::NetworkStack>(
+      [this](std::function<void()> task) { queue_.Post(std::move(task)); }, timers_);
   auto transports = stack_->Transports();
   manager_ = std::make_unique<CommandLineManager>(ludo::network::ConnectionServices{
       stack_->Http(),

@@ -3,9 +3,8 @@
 // {"Status":…,"Message":…,"Data":…}. In the JSON given, $USERID and $GUID stand for the
 // logged-in profile's values. Exit 0 when an answer came (whatever its Status), 1 when none came
 // within 10 s (or the login was refused), 2 on bad usage.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "Command.h"
@@ -33,7 +32,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // Sends one procedure and waits for the answer of that name.
-std::optional<ludo::records::BaseDataModel> Ask(ludoctl::HubClient& client, std::vector<ludo::records::BaseDataModel>& answers,
+std::optional<ludo::records::BaseDataModel> Ask(ludoctl::HubClient& client,
+                                                std::vector<ludo::records::BaseDataModel>& answers,
                                                 const std::string& name, const ludo::records::Any& data) {
   answers.clear();
   const std::string wanted = ludo::strings::ToLower(name);
@@ -61,12 +61,14 @@ int Run(const Options& o) {
   std::string mobile, pin;
   if (!o.login.empty()) {
     const auto colon = o.login.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == o.login.size()) return Usage("--login wants MOBILE:PIN");
+    if (colon == std::string::npos || colon == 0 || colon + 1 == o.login.size())
+      return Usage("--login wants MOBILE:PIN");
     mobile = o.login.substr(0, colon);
     pin = o.login.substr(colon + 1);
   }
   if (!o.data.empty() && !json::accept(o.data)) return Usage("the JSON is not valid");
-  if (o.login.empty() && (o.data.find("$USERID") != std::string::npos || o.data.find("$GUID") != std::string::npos))
+  if (o.login.empty() &&
+      (o.data.find("$USERID") != std::string::npos || o.data.find("$GUID") != std::string::npos))
     return Usage("$USERID and $GUID need --login");
   auto key = ludo::envelope::Key::FromFile(o.key_file);
   if (!key) return Usage(key.error().message);
@@ -83,8 +85,13 @@ int Run(const Options& o) {
   std::string data = o.data;
   if (!o.login.empty()) {
     auto login = Ask(client, answers, "loginuser",
-                     ludo::records::Any{{"LoginId", nullptr}, {"MobNo", mobile}, {"Pin", pin}, {"DeviceId", "ludoctl"},
-                                        {"DeviceToken", ""}, {"Email", nullptr}, {"RegisterType", "MOBILE"}});
+                     ludo::records::Any{{"LoginId", nullptr},
+                                        {"MobNo", mobile},
+                                        {"Pin", pin},
+                                        {"DeviceId", "ludoctl"},
+                                        {"DeviceToken", ""},
+                                        {"Email", nullptr},
+                                        {"RegisterType", "MOBILE"}});
     if (!login) {
       std::cerr << "rpc: no answer to the login within 10 s\n";
       return 1;
@@ -113,13 +120,15 @@ int Run(const Options& o) {
 }
 
 ludoctl::Registration registration(
-    "rpc", "Send one remote procedure (after an optional login) and print its answer as JSON", [](CLI::App& sub) {
+    "rpc", "Send one remote procedure (after an optional login) and print its answer as JSON",
+    [](CLI::App& sub) {
       auto options = std::make_shared<Options>();
       sub.add_option("--server", options->server, "server address, e.g. http://127.0.0.1:5000");
       sub.add_option("--key-file", options->key_file, "file holding the shared envelope key");
       sub.add_option("--login", options->login, "log in first on the same connection, as MOBILE:PIN");
       sub.add_option("name", options->name, "the procedure, e.g. getprofile");
-      sub.add_option("json", options->data, "its request as JSON; $USERID and $GUID stand for the logged-in profile's");
+      sub.add_option("json", options->data,
+                     "its request as JSON; $USERID and $GUID stand for the logged-in profile's");
       return [options] { return Run(*options); };
     });
 

@@ -6,6 +6,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <pthread.h>
+
 #include <future>
 #include <thread>
 
@@ -176,6 +178,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.ScheduleTick();
   s.admin_requests->Start();
   s.thread = std::thread([&s] {
+    pthread_setname_np(pthread_self(), "ludo-server-io");
     try {
       s.io.run();
     } catch (const std::exception& e) {

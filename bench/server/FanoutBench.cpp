@@ -22,6 +22,7 @@
 #include <random>
 #include <thread>
 
+#include "HubSocket.h"
 #include "HubTestClient.h"
 #include "Registration.h"
 #include "base/Strings.h"
@@ -31,8 +32,6 @@ namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using nlohmann::json;
 using SteadyClock = std::chrono::steady_clock;
@@ -44,20 +43,6 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
-std::string HttpGet(asio::io_context& io, std::uint16_t port, const std::string& target) {
-  beast::tcp_stream stream(io);
-  stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  http::request<http::empty_body> request(http::verb::get, target, 11);
-  request.set(http::field::host, "127.0.0.1");
-  http::write(stream, request);
-  beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(stream, buffer, response);
-  beast::error_code ec;
-  stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-  return response.body();
-}
-
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -66,32 +51,13 @@ long ResidentKb(pid_t pid) {
   return -1;
 }
 
-struct Client {
-  explicit Client(asio::io_context& io) : ws(io), timer(io) {}
-  websocket::stream<tcp::socket> ws;
+struct Client : ludo::bench::HubSocket {
+  explicit Client(asio::io_context& io) : HubSocket(io, kKey), timer(io) {}
   asio::steady_timer timer;
-  beast::flat_buffer buffer;
   std::string lobby_id;
   std::string room_id;
   std::string pending_write;
   bool writing = false;
-  int next_call = 0;
-
-  std::string Frame(const std::string& method, const std::string& plain) {
-    json call = {{"H", "event"}, {"M", method}, {"A", {ludo::envelope::ToEncrypt(plain, kKey).value()}}, {"I", next_call++}};
-    return call.dump();
-  }
-  // Reads frames until a hub call of `method` arrives; returns its decrypted argument.
-  json ReadUntil(const std::string& method) {
-    while (true) {
-      buffer.consume(buffer.size());
-      ws.read(buffer);
-      json frame = json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
-      if (!frame.is_object() || !frame.contains("M")) continue;
-      for (const auto& message : frame["M"])
-        if (message.value("M", "") == method) return json::parse(ludo::envelope::ToDecrypt(message["A"][0].get<std::string>(), kKey).value());
-    }
-  }
 };
 
 void SetUp(Client& client, asio::io_context& io, std::uint16_t port, const std::filesystem::path& outbox, int index, int room) {
@@ -100,16 +66,7 @@ void SetUp(Client& client, asio::io_context& io, std::uint16_t port, const std::
   if (auto connected = registration.Connect(); !connected) throw std::runtime_error(connected.error().message);
   auto user = ludo::testing::RegisterUser(registration, outbox, "bench", std::to_string(8000000000LL + index), "246810");
   if (!user) throw std::runtime_error(user.error().message);
-  const std::string data = ludo::strings::PercentEncode(R"([{"name":"event"}])");
-  json negotiate = json::parse(HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data));
-  const std::string query = "clientProtocol=2.1&connectionToken=" + ludo::strings::PercentEncode(negotiate["ConnectionToken"].get<std::string>()) +
-                            "&connectionData=" + data;
-  client.ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  client.ws.next_layer().set_option(tcp::no_delay(true));
-  client.ws.handshake("127.0.0.1", "/signalr/connect?transport=webSockets&" + query);
-  client.ws.read(client.buffer);  // the init message
-  HttpGet(io, port, "/signalr/start?transport=webSockets&" + query);
-  client.ws.text(true);
+  client.Open(io, port);
   client.ws.write(asio::buffer(client.Frame("ConnectUser", ludo::testing::ActorJson(user->user_id, user->guid))));
   client.ReadUntil("OnConnectUser");
   json options = {{"MaxPlayers", 4}, {"PlayerTtl", 60}, {"EmptyRoomTtl", 60}};

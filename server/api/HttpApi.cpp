@@ -112,6 +112,11 @@ HttpApi::HttpApi(const ServerSettings& settings, DatabaseWorker& database, std::
   // Bodies and pictures left half-written by a server that stopped during an upload.
   std::error_code ec;
   std::filesystem::remove_all(uploads_dir_ / "incoming", ec);
+  // Documents and pictures are the server's user's alone.
+  for (const auto& dir : {uploads_dir_, uploads_dir_ / "incoming", uploads_dir_ / "kyc", uploads_dir_ / "profile"}) {
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  }
 }
 
 bool HttpApi::IsUpload(const std::string& path) {
@@ -204,11 +209,8 @@ void HttpApi::AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmi
   upload->user = user;  // from here on the slot is given back when `upload` goes
   upload->guid = guid;
 
-  std::error_code ec;
   upload->incoming_dir = uploads_dir_ / "incoming";
   upload->final_dir = uploads_dir_ / (upload->documents ? "kyc" : "profile");
-  std::filesystem::create_directories(upload->incoming_dir, ec);
-  std::filesystem::create_directories(upload->final_dir, ec);
   const auto body_file = upload->incoming_dir / (RandomHex(16) + ".form");
   const int fd = ::open(body_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return refuse("The upload cannot be stored now.");

@@ -23,7 +23,9 @@ constexpr const char* kRegistrationCode = "otp";
 constexpr const char* kResetCode = "pin-reset";
 constexpr std::size_t kMaxName = 30;  // characters as a reader sees them
 
-records::Text Nullable(const std::string& text) { return text.empty() ? records::Text() : records::Text(text); }
+records::Text Nullable(const std::string& text) {
+  return text.empty() ? records::Text() : records::Text(text);
+}
 
 // The profile as the client reads it; `guid` only in the answer of a login or registration.
 json ProfileJson(const Account& a, const std::string& guid = {}) {
@@ -76,14 +78,17 @@ bool NoControls(const std::string& text) {
 // A display name: trimmed, 1 to 30 characters, no control characters; "" when not acceptable.
 std::string CleanName(const std::string& raw) {
   std::string name = strings::Trim(raw);
-  if (name.empty() || name.size() > kMaxName * 4 || !NoControls(name) || unicode::CharacterCount(name) > kMaxName) return {};
+  if (name.empty() || name.size() > kMaxName * 4 || !NoControls(name) ||
+      unicode::CharacterCount(name) > kMaxName)
+    return {};
   return name;
 }
 
 bool ValidEmail(const std::string& email) {
   const auto at = email.find('@');
-  return email.size() <= 254 && at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos &&
-         email.back() != '.' && email.find(' ') == std::string::npos && NoControls(email);
+  return email.size() <= 254 && at != std::string::npos && at > 0 &&
+         email.find('.', at) != std::string::npos && email.back() != '.' &&
+         email.find(' ') == std::string::npos && NoControls(email);
 }
 
 // The masked name the client's registration and resend carry: the number's first five digits and "XXXXX".
@@ -150,7 +155,9 @@ SessionResult Session(AccountStore& store, const Account& account, const std::st
 
 void AccountService::Register(ProcedureRegistry& registry) {
   auto bind = [this](void (AccountService::*handler)(const ProcedureCall&, AnswerFn)) {
-    return [this, handler](const ProcedureCall& call, AnswerFn answer) { (this->*handler)(call, std::move(answer)); };
+    return [this, handler](const ProcedureCall& call, AnswerFn answer) {
+      (this->*handler)(call, std::move(answer));
+    };
   };
   registry.Add("getotp", Access::BeforeLogin, bind(&AccountService::GetOtp));
   registry.Add("registeruser", Access::BeforeLogin, bind(&AccountService::RegisterUser));
@@ -167,11 +174,13 @@ PinHashCost AccountService::Cost() const {
 }
 
 void AccountService::Hash(std::string pin, std::function<void(Result<std::string>)> done) {
-  s_.slow.Ask<Result<std::string>>([pin = std::move(pin), cost = Cost()]() mutable {
-    auto hash = HashPin(pin, cost);
-    sodium_memzero(pin.data(), pin.size());
-    return hash;
-  }, std::move(done), Fail(kBusyMessage));
+  s_.slow.Ask<Result<std::string>>(
+      [pin = std::move(pin), cost = Cost()]() mutable {
+        auto hash = HashPin(pin, cost);
+        sodium_memzero(pin.data(), pin.size());
+        return hash;
+      },
+      std::move(done), Fail(kBusyMessage));
 }
 
 void AccountService::AnswerSession(const std::string& connection_id, SessionWork work, AnswerFn answer) {
@@ -203,7 +212,8 @@ void AccountService::GetOtp(const ProcedureCall& call, AnswerFn answer) {
       [mobile, now = s_.now()](Sql& sql) {
         auto account = AccountStore(sql).ByMobile(mobile);
         if (!account) return StoreFailed(account.error());
-        if (*account) return ProcedureAnswer::Refused("This mobile number is already registered. Please log in.");
+        if (*account)
+          return ProcedureAnswer::Refused("This mobile number is already registered. Please log in.");
         auto recent = CodeStore(sql).IssuedRecently(mobile, kRegistrationCode, now);
         if (!recent) return StoreFailed(recent.error());
         if (*recent >= CodeRules::kCodesPerWindow)
@@ -227,9 +237,12 @@ void AccountService::GetOtp(const ProcedureCall& call, AnswerFn answer) {
                 }
                 auto code = codes.Issue(mobile, kRegistrationCode, now, pending);
                 if (!code) return StoreFailed(code.error());
-                if (!*code) return ProcedureAnswer::Refused("Too many codes asked for this number. Please try again later.");
-                auto sent = s_.outbox.Send({mobile, kRegistrationCode, **code,
-                                            "Your Ludo Vemba registration code is " + **code + ". It is valid for 5 minutes."});
+                if (!*code)
+                  return ProcedureAnswer::Refused(
+                      "Too many codes asked for this number. Please try again later.");
+                auto sent = s_.outbox.Send(
+                    {mobile, kRegistrationCode, **code,
+                     "Your Ludo Vemba registration code is " + **code + ". It is valid for 5 minutes."});
                 if (!sent) {
                   (void)codes.Void(mobile, kRegistrationCode);
                   return StoreFailed(sent.error());
@@ -246,7 +259,9 @@ void AccountService::GetOtp(const ProcedureCall& call, AnswerFn answer) {
 void AccountService::RegisterUser(const ProcedureCall& call, AnswerFn answer) {
   if (IsGoogle(call)) {
     if (!s_.settings.accounts.google_registration)
-      return answer(ProcedureAnswer::Refused("Registration with a Google account is not available on this server. Please register with your mobile number."));
+      return answer(
+          ProcedureAnswer::Refused("Registration with a Google account is not available on this server. "
+                                   "Please register with your mobile number."));
     return GoogleSession(call, std::move(answer));
   }
   const std::string mobile = strings::Trim(call.Text("MobNo"));
@@ -269,10 +284,17 @@ void AccountService::RegisterUser(const ProcedureCall& call, AnswerFn answer) {
           auto checked = CodeStore(db).Spend(mobile, kRegistrationCode, code, now);
           if (!checked) return checked.error();
           switch (checked->result) {
-            case CodeCheck::Wrong: result = Refuse("Invalid OTP!"); return Ok();
-            case CodeCheck::TooManyTries: result = Refuse("Too many wrong codes. Please ask for a new OTP."); return Ok();
-            case CodeCheck::NoCode: result = Refuse("The OTP has expired. Please ask for a new one."); return Ok();
-            case CodeCheck::Accepted: break;
+            case CodeCheck::Wrong:
+              result = Refuse("Invalid OTP!");
+              return Ok();
+            case CodeCheck::TooManyTries:
+              result = Refuse("Too many wrong codes. Please ask for a new OTP.");
+              return Ok();
+            case CodeCheck::NoCode:
+              result = Refuse("The OTP has expired. Please ask for a new one.");
+              return Ok();
+            case CodeCheck::Accepted:
+              break;
           }
           if (checked->pending.pin_hash.empty()) {
             result = Refuse("Please ask for a new OTP.");
@@ -301,7 +323,8 @@ void AccountService::GoogleSession(const ProcedureCall& call, AnswerFn answer) {
   const std::string email = strings::ToLower(strings::Trim(call.Text("Email")));
   const std::string name = CleanName(call.Text("UName"));
   if (!ValidEmail(email)) return answer(ProcedureAnswer::Refused("Invalid e-mail address."));
-  Hash(email, [this, connection = call.connection_id, email, name, answer = std::move(answer)](Result<std::string> hash) mutable {
+  Hash(email, [this, connection = call.connection_id, email, name,
+               answer = std::move(answer)](Result<std::string> hash) mutable {
     if (!hash) return answer(ProcedureAnswer::Refused(kBusyMessage));
     AnswerSession(
         connection,
@@ -310,7 +333,8 @@ void AccountService::GoogleSession(const ProcedureCall& call, AnswerFn answer) {
           auto existing = accounts.ByEmail(email);
           if (!existing) return Failed(existing.error());
           if (*existing) {
-            if (!(*existing)->active) return Refuse("Your account has been disabled. Please contact support.");
+            if (!(*existing)->active)
+              return Refuse("Your account has been disabled. Please contact support.");
             return Session(accounts, **existing, "Logged in successfully.");
           }
           Account account;
@@ -339,7 +363,8 @@ void AccountService::LoginUser(const ProcedureCall& call, AnswerFn answer) {
   const std::string pin = strings::Trim(call.Text("Pin"));
   const std::string device_id = call.Text("DeviceId").substr(0, 128);
   const std::string device_token = call.Text("DeviceToken").substr(0, 512);
-  if (!ValidMobile(mobile) || pin.empty() || pin.size() > 64) return answer(ProcedureAnswer::Refused("Invalid Mobile No. or PIN!"));
+  if (!ValidMobile(mobile) || pin.empty() || pin.size() > 64)
+    return answer(ProcedureAnswer::Refused("Invalid Mobile No. or PIN!"));
 
   struct Found {
     std::int64_t locked_until = 0;
@@ -360,10 +385,12 @@ void AccountService::LoginUser(const ProcedureCall& call, AnswerFn answer) {
         if (*account) found.pin_hash = (*account)->pin_hash;
         return found;
       },
-      [this, connection = call.connection_id, mobile, pin, device_id, device_token, answer = std::move(answer)](Found found) mutable {
+      [this, connection = call.connection_id, mobile, pin, device_id, device_token,
+       answer = std::move(answer)](Found found) mutable {
         if (found.failed) return answer(ProcedureAnswer::Refused(kStoreFailedMessage));
         if (found.locked_until > 0)
-          return answer(ProcedureAnswer::Refused("Too many wrong PINs. Please try again in " + Minutes(found.locked_until) + "."));
+          return answer(ProcedureAnswer::Refused("Too many wrong PINs. Please try again in " +
+                                                 Minutes(found.locked_until) + "."));
         // An unknown number costs the same hash as a known one, so the time tells nothing.
         s_.slow.Ask<int>(
             [pin, hash = found.pin_hash, cost = Cost()] {
@@ -373,7 +400,8 @@ void AccountService::LoginUser(const ProcedureCall& call, AnswerFn answer) {
               }
               return PinMatches(hash, pin) ? 1 : 0;
             },
-            [this, connection, mobile, pin, device_id, device_token, answer = std::move(answer)](int matches) mutable {
+            [this, connection, mobile, pin, device_id, device_token,
+             answer = std::move(answer)](int matches) mutable {
               if (matches < 0) return answer(ProcedureAnswer::Refused(kBusyMessage));
               FinishLogin(connection, mobile, pin, matches == 1, device_id, device_token, std::move(answer));
             },
@@ -382,11 +410,11 @@ void AccountService::LoginUser(const ProcedureCall& call, AnswerFn answer) {
       Found{0, {}, true});
 }
 
-void AccountService::FinishLogin(const std::string& connection, const std::string& mobile, const std::string& pin,
-                                 bool pin_matches, const std::string& device_id, const std::string& device_token,
-                                 AnswerFn answer) {
-  auto finish = [this, connection, mobile, pin_matches, device_id, device_token, answer = std::move(answer)](
-                    std::string reset_hash) mutable {
+void AccountService::FinishLogin(const std::string& connection, const std::string& mobile,
+                                 const std::string& pin, bool pin_matches, const std::string& device_id,
+                                 const std::string& device_token, AnswerFn answer) {
+  auto finish = [this, connection, mobile, pin_matches, device_id, device_token,
+                 answer = std::move(answer)](std::string reset_hash) mutable {
     AnswerSession(
         connection,
         [mobile, pin_matches, device_id, device_token, reset_hash, now = s_.now()](Database& db) {
@@ -417,11 +445,14 @@ void AccountService::FinishLogin(const std::string& connection, const std::strin
       [mobile, pin, now = s_.now()](Sql& sql) {
         auto checked = CodeStore(sql).Spend(mobile, kResetCode, pin, now);
         if (!checked) return StoreFailed(checked.error());
-        return checked->result == CodeCheck::Accepted ? ProcedureAnswer::Ok(nullptr) : ProcedureAnswer::Refused({});
+        return checked->result == CodeCheck::Accepted ? ProcedureAnswer::Ok(nullptr)
+                                                      : ProcedureAnswer::Refused({});
       },
       [this, pin, finish = std::move(finish)](ProcedureAnswer reset) mutable {
         if (!reset.status) return finish({});
-        Hash(pin, [finish = std::move(finish)](Result<std::string> hash) mutable { finish(hash ? *hash : std::string()); });
+        Hash(pin, [finish = std::move(finish)](Result<std::string> hash) mutable {
+          finish(hash ? *hash : std::string());
+        });
       });
 }
 
@@ -433,20 +464,23 @@ void AccountService::RetrievePin(const ProcedureCall& call, AnswerFn answer) {
   if (!ValidMobile(mobile)) return answer(ProcedureAnswer::Refused("Invalid Mobile No.!"));
   s_.OnDatabase(
       [this, mobile, now = s_.now()](Sql& sql) {
-        const ProcedureAnswer sent = ProcedureAnswer::Ok(
-            {{"Pin", ""}},
-            "If this number is registered, a reset code has been sent to it. Log in with the code as your PIN, then "
-            "set a new PIN in Settings.");
+        const ProcedureAnswer sent =
+            ProcedureAnswer::Ok({{"Pin", ""}},
+                                "If this number is registered, a reset code has been sent to it. Log in with "
+                                "the code as your PIN, then "
+                                "set a new PIN in Settings.");
         auto account = AccountStore(sql).ByMobile(mobile);
         if (!account) return StoreFailed(account.error());
         if (!*account || !(*account)->active) return sent;
         CodeStore codes(sql);
         auto code = codes.Issue(mobile, kResetCode, now);
         if (!code) return StoreFailed(code.error());
-        if (!*code) return ProcedureAnswer::Refused("Too many codes asked for this number. Please try again later.");
-        auto delivered = s_.outbox.Send({mobile, kResetCode, **code,
-                                         "Your Ludo Vemba PIN reset code is " + **code +
-                                             ". Log in with it as your PIN within 5 minutes, then set a new PIN."});
+        if (!*code)
+          return ProcedureAnswer::Refused("Too many codes asked for this number. Please try again later.");
+        auto delivered =
+            s_.outbox.Send({mobile, kResetCode, **code,
+                            "Your Ludo Vemba PIN reset code is " + **code +
+                                ". Log in with it as your PIN within 5 minutes, then set a new PIN."});
         if (!delivered) {
           (void)codes.Void(mobile, kResetCode);
           return StoreFailed(delivered.error());
@@ -473,7 +507,8 @@ void AccountService::PinChange(const ProcedureCall& call, AnswerFn answer) {
         AccountStore accounts(db);
         auto account = accounts.ById(user);
         if (!account || !*account) return Found{{}, {}, 0, true};
-        Found found{(*account)->pin_hash, (*account)->mobile.empty() ? (*account)->email : (*account)->mobile, 0, false};
+        Found found{(*account)->pin_hash, (*account)->mobile.empty() ? (*account)->email : (*account)->mobile,
+                    0, false};
         auto locked = accounts.LockedUntil(found.login, now);
         if (!locked) return Found{{}, {}, 0, true};
         found.locked_until = *locked ? *locked - now : 0;
@@ -482,7 +517,8 @@ void AccountService::PinChange(const ProcedureCall& call, AnswerFn answer) {
       [this, user = call.user_id, current, next, answer = std::move(answer)](Found found) mutable {
         if (found.failed) return answer(ProcedureAnswer::Refused(kStoreFailedMessage));
         if (found.locked_until > 0)
-          return answer(ProcedureAnswer::Refused("Too many wrong PINs. Please try again in " + Minutes(found.locked_until) + "."));
+          return answer(ProcedureAnswer::Refused("Too many wrong PINs. Please try again in " +
+                                                 Minutes(found.locked_until) + "."));
         struct Checked {
           bool matches = false;
           Result<std::string> next_hash = Fail("");
@@ -494,17 +530,20 @@ void AccountService::PinChange(const ProcedureCall& call, AnswerFn answer) {
               if (checked->matches) checked->next_hash = HashPin(next, cost);
               return checked;
             },
-            [this, user, login = found.login, next, answer = std::move(answer)](std::shared_ptr<Checked> checked) mutable {
+            [this, user, login = found.login, next,
+             answer = std::move(answer)](std::shared_ptr<Checked> checked) mutable {
               if (!checked) return answer(ProcedureAnswer::Refused(kBusyMessage));
               s_.OnDatabase(
                   [user, login, next, checked, now = s_.now()](Sql& sql) {
                     AccountStore accounts(sql);
                     if (!checked->matches) {
-                      if (auto counted = accounts.RecordWrongPin(login, now); !counted) return StoreFailed(counted.error());
+                      if (auto counted = accounts.RecordWrongPin(login, now); !counted)
+                        return StoreFailed(counted.error());
                       return ProcedureAnswer::Refused("The current PIN is not correct.");
                     }
                     if (!checked->next_hash) return StoreFailed(checked->next_hash.error());
-                    if (auto set = accounts.SetPin(user, *checked->next_hash); !set) return StoreFailed(set.error());
+                    if (auto set = accounts.SetPin(user, *checked->next_hash); !set)
+                      return StoreFailed(set.error());
                     (void)accounts.ClearWrongPins(login);
                     auto account = accounts.ById(user);
                     if (!account || !*account) return StoreFailed(Fail("the account went away"));
@@ -560,10 +599,13 @@ void AccountService::EditProfile(const ProcedureCall& call, AnswerFn answer) {
         if (!name.empty()) a.name = name;
         if (!country.empty()) a.country_id = country;
         if (!picture.empty()) a.picture = picture;
-        if (auto set = accounts.SetProfile(user, a.name, a.country_id, a.picture); !set) return StoreFailed(set.error());
-        return ProcedureAnswer::Ok(
-            {{"UserId", user}, {"UName", a.name}, {"CountryId", a.country_id}, {"PPic", NullableText(a.picture)}},
-            "Profile updated successfully!");
+        if (auto set = accounts.SetProfile(user, a.name, a.country_id, a.picture); !set)
+          return StoreFailed(set.error());
+        return ProcedureAnswer::Ok({{"UserId", user},
+                                    {"UName", a.name},
+                                    {"CountryId", a.country_id},
+                                    {"PPic", NullableText(a.picture)}},
+                                   "Profile updated successfully!");
       },
       std::move(answer));
 }
@@ -573,7 +615,8 @@ void AccountService::UpdateProfile(const ProcedureCall& call, AnswerFn answer) {
   const std::string email = strings::ToLower(strings::Trim(call.Text("Email")));
   const std::string referral = UpperAscii(strings::Trim(call.Text("ReferralCode")));
   if (!mobile.empty() && !ValidMobile(mobile)) return answer(ProcedureAnswer::Refused("Invalid Mobile No.!"));
-  if (!email.empty() && !ValidEmail(email)) return answer(ProcedureAnswer::Refused("Invalid e-mail address."));
+  if (!email.empty() && !ValidEmail(email))
+    return answer(ProcedureAnswer::Refused("Invalid e-mail address."));
   if (referral.size() > 16) return answer(ProcedureAnswer::Refused("Unknown referral code."));
   s_.OnDatabase(
       [user = call.user_id, mobile, email, referral](Sql& sql) {
@@ -638,7 +681,8 @@ void AccountService::UpdateProfile(const ProcedureCall& call, AnswerFn answer) {
 
 // ---- sessions.
 
-void AccountService::CheckSession(const std::string& user_id, const std::string& guid, std::function<void(bool)> done) {
+void AccountService::CheckSession(const std::string& user_id, const std::string& guid,
+                                  std::function<void(bool)> done) {
   if (user_id.empty() || guid.empty() || guid.size() > 64) return done(false);
   s_.database.Ask<int>(
       [user_id, digest = SessionDigest(guid)](Database& db) {

@@ -41,8 +41,9 @@ class AccountService {
   void EditProfile(const ProcedureCall& call, AnswerFn answer);
   void UpdateProfile(const ProcedureCall& call, AnswerFn answer);
   void GoogleSession(const ProcedureCall& call, AnswerFn answer);
-  void FinishLogin(const std::string& connection, const std::string& mobile, const std::string& pin, bool pin_matches,
-                   const std::string& device_id, const std::string& device_token, AnswerFn answer);
+  void FinishLogin(const std::string& connection, const std::string& mobile, const std::string& pin,
+                   bool pin_matches, const std::string& device_id, const std::string& device_token,
+                   AnswerFn answer);
 
   using SessionWork = std::function<SessionResult(Database&)>;
   // Runs the work on the database thread; a session it started binds the connection, then it answers.

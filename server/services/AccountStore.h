@@ -42,7 +42,8 @@ class AccountStore {
                           const std::string& picture);
   Result<void> SetContact(const std::string& user_id, const std::string& mobile, const std::string& email);
   Result<void> SetReferral(const std::string& user_id, const std::string& referred_by);
-  Result<void> SetDevice(const std::string& user_id, const std::string& device_id, const std::string& device_token);
+  Result<void> SetDevice(const std::string& user_id, const std::string& device_id,
+                         const std::string& device_token);
   // Wrong PINs per mobile number (or e-mail address): five in fifteen minutes lock it for fifteen.
   static constexpr int kWrongPins = 5;
   static constexpr std::int64_t kWrongPinWindow = 15 * 60;

@@ -11,8 +11,8 @@ Result<int> CodeStore::IssuedRecently(const std::string& mobile, const std::stri
   return rows->empty() ? 0 : static_cast<int>(rows->front().Int(0));
 }
 
-Result<std::optional<std::string>> CodeStore::Issue(const std::string& mobile, const std::string& kind, std::int64_t now,
-                                                    const PendingRegistration& pending) {
+Result<std::optional<std::string>> CodeStore::Issue(const std::string& mobile, const std::string& kind,
+                                                    std::int64_t now, const PendingRegistration& pending) {
   std::optional<std::string> code;
   auto done = sql_.Transaction([&]() -> Result<void> {
     auto recent = IssuedRecently(mobile, kind, now);
@@ -21,7 +21,8 @@ Result<std::optional<std::string>> CodeStore::Issue(const std::string& mobile, c
     if (auto voided = Void(mobile, kind); !voided) return voided;
     std::string digits = RandomDigits(CodeRules::kDigits);
     auto inserted = sql_.Execute(
-        "INSERT INTO codes (mobile, kind, code, created_at, expires_at, wrong_tries, spent, pending_name, pending_pin_hash) "
+        "INSERT INTO codes (mobile, kind, code, created_at, expires_at, wrong_tries, spent, pending_name, "
+        "pending_pin_hash) "
         "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?)",
         {mobile, kind, digits, now, now + CodeRules::kValidSeconds,
          pending.name.empty() ? SqlValue(nullptr) : SqlValue(pending.name),
@@ -41,15 +42,17 @@ Result<std::optional<PendingRegistration>> CodeStore::Pending(const std::string&
       {mobile, now - CodeRules::kWindowSeconds});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<PendingRegistration>();
-  return std::optional<PendingRegistration>(PendingRegistration{rows->front().Text(0), rows->front().Text(1)});
+  return std::optional<PendingRegistration>(
+      PendingRegistration{rows->front().Text(0), rows->front().Text(1)});
 }
 
-Result<CheckedCode> CodeStore::Spend(const std::string& mobile, const std::string& kind, const std::string& code,
-                                     std::int64_t now) {
+Result<CheckedCode> CodeStore::Spend(const std::string& mobile, const std::string& kind,
+                                     const std::string& code, std::int64_t now) {
   CheckedCode checked;
   auto done = sql_.Transaction([&]() -> Result<void> {
     auto rows = sql_.Query(
-        "SELECT id, code, wrong_tries, pending_name, pending_pin_hash FROM codes WHERE mobile = ? AND kind = ? "
+        "SELECT id, code, wrong_tries, pending_name, pending_pin_hash FROM codes WHERE mobile = ? AND kind = "
+        "? "
         "AND spent = 0 AND expires_at > ? ORDER BY created_at DESC, id DESC LIMIT 1",
         {mobile, kind, now});
     if (!rows) return rows.error();
@@ -89,7 +92,8 @@ Result<bool> CodeStore::HasLive(const std::string& mobile, const std::string& ki
 }
 
 Result<void> CodeStore::Void(const std::string& mobile, const std::string& kind) {
-  auto voided = sql_.Execute("UPDATE codes SET spent = 1 WHERE mobile = ? AND kind = ? AND spent = 0", {mobile, kind});
+  auto voided =
+      sql_.Execute("UPDATE codes SET spent = 1 WHERE mobile = ? AND kind = ? AND spent = 0", {mobile, kind});
   if (!voided) return voided.error();
   return Ok();
 }

@@ -39,13 +39,14 @@ class CodeStore {
   // Codes of the kind issued for the number in the last fifteen minutes.
   Result<int> IssuedRecently(const std::string& mobile, const std::string& kind, std::int64_t now);
   // A new code, or nothing when the number had its three codes of the kind in the window.
-  Result<std::optional<std::string>> Issue(const std::string& mobile, const std::string& kind, std::int64_t now,
-                                           const PendingRegistration& pending = {});
+  Result<std::optional<std::string>> Issue(const std::string& mobile, const std::string& kind,
+                                           std::int64_t now, const PendingRegistration& pending = {});
   // The pending registration of the newest live registration code of the number, if any.
   Result<std::optional<PendingRegistration>> Pending(const std::string& mobile, std::int64_t now);
   // Checks a code against the newest live code of the kind; an accepted code is spent, a wrong
   // one counts against its tries.
-  Result<CheckedCode> Spend(const std::string& mobile, const std::string& kind, const std::string& code, std::int64_t now);
+  Result<CheckedCode> Spend(const std::string& mobile, const std::string& kind, const std::string& code,
+                            std::int64_t now);
   // Whether the number has a live code of the kind (without touching it).
   Result<bool> HasLive(const std::string& mobile, const std::string& kind, std::int64_t now);
   // Voids every live code of the kind (after the outbox failed).

@@ -3,10 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 namespace ludo::server {
 namespace {
@@ -24,8 +23,11 @@ std::string IsoNow() {
 }  // namespace
 
 Result<void> FileOutbox::Send(const OutboxMessage& message) {
-  const nlohmann::json line = {
-      {"at", IsoNow()}, {"to", message.to}, {"kind", message.kind}, {"code", message.code}, {"text", message.text}};
+  const nlohmann::json line = {{"at", IsoNow()},
+                               {"to", message.to},
+                               {"kind", message.kind},
+                               {"code", message.code},
+                               {"text", message.text}};
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::lock_guard lock(mutex_);
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

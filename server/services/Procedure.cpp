@@ -14,8 +14,8 @@ std::string ProcedureCall::Text(const char* key) const {
 }
 
 void Services::OnDatabase(std::function<ProcedureAnswer(Sql&)> work, AnswerFn answer) const {
-  database.Ask<ProcedureAnswer>([work = std::move(work)](Database& db) { return work(db); }, std::move(answer),
-                                ProcedureAnswer::Refused(kBusyMessage));
+  database.Ask<ProcedureAnswer>([work = std::move(work)](Database& db) { return work(db); },
+                                std::move(answer), ProcedureAnswer::Refused(kBusyMessage));
 }
 
 }  // namespace ludo::server

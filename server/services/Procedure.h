@@ -2,10 +2,9 @@
 // What a remote procedure handler sees and gives back. Handlers run on the I/O thread; database
 // work goes to the database thread (`Services::OnDatabase`) and the answer comes back to the I/O
 // thread, where the hub seals it into the "EventResponse" of the call.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "server/Settings.h"
@@ -33,7 +32,9 @@ struct ProcedureAnswer {
   nlohmann::json data;  // the record the client reads, field names as it spells them
   std::string method;   // answered under this name instead of the call's ("" = the call's)
 
-  static ProcedureAnswer Ok(nlohmann::json data, std::string message = {}) { return {true, std::move(message), std::move(data)}; }
+  static ProcedureAnswer Ok(nlohmann::json data, std::string message = {}) {
+    return {true, std::move(message), std::move(data)};
+  }
   static ProcedureAnswer Refused(std::string message, nlohmann::json data = nullptr) {
     return {false, std::move(message), std::move(data)};
   }

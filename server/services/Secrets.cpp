@@ -17,7 +17,8 @@ void Init() {
 Result<std::string> HashPin(const std::string& pin, PinHashCost cost) {
   Init();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(out, pin.data(), pin.size(), cost.ops, cost.memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
+  if (crypto_pwhash_str_alg(out, pin.data(), pin.size(), cost.ops, cost.memory,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0)
     return Fail("out of memory for the PIN hash");
   return std::string(out);
 }
@@ -31,7 +32,8 @@ bool PinMatches(const std::string& hash, const std::string& pin) {
 std::string SessionDigest(const std::string& guid) {
   Init();
   unsigned char digest[32];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(guid.data()), guid.size(), nullptr, 0);
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(guid.data()), guid.size(),
+                     nullptr, 0);
   char hex[sizeof digest * 2 + 1];
   sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
   return hex;

@@ -1,5 +1,7 @@
 #include "server/store/DatabaseWorker.h"
 
+#include <pthread.h>
+
 namespace ludo::server {
 
 DatabaseWorker::DatabaseWorker(std::unique_ptr<Database> database, Poster post_back, std::size_t queue_limit)
@@ -27,6 +29,7 @@ bool DatabaseWorker::Run(Work work) {
 }
 
 void DatabaseWorker::Loop() {
+  pthread_setname_np(pthread_self(), "ludo-server-db");
   while (true) {
     Work work;
     {

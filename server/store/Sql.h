@@ -22,7 +22,9 @@ using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
 struct SqlRow {
   std::vector<SqlValue> values;
 
-  bool IsNull(std::size_t i) const { return i >= values.size() || std::holds_alternative<std::nullptr_t>(values[i]); }
+  bool IsNull(std::size_t i) const {
+    return i >= values.size() || std::holds_alternative<std::nullptr_t>(values[i]);
+  }
   // A text column; "" when null. An integer column reads as its decimal text.
   std::string Text(std::size_t i) const;
   // An integer column; 0 when null or not a number.
@@ -38,7 +40,8 @@ class Sql {
   // One statement and the rows it gives (none for INSERT/UPDATE without RETURNING).
   virtual Result<SqlRows> Query(std::string_view statement, const std::vector<SqlValue>& params = {}) = 0;
   // One statement; the number of rows it inserted, changed or deleted.
-  virtual Result<std::int64_t> Execute(std::string_view statement, const std::vector<SqlValue>& params = {}) = 0;
+  virtual Result<std::int64_t> Execute(std::string_view statement,
+                                       const std::vector<SqlValue>& params = {}) = 0;
   // Runs `body` as one transaction: committed when it returns ok, rolled back otherwise (also when
   // it throws). Nested calls are savepoints of the outer transaction.
   virtual Result<void> Transaction(const std::function<Result<void>()>& body) = 0;

@@ -27,7 +27,8 @@ Result<envelope::Key> LoadOrMakeKeyFile(const std::filesystem::path& file) {
   }
   auto key = envelope::Key::FromText(text);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::write(fd, "\n", 1) == 1;
+  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                 ::write(fd, "\n", 1) == 1;
   if (fd >= 0) written = ::close(fd) == 0 && written;
   OPENSSL_cleanse(text.data(), text.size());
   if (!written) return Fail("cannot write the envelope key file " + file.string());

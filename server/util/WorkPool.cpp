@@ -1,5 +1,7 @@
 #include "server/util/WorkPool.h"
 
+#include <pthread.h>
+
 namespace ludo::server {
 
 WorkPool::WorkPool(std::size_t threads, Poster post_back, std::size_t queue_limit)
@@ -27,6 +29,7 @@ bool WorkPool::Run(Task task) {
 }
 
 void WorkPool::Loop() {
+  pthread_setname_np(pthread_self(), "ludo-server-work");
   while (true) {
     Task task;
     {

@@ -2,12 +2,12 @@
 // code from the outbox, login, PIN reset and change, the profile, referral codes, disabled
 // accounts, and what a caller may not do with someone else's account. The server's log of every
 // test is kept and searched for secrets at the end.
-#include <nlohmann/json.hpp>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "ServerFixture.h"
 #include "server/store/Database.h"
@@ -36,7 +36,8 @@ class Accounts : public ServerFixture {
     std::vector<std::string> secrets = {kTestKey};
     for (const auto& s : secrets_) secrets.push_back(s);
     for (const auto& line : log_->last_formatted())
-      for (const auto& secret : secrets) EXPECT_FALSE(Contains(line, secret)) << "a secret in the log: " << line;
+      for (const auto& secret : secrets)
+        EXPECT_FALSE(Contains(line, secret)) << "a secret in the log: " << line;
   }
 
   // Whether the message of a log line holds the secret; a short number counts only on its own,
@@ -45,16 +46,20 @@ class Accounts : public ServerFixture {
     std::size_t start = line.find("] ");
     start = start == std::string::npos ? 0 : line.find("] ", start + 2);
     const std::string message = start == std::string::npos ? line : line.substr(start + 2);
-    const bool number = std::all_of(secret.begin(), secret.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool number =
+        std::all_of(secret.begin(), secret.end(), [](char c) { return c >= '0' && c <= '9'; });
     for (std::size_t at = message.find(secret); at != std::string::npos; at = message.find(secret, at + 1)) {
       if (!number) return true;
       const bool digit_before = at > 0 && std::isdigit(static_cast<unsigned char>(message[at - 1]));
-      const bool digit_after = at + secret.size() < message.size() && std::isdigit(static_cast<unsigned char>(message[at + secret.size()]));
+      const bool digit_after = at + secret.size() < message.size() &&
+                               std::isdigit(static_cast<unsigned char>(message[at + secret.size()]));
       if (!digit_before && !digit_after) return true;
     }
     return false;
   }
-  void Configure(server::ServerOptions& options) override { options.settings.accounts.google_registration = google_; }
+  void Configure(server::ServerOptions& options) override {
+    options.settings.accounts.google_registration = google_;
+  }
 
   // Remembers what must never be logged.
   void Secret(const std::string& text) {
@@ -66,19 +71,32 @@ class Accounts : public ServerFixture {
     EXPECT_TRUE(answer.ok()) << method << ": " << (answer ? "" : answer.error().message);
     return answer ? *answer : json();
   }
-  json GetOtp(HubTestClient& client, const std::string& mobile, const std::string& name = "Asha", const std::string& pin = "135790") {
+  json GetOtp(HubTestClient& client, const std::string& mobile, const std::string& name = "Asha",
+              const std::string& pin = "135790") {
     Secret(pin);
     return Call(client, "getotp", {{"MobNo", mobile}, {"UName", name}, {"PIN", pin}, {"DeviceId", "d1"}});
   }
   json RegisterWith(HubTestClient& client, const std::string& mobile, const std::string& code) {
     return Call(client, "registeruser",
-                {{"LoginId", mobile}, {"MobNo", mobile}, {"UName", mobile.substr(0, 5) + "XXXXX"}, {"PIN", code},
-                 {"Otp", code}, {"DeviceId", "d1"}, {"DeviceToken", ""}, {"Email", nullptr}, {"RegisterType", "MOBILE"}});
+                {{"LoginId", mobile},
+                 {"MobNo", mobile},
+                 {"UName", mobile.substr(0, 5) + "XXXXX"},
+                 {"PIN", code},
+                 {"Otp", code},
+                 {"DeviceId", "d1"},
+                 {"DeviceToken", ""},
+                 {"Email", nullptr},
+                 {"RegisterType", "MOBILE"}});
   }
   json Login(HubTestClient& client, const std::string& mobile, const std::string& pin) {
     return Call(client, "loginuser",
-                {{"LoginId", nullptr}, {"MobNo", mobile}, {"Pin", pin}, {"DeviceId", "d1"}, {"DeviceToken", ""},
-                 {"Email", nullptr}, {"RegisterType", "MOBILE"}});
+                {{"LoginId", nullptr},
+                 {"MobNo", mobile},
+                 {"Pin", pin},
+                 {"DeviceId", "d1"},
+                 {"DeviceToken", ""},
+                 {"Email", nullptr},
+                 {"RegisterType", "MOBILE"}});
   }
   std::string Code(const std::string& mobile, const std::string& kind = "otp") {
     const std::string code = LastCode(mobile, kind);
@@ -124,9 +142,11 @@ TEST_F(Accounts, RegistrationByACodeFromTheOutboxThenLoginOnANewConnection) {
   const std::string user_id = profile["UserId"];
   EXPECT_FALSE(user_id.empty());
   // Every field of the profile record, by the client's names.
-  for (const char* field : {"Guid", "IsProfileLock", "Pin", "PPic", "UName", "UserId", "MobNo", "Email", "ReferralCode",
-                            "CountryId", "Earnings", "Coins", "GWon", "WinR", "TwoPWin", "FourPWin", "PvtTblWin", "IsKYC",
-                            "userType", "IsActive", "isReferralLocked", "ReferBy"})
+  for (const char* field :
+       {"Guid",    "IsProfileLock", "Pin",       "PPic",     "UName",    "UserId",   "MobNo",
+        "Email",   "ReferralCode",  "CountryId", "Earnings", "Coins",    "GWon",     "WinR",
+        "TwoPWin", "FourPWin",      "PvtTblWin", "IsKYC",    "userType", "IsActive", "isReferralLocked",
+        "ReferBy"})
     EXPECT_TRUE(profile.contains(field)) << field;
 
   // The registering connection speaks for the new user.
@@ -153,7 +173,8 @@ TEST_F(Accounts, RegistrationByACodeFromTheOutboxThenLoginOnANewConnection) {
   EXPECT_TRUE(tablet->Expect("OnConnectUser").ok());
 
   // After a restart a new connection reconnects with the current session id, not an older one.
-  for (auto [guid, accepted] : {std::pair{profile["Guid"].get<std::string>(), false}, {login["Data"]["Guid"].get<std::string>(), true}}) {
+  for (auto [guid, accepted] : {std::pair{profile["Guid"].get<std::string>(), false},
+                                {login["Data"]["Guid"].get<std::string>(), true}}) {
     auto fresh = ConnectedClient();
     ASSERT_TRUE(fresh->Call("ConnectUser", ActorJson(user_id, guid)).ok());
     EXPECT_TRUE(fresh->Expect(accepted ? "OnConnectUser" : "OnConnectUserFailed").ok()) << accepted;
@@ -201,21 +222,26 @@ TEST_F(Accounts, CodesAreSingleUseShortLivedAndRationed) {
        [&] {
          const std::string right = Code(mobile);
          const std::string wrong = right == "0000" ? "1111" : "0000";
-         for (int i = 0; i < 4; ++i) EXPECT_EQ(RegisterWith(*phone, mobile, wrong)["Message"], "Invalid OTP!");
+         for (int i = 0; i < 4; ++i)
+           EXPECT_EQ(RegisterWith(*phone, mobile, wrong)["Message"], "Invalid OTP!");
          return RegisterWith(*phone, mobile, wrong);
        },
        false, "Too many wrong codes"},
-      {"the right code after them", [&] { return RegisterWith(*phone, mobile, Code(mobile)); }, false, "expired"},
+      {"the right code after them", [&] { return RegisterWith(*phone, mobile, Code(mobile)); }, false,
+       "expired"},
       {"a third code", [&] { return GetOtp(*phone, mobile); }, true, nullptr},
       {"a fourth in fifteen minutes", [&] { return GetOtp(*phone, mobile); }, false, "Too many codes"},
-      {"the third code still works", [&] { return RegisterWith(*phone, mobile, Code(mobile)); }, true, nullptr},
-      {"and only once", [&] { return RegisterWith(*ConnectedClient(), mobile, Code(mobile)); }, false, "already registered"},
+      {"the third code still works", [&] { return RegisterWith(*phone, mobile, Code(mobile)); }, true,
+       nullptr},
+      {"and only once", [&] { return RegisterWith(*ConnectedClient(), mobile, Code(mobile)); }, false,
+       "already registered"},
   };
   for (const auto& step : steps) {
     const json answer = step.act();
     EXPECT_EQ(answer["Status"], step.status) << step.what << ": " << answer.dump();
     if (step.message) {
-      EXPECT_NE(answer["Message"].get<std::string>().find(step.message), std::string::npos) << step.what << ": " << answer.dump();
+      EXPECT_NE(answer["Message"].get<std::string>().find(step.message), std::string::npos)
+          << step.what << ": " << answer.dump();
     }
     if (answer["Data"].is_object() && answer["Data"].contains("Guid")) Secret(answer["Data"]["Guid"]);
   }
@@ -230,7 +256,8 @@ TEST_F(Accounts, WrongPinsAreRationedPerNumber) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Login(*ConnectedClient(), asha.mobile, "000000")["Status"], false);
   json locked = Login(*ConnectedClient(), asha.mobile, asha.pin);
   EXPECT_EQ(locked["Status"], false);
-  EXPECT_NE(locked["Message"].get<std::string>().find("Too many wrong PINs"), std::string::npos) << locked.dump();
+  EXPECT_NE(locked["Message"].get<std::string>().find("Too many wrong PINs"), std::string::npos)
+      << locked.dump();
   wall_clock_ += 15 * 60;
   json login = Login(*ConnectedClient(), asha.mobile, asha.pin);
   EXPECT_EQ(login["Status"], true) << login.dump();
@@ -261,8 +288,11 @@ TEST_F(Accounts, AForgottenPinIsResetByACodeThatLogsInOnceAndBecomesThePin) {
   EXPECT_EQ(Login(*ConnectedClient(), asha.mobile, asha.pin)["Status"], false);  // the old PIN is gone
 
   // The code is now the PIN, until the player sets a new one.
-  EXPECT_EQ(Call(*laptop, "pinchange", {{"UserId", asha.user_id}, {"CurrentPin", "0000"}, {"NewPin", "864200"}})["Status"], false);
-  json changed = Call(*laptop, "pinchange", {{"UserId", asha.user_id}, {"CurrentPin", code}, {"NewPin", "864200"}});
+  EXPECT_EQ(Call(*laptop, "pinchange",
+                 {{"UserId", asha.user_id}, {"CurrentPin", "0000"}, {"NewPin", "864200"}})["Status"],
+            false);
+  json changed =
+      Call(*laptop, "pinchange", {{"UserId", asha.user_id}, {"CurrentPin", code}, {"NewPin", "864200"}});
   Secret("864200");
   ASSERT_EQ(changed["Status"], true) << changed.dump();
   EXPECT_EQ(changed["Data"], json({{"Pin", "864200"}, {"MobNo", asha.mobile}, {"UserId", asha.user_id}}));
@@ -277,14 +307,22 @@ TEST_F(Accounts, TheProfileIsEditedAndAReferralCodeAppliesOnce) {
   auto ravi_phone = ConnectedClient();
   const TestUser asha = NewUser(*asha_phone, "Asha");
   const TestUser ravi = NewUser(*ravi_phone, "Ravi");
-  const std::string ravi_code = Call(*ravi_phone, "getprofile", {{"UserId", ravi.user_id}})["Data"]["ReferralCode"];
-  const std::string asha_code = Call(*asha_phone, "getprofile", {{"UserId", asha.user_id}})["Data"]["ReferralCode"];
+  const std::string ravi_code =
+      Call(*ravi_phone, "getprofile", {{"UserId", ravi.user_id}})["Data"]["ReferralCode"];
+  const std::string asha_code =
+      Call(*asha_phone, "getprofile", {{"UserId", asha.user_id}})["Data"]["ReferralCode"];
   ASSERT_EQ(ravi_code.size(), 8u);
 
-  json edited = Call(*asha_phone, "editprofile", {{"UserId", asha.user_id}, {"UName", "Asha K"}, {"CountryId", "99"}, {"PPic", "p3"}});
-  EXPECT_EQ(edited["Data"], json({{"UserId", asha.user_id}, {"UName", "Asha K"}, {"CountryId", "99"}, {"PPic", "p3"}}));
-  EXPECT_EQ(Call(*asha_phone, "editprofile", {{"UserId", asha.user_id}, {"UName", std::string(31, 'a')}})["Status"], false);
-  EXPECT_EQ(Call(*asha_phone, "editprofile", {{"UserId", asha.user_id}, {"PPic", "javascript:alert(1)"}})["Status"], false);
+  json edited = Call(*asha_phone, "editprofile",
+                     {{"UserId", asha.user_id}, {"UName", "Asha K"}, {"CountryId", "99"}, {"PPic", "p3"}});
+  EXPECT_EQ(edited["Data"],
+            json({{"UserId", asha.user_id}, {"UName", "Asha K"}, {"CountryId", "99"}, {"PPic", "p3"}}));
+  EXPECT_EQ(
+      Call(*asha_phone, "editprofile", {{"UserId", asha.user_id}, {"UName", std::string(31, 'a')}})["Status"],
+      false);
+  EXPECT_EQ(
+      Call(*asha_phone, "editprofile", {{"UserId", asha.user_id}, {"PPic", "javascript:alert(1)"}})["Status"],
+      false);
 
   struct Case {
     const char* what;
@@ -295,7 +333,9 @@ TEST_F(Accounts, TheProfileIsEditedAndAReferralCodeAppliesOnce) {
       {"the user's own code", {{"ReferralCode", asha_code}}, false},
       {"an e-mail address that is not one", {{"Email", "not-an-address"}}, false},
       {"a new mobile number for a mobile account", {{"MobNo", "9555555555"}}, false},
-      {"another user's code and an address", {{"ReferralCode", ravi_code}, {"Email", "Asha@Example.org"}}, true},
+      {"another user's code and an address",
+       {{"ReferralCode", ravi_code}, {"Email", "Asha@Example.org"}},
+       true},
       {"a second code", {{"ReferralCode", asha_code == "AAAAAAAA" ? "BBBBBBBB" : "AAAAAAAA"}}, false},
   };
   for (auto& c : cases) {
@@ -326,15 +366,22 @@ TEST_F(Accounts, NobodyReadsChangesOrSpeaksForAnotherUsersAccount) {
   } procedures[] = {
       {"read another's profile", eve_phone.get(), "getprofile", {{"UserId", asha.user_id}}},
       {"rename another", eve_phone.get(), "editprofile", {{"UserId", asha.user_id}, {"UName", "Owned"}}},
-      {"change another's contact", eve_phone.get(), "updateprofile", {{"UserId", asha.user_id}, {"Email", "eve@example.org"}}},
-      {"change another's PIN", eve_phone.get(), "pinchange", {{"UserId", asha.user_id}, {"CurrentPin", eve.pin}, {"NewPin", "666666"}}},
+      {"change another's contact",
+       eve_phone.get(),
+       "updateprofile",
+       {{"UserId", asha.user_id}, {"Email", "eve@example.org"}}},
+      {"change another's PIN",
+       eve_phone.get(),
+       "pinchange",
+       {{"UserId", asha.user_id}, {"CurrentPin", eve.pin}, {"NewPin", "666666"}}},
       {"a profile before logging in", stranger.get(), "getprofile", {{"UserId", asha.user_id}}},
       {"a profile without naming anyone", stranger.get(), "getprofile", nullptr},
   };
   for (const auto& c : procedures) {
     json answer = Call(*c.client, c.method, c.data);
     EXPECT_EQ(answer["Status"], false) << c.what << ": " << answer.dump();
-    EXPECT_FALSE(answer.dump().find("Asha") != std::string::npos && std::string(c.method) == "getprofile") << c.what;
+    EXPECT_FALSE(answer.dump().find("Asha") != std::string::npos && std::string(c.method) == "getprofile")
+        << c.what;
   }
   json mine = Call(*asha_phone, "getprofile", {{"UserId", asha.user_id}});
   EXPECT_EQ(mine["Data"]["UName"], "Asha");
@@ -348,7 +395,8 @@ TEST_F(Accounts, NobodyReadsChangesOrSpeaksForAnotherUsersAccount) {
       {"as another user", eve_phone.get(), ActorJson(asha.user_id)},
       {"as another user with one's own session id", eve_phone.get(), ActorJson(asha.user_id, eve.guid)},
       {"as a user by id alone", stranger.get(), ActorJson(asha.user_id)},
-      {"with a made-up session id", stranger.get(), ActorJson(asha.user_id, "00000000-0000-4000-8000-000000000000")},
+      {"with a made-up session id", stranger.get(),
+       ActorJson(asha.user_id, "00000000-0000-4000-8000-000000000000")},
   };
   for (const auto& c : connects) {
     ASSERT_TRUE(c.client->Call("ConnectUser", c.actor).ok());
@@ -362,13 +410,17 @@ TEST_F(Accounts, NobodyReadsChangesOrSpeaksForAnotherUsersAccount) {
     std::string target;
     std::string form;
   } uploads[] = {
-      {"a picture for another with one's own session", "/api/UploadProfilePic?UserId=" + asha.user_id + "&Guid=" + eve.guid,
+      {"a picture for another with one's own session",
+       "/api/UploadProfilePic?UserId=" + asha.user_id + "&Guid=" + eve.guid,
        "UserId=" + asha.user_id + "&Guid=" + eve.guid + "&ProfilePic=x"},
-      {"a picture without a session", "/api/UploadProfilePic?UserId=" + asha.user_id, "UserId=" + asha.user_id + "&ProfilePic=x"},
+      {"a picture without a session", "/api/UploadProfilePic?UserId=" + asha.user_id,
+       "UserId=" + asha.user_id + "&ProfilePic=x"},
       {"documents for another", "/api/Kyc?UserId=" + asha.user_id + "&Guid=" + eve.guid,
        "UserId=" + asha.user_id + "&Guid=" + eve.guid + "&Name=E&Address=A"},
-      {"device data for another", "/api/update-device-info", "UserId=" + asha.user_id + "&Guid=" + eve.guid + "&DeviceModel=x"},
-      {"device data without a session", "/api/update-device-info", "UserId=" + asha.user_id + "&DeviceModel=x"},
+      {"device data for another", "/api/update-device-info",
+       "UserId=" + asha.user_id + "&Guid=" + eve.guid + "&DeviceModel=x"},
+      {"device data without a session", "/api/update-device-info",
+       "UserId=" + asha.user_id + "&DeviceModel=x"},
   };
   for (const auto& u : uploads) {
     auto body = HubTestClient::HttpPost(port_, u.target, u.form);
@@ -397,7 +449,8 @@ TEST_F(Accounts, ADisabledAccountIsLoggedOutEverywhereAndCannotComeBack) {
     EXPECT_NE(plain["Message"].get<std::string>().find("disabled"), std::string::npos);
   }
   EXPECT_EQ(Call(*tablet, "getprofile", {{"UserId", asha.user_id}})["Message"], "Please log in first.");
-  EXPECT_NE(Login(*ConnectedClient(), asha.mobile, asha.pin)["Message"].get<std::string>().find("disabled"), std::string::npos);
+  EXPECT_NE(Login(*ConnectedClient(), asha.mobile, asha.pin)["Message"].get<std::string>().find("disabled"),
+            std::string::npos);
   auto fresh = ConnectedClient();
   ASSERT_TRUE(fresh->Call("ConnectUser", ActorJson(asha.user_id, guid)).ok());
   EXPECT_TRUE(fresh->Expect("OnConnectUserFailed").ok());
@@ -405,8 +458,14 @@ TEST_F(Accounts, ADisabledAccountIsLoggedOutEverywhereAndCannotComeBack) {
 
 TEST_F(Accounts, RegistrationByEMailAddressIsRefusedUnlessTheOperatorAllowsIt) {
   auto phone = ConnectedClient();
-  const json google = {{"LoginId", "asha@example.org"}, {"MobNo", ""}, {"UName", "Asha"}, {"PIN", "asha@example.org"},
-                       {"Otp", nullptr}, {"DeviceId", "d1"}, {"DeviceToken", ""}, {"Email", "asha@example.org"},
+  const json google = {{"LoginId", "asha@example.org"},
+                       {"MobNo", ""},
+                       {"UName", "Asha"},
+                       {"PIN", "asha@example.org"},
+                       {"Otp", nullptr},
+                       {"DeviceId", "d1"},
+                       {"DeviceToken", ""},
+                       {"Email", "asha@example.org"},
                        {"RegisterType", "GOOGLE"}};
   json refused = Call(*phone, "registeruser", google);
   EXPECT_EQ(refused["Status"], false);
@@ -423,8 +482,14 @@ class GoogleAccounts : public Accounts {
 
 TEST_F(GoogleAccounts, AnOperatorWhoAllowsItGetsAccountsByEMailAddress) {
   auto phone = ConnectedClient();
-  const json google = {{"LoginId", "asha@example.org"}, {"MobNo", ""}, {"UName", "Asha"}, {"PIN", "asha@example.org"},
-                       {"Otp", nullptr}, {"DeviceId", "d1"}, {"DeviceToken", ""}, {"Email", "asha@example.org"},
+  const json google = {{"LoginId", "asha@example.org"},
+                       {"MobNo", ""},
+                       {"UName", "Asha"},
+                       {"PIN", "asha@example.org"},
+                       {"Otp", nullptr},
+                       {"DeviceId", "d1"},
+                       {"DeviceToken", ""},
+                       {"Email", "asha@example.org"},
                        {"RegisterType", "GOOGLE"}};
   json first = Call(*phone, "registeruser", google);
   ASSERT_EQ(first["Status"], true) << first.dump();
@@ -439,6 +504,7 @@ TEST_F(GoogleAccounts, AnOperatorWhoAllowsItGetsAccountsByEMailAddress) {
 TEST_F(Accounts, TheStoreKeepsOnlyHashesOfPinsAndSessions) {
   auto phone = ConnectedClient();
   const TestUser asha = NewUser(*phone, "Asha");
+  phone.reset();
   server_.Stop();
   auto db = server::Database::Open(DataDir() / "ludo-server.db");
   ASSERT_TRUE(db.ok());
@@ -449,6 +515,10 @@ TEST_F(Accounts, TheStoreKeepsOnlyHashesOfPinsAndSessions) {
   EXPECT_EQ(rows->front().Text(0).find(asha.pin), std::string::npos);
   EXPECT_EQ(rows->front().Text(1).size(), 64u);
   EXPECT_EQ(rows->front().Text(1).find(asha.guid), std::string::npos);
+  for (const char* dir : {"uploads", "uploads/kyc", "uploads/profile"})
+    EXPECT_EQ(std::filesystem::status(DataDir() / dir).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << dir;
   for (const char* file : {"ludo-server.db", "outbox.jsonl"})
     EXPECT_EQ(std::filesystem::status(DataDir() / file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)

@@ -257,10 +257,13 @@ TEST_F(EventHubTest, UnreadableEnvelopesAllLookAlikeAndTheThirdEndsTheConnection
   ASSERT_FALSE(envelope::ToDecrypt(bad_padding, kKey).ok());
   const std::string opens_to_garbage = envelope::ToEncrypt("\x01\x02 not json", kKey).value();
 
-  for (const std::string method : {"ConnectUser", "LeaveRoom", "PublicBroadcast"}) {
+  // "OnRequestEvent" is also opened for a connection without a user (the account procedures
+  // work before a login): its unreadable envelopes get the same treatment.
+  for (const auto& [method, with_user] : {std::pair<std::string, bool>{"ConnectUser", true}, {"LeaveRoom", true},
+                                          {"PublicBroadcast", true}, {"OnRequestEvent", true}, {"OnRequestEvent", false}}) {
     for (const auto& envelope : {bad_padding, opens_to_garbage}) {
-      const std::string connection = method + std::to_string(envelope.size()) + envelope.substr(0, 4);
-      ConnectUser(connection, "bob");
+      const std::string connection = method + std::to_string(envelope.size()) + envelope.substr(0, 4) + (with_user ? "u" : "");
+      if (with_user) ConnectUser(connection, "bob");
       const std::size_t before = sent_.size();
       for (int strike = 1; strike <= EventHub::kMaxUnreadable; ++strike) {
         HubCallResult result = hub_.Invoke(connection, method, json::array({envelope}));

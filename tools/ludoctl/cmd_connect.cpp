@@ -1,47 +1,11 @@
 // ludoctl connect: opens the hub connection to a server the way the game does, connects a user
 // and reports how far it got. A quick check of a server's address, key and transports.
-#include <condition_variable>
 #include <iostream>
-#include <mutex>
 
 #include "Command.h"
-#include "engine/Clock.h"
-#include "engine/MainThreadQueue.h"
-#include "network/LoopTimers.h"
-#include "network/NetworkStack.h"
-#include "network/ServerManager.h"
+#include "HubClient.h"
 
 namespace {
-
-class CommandLineDevice final : public ludo::platform::Device {
- public:
-  ludo::platform::DeviceInfo Info() override {
-    ludo::platform::DeviceInfo info;
-    info.device_id = "ludoctl";
-    info.model = "ludoctl";
-    return info;
-  }
-  bool IsRooted() override { return false; }
-  bool IsSandboxed() override { return false; }
-  bool InternetReachable() override { return true; }
-  std::string InstallerId() override { return "ludoctl"; }
-};
-
-// Remembers why the connection last failed, so the command can say it in its last line.
-class CommandLineManager final : public ludo::network::ServerManager {
- public:
-  using ServerManager::ServerManager;
-  const std::string& LastError() const { return last_error_; }
-
- protected:
-  void OnError(const std::string& error) override {
-    ServerManager::OnError(error);
-    last_error_ = error;
-  }
-
- private:
-  std::string last_error_;
-};
 
 struct Options {
   std::string server;
@@ -57,50 +21,17 @@ int Run(const Options& o) {
     std::cerr << "connect: " << key.error().message << "\n";
     return 2;
   }
-  ludo::engine::RealClock clock;
-  ludo::engine::MainThreadQueue queue;
-  std::mutex mutex;
-  std::condition_variable wake;
-  queue.SetWakeup([&] { wake.notify_one(); });
-  ludo::network::LoopTimers timers(clock);
-  ludo::network::NetworkStack stack([&](std::function<void()> task) { queue.Post(std::move(task)); }, timers);
-  CommandLineDevice device;
-  auto transports = stack.Transports();
-  CommandLineManager manager(
-      {stack.Http(),
-       [&](std::string_view name) -> std::unique_ptr<ludo::network::hub::Transport> {
-         if (!o.transport.empty() && name != o.transport) return nullptr;
-         return transports(name);
-       },
-       timers, device, *key});
-  const bool has_scheme = o.server.find("://") != std::string::npos;
-  manager.SetIsAllowHttp(!has_scheme);
-  manager.SetServerAddress(o.server);
-  manager.Awake();
-
-  bool connected = false, user_done = false, user_ok = false;
-  std::string failure;
-  manager.Connect([&] { connected = true; }, [&](const std::string& e) { failure = e; });
-  auto run_until = [&](const std::function<bool()>& done) {
-    const double give_up = clock.Now() + o.timeout;
-    while (!done() && failure.empty() && clock.Now() < give_up) {
-      {
-        std::unique_lock lock(mutex);
-        wake.wait_for(lock, std::chrono::milliseconds(50), [&] { return queue.HasPending(); });
-      }
-      queue.Drain();
-      timers.RunDue();
-    }
-    return done();
-  };
-  if (!run_until([&] { return connected; })) {
-    if (failure.empty()) failure = manager.LastError();
+  ludoctl::HubClient client(o.server, *key, o.transport);
+  auto& manager = client.manager();
+  if (!client.Connect(o.timeout)) {
+    const std::string& failure = client.error();
     std::cerr << "connect: not connected to " << manager.HubAddress() << (failure.empty() ? "" : ": " + failure) << "\n";
     return 1;
   }
   std::cout << "connected to " << manager.HubAddress() << " over " << manager.signalR()->TransportName() << "\n";
+  bool user_done = false, user_ok = false;
   manager.ConnectUser(o.user, [&] { user_done = user_ok = true; }, [&] { user_done = true; });
-  if (!run_until([&] { return user_done; })) {
+  if (!client.RunUntil([&] { return user_done; }, o.timeout)) {
     std::cerr << "connect: no answer to connect-user\n";
     return 1;
   }

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // Help and version end well; every other mistake in the command line is a usage error.
+    return app.exit(e) == 0 ? 0 : 2;
   }
   ludo::log::Init({.file = "", .level = ludo::log::ParseLevel(log_level, ludo::log::Level::Warn)});
   return action ? action() : 0;

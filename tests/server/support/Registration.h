@@ -2,10 +2,9 @@
 // Registers a user the way the game does ("getotp", the code from the server's outbox file,
 // "registeruser") on a hub test client, whose connection then speaks for the new user. For the
 // tests and the measuring commands.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "HubTestClient.h"
@@ -18,9 +17,11 @@ struct RegisteredUser {
 };
 
 // One procedure call and the plain JSON of its answer ("EventResponse" of type RPC).
-inline Result<nlohmann::json> Rpc(HubTestClient& client, const std::string& method, const nlohmann::json& data = nullptr) {
-  const nlohmann::json request = {{"Type", "RPC"}, {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", method},
-                                  {"Message", nullptr}, {"Data", data}, {"Status", false}, {"ActionCode", 0}};
+inline Result<nlohmann::json> Rpc(HubTestClient& client, const std::string& method,
+                                  const nlohmann::json& data = nullptr) {
+  const nlohmann::json request = {{"Type", "RPC"},    {"RoomId", nullptr},  {"LobbyId", nullptr},
+                                  {"Method", method}, {"Message", nullptr}, {"Data", data},
+                                  {"Status", false},  {"ActionCode", 0}};
   if (auto sent = client.Call("OnRequestEvent", request.dump()); !sent) return sent.error();
   auto answer = client.Expect("EventResponse");
   if (!answer) return answer.error();
@@ -30,25 +31,35 @@ inline Result<nlohmann::json> Rpc(HubTestClient& client, const std::string& meth
 }
 
 // The newest code of a kind the server sent to a number ("" when none).
-inline std::string LastCode(const std::filesystem::path& outbox, const std::string& mobile, const std::string& kind = "otp") {
+inline std::string LastCode(const std::filesystem::path& outbox, const std::string& mobile,
+                            const std::string& kind = "otp") {
   std::ifstream in(outbox);
   std::string line, code;
   while (std::getline(in, line)) {
     auto entry = nlohmann::json::parse(line, nullptr, false);
-    if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind) code = entry.value("code", "");
+    if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind)
+      code = entry.value("code", "");
   }
   return code;
 }
 
-inline Result<RegisteredUser> RegisterUser(HubTestClient& client, const std::filesystem::path& outbox, const std::string& name,
-                                           const std::string& mobile, const std::string& pin) {
+inline Result<RegisteredUser> RegisterUser(HubTestClient& client, const std::filesystem::path& outbox,
+                                           const std::string& name, const std::string& mobile,
+                                           const std::string& pin) {
   auto otp = Rpc(client, "getotp", {{"MobNo", mobile}, {"UName", name}, {"PIN", pin}, {"DeviceId", "d1"}});
   if (!otp) return otp.error();
   if ((*otp)["Status"] != true) return Fail("getotp refused: " + otp->value("Message", ""));
   const std::string code = LastCode(outbox, mobile);
   auto registered = Rpc(client, "registeruser",
-                        {{"LoginId", mobile}, {"MobNo", mobile}, {"UName", mobile.substr(0, 5) + "XXXXX"}, {"PIN", code},
-                         {"Otp", code}, {"DeviceId", "d1"}, {"DeviceToken", ""}, {"Email", nullptr}, {"RegisterType", "MOBILE"}});
+                        {{"LoginId", mobile},
+                         {"MobNo", mobile},
+                         {"UName", mobile.substr(0, 5) + "XXXXX"},
+                         {"PIN", code},
+                         {"Otp", code},
+                         {"DeviceId", "d1"},
+                         {"DeviceToken", ""},
+                         {"Email", nullptr},
+                         {"RegisterType", "MOBILE"}});
   if (!registered) return registered.error();
   if ((*registered)["Status"] != true || !(*registered)["Data"].is_object())
     return Fail("registeruser refused: " + registered->value("Message", ""));
@@ -56,7 +67,11 @@ inline Result<RegisteredUser> RegisterUser(HubTestClient& client, const std::fil
 }
 
 inline std::string ActorJson(const std::string& user_id, const std::string& guid = {}) {
-  return nlohmann::json({{"UserId", user_id}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0}, {"DeviceId", "d1"},
+  return nlohmann::json({{"UserId", user_id},
+                         {"IpAddress", nullptr},
+                         {"Lat", 0},
+                         {"Long", 0},
+                         {"DeviceId", "d1"},
                          {"Guid", guid.empty() ? nlohmann::json() : nlohmann::json(guid)}})
       .dump();
 }

@@ -265,10 +265,36 @@ def jpeg(size):
     return b"\xFF\xD8\xFF\xE0" + os.urandom(size - 6) + b"\xFF\xD9"
 
 
-def upload(port, user, picture, expect_continue):
-    body = ("UserId=" + user + "&ProfilePic=" + urllib.parse.quote(base64.b64encode(picture).decode(), safe="")).encode()
+def ludoctl_rpc(server, *args):
+    answer = subprocess.run([os.path.join(BIN, "ludoctl"), "rpc", "--server", f"http://127.0.0.1:{server.port}",
+                             "--key-file", server.key] + list(args), capture_output=True, text=True, timeout=30)
+    if answer.returncode != 0:
+        raise RuntimeError(f"ludoctl rpc {args[0] if args else ''}: {answer.stderr.strip()}")
+    return json.loads(answer.stdout)
+
+
+def register(server, mobile, name, pin):
+    """Registers a user the way the game does ("getotp", the code from the outbox, "registeruser");
+    returns (user id, session id)."""
+    otp = ludoctl_rpc(server, "getotp", json.dumps({"MobNo": mobile, "UName": name, "PIN": pin}))
+    if otp["Status"] is not True:
+        raise RuntimeError(f"getotp refused: {otp['Message']}")
+    code = None
+    with open(os.path.join(server.work, "data", "outbox.jsonl")) as f:
+        for line in f:
+            entry = json.loads(line)
+            if entry.get("to") == mobile and entry.get("kind") == "otp":
+                code = entry.get("code")
+    registered = ludoctl_rpc(server, "registeruser", json.dumps({"MobNo": mobile, "Otp": code, "RegisterType": "MOBILE"}))
+    if registered["Status"] is not True:
+        raise RuntimeError(f"registeruser refused: {registered['Message']}")
+    return registered["Data"]["UserId"], registered["Data"]["Guid"]
+
+
+def upload(port, session, picture, expect_continue):
+    body = (session + "&ProfilePic=" + urllib.parse.quote(base64.b64encode(picture).decode(), safe="")).encode()
     s = connect(port, timeout=30)
-    head = (f"POST /api/UploadProfilePic?UserId={user} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    head = (f"POST /api/UploadProfilePic?{session} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
             f"Content-Length: {len(body)}\r\n" + ("Expect: 100-continue\r\n" if expect_continue else "") + "\r\n").encode()
     start = time.monotonic()
     s.sendall(head)
@@ -302,13 +328,12 @@ def upload(port, user, picture, expect_continue):
 def upload_scenario():
     server = Server()
     try:
-        user = "bench-upload"
-        connected = subprocess.run([os.path.join(BIN, "ludoctl"), "connect", "--server", f"http://127.0.0.1:{server.port}",
-                                    "--key-file", server.key, "--user", user, "--timeout", "10"], capture_output=True, text=True)
-        print("  user registered through ludoctl connect:", connected.stdout.strip().splitlines()[-1:])
+        user, guid = register(server, "9000000001", "bench-upload", "246810")
+        print(f"upload: user {user} registered through ludoctl rpc")
+        session = "UserId=" + user + "&Guid=" + urllib.parse.quote(guid, safe="")
         for label, size in (("4 MB picture", 4_000_000), ("30 MB picture", 30_000_000)):
             for expect in (False, True):
-                status, answer, sent, took = upload(server.port, user, jpeg(size), expect)
+                status, answer, sent, took = upload(server.port, session, jpeg(size), expect)
                 try:
                     shown = json.loads(answer).get("Message")
                 except ValueError:

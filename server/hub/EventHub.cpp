@@ -160,6 +160,9 @@ bool EventHub::ConnectUser(const std::string& connection_id, const std::string& 
 void EventHub::Connected(const std::string& connection_id, const records::Actor& actor) {
   if (on_user_connected) on_user_connected(actor);
   Reply(connection_id, "OnConnectUser", "{}");
+  std::string& announced = announced_[connection_id];
+  if (announced == *actor.UserId) return;
+  announced = *actor.UserId;
   if (on_connection_user) on_connection_user(connection_id, *actor.UserId);
 }
 
@@ -369,6 +372,7 @@ void EventHub::Push(const std::string& connection_id, const std::string& method,
 
 void EventHub::OnDisconnected(const std::string& connection_id, bool /*stop_called*/) {
   unreadable_.erase(connection_id);
+  announced_.erase(connection_id);
   closing_.erase(connection_id);
   open_.erase(connection_id);
   if (auto live = live_user_of_.find(connection_id); live != live_user_of_.end()) {

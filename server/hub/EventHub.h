@@ -34,7 +34,8 @@ class EventHub : public Hub, public SessionLinks {
 
   // Called after a user is bound to a connection (the server records it in storage).
   std::function<void(const records::Actor&)> on_user_connected;
-  // Called after "OnConnectUser" went to a connection (after each login and reconnection).
+  // Called after "OnConnectUser" went to a connection, once for each user the connection speaks
+  // for: after a login and on a new connection, not again when a client repeats "ConnectUser".
   std::function<void(const std::string& connection_id, const std::string& user_id)> on_connection_user;
   // Runs a remote procedure ("OnRequestEvent" of type RPC); the answer is sealed into the call's
   // "EventResponse". Unset: every procedure is unknown.
@@ -96,6 +97,7 @@ class EventHub : public Hub, public SessionLinks {
   std::map<std::string, std::set<std::string>> live_of_user_;  // every open connection that spoke for the user
   std::map<std::string, std::string> live_user_of_;              // and the other way round
   std::set<std::string> open_;                                 // connections that called and have not ended
+  std::map<std::string, std::string> announced_;  // the user on_connection_user last ran for, by connection
   std::map<std::string, int> unreadable_;  // strikes by connection
   std::set<std::string> closing_;          // connections asked to close
   LogLimiter bad_input_log_{std::chrono::minutes(1), 10};

@@ -144,11 +144,22 @@ std::string Minutes(std::int64_t seconds) {
 SessionResult Refuse(std::string message) { return {ProcedureAnswer::Refused(std::move(message)), {}}; }
 SessionResult Failed(const Error& error) { return {StoreFailed(error), {}}; }
 
+// The profile as its owner sees it. The coin balance is the wallet's, not the account row's.
+Result<json> OwnProfile(Sql& sql, const Account& account, const std::string& guid = {}) {
+  auto balance = WalletStore(sql).BalanceOf(account.user_id);
+  if (!balance) return balance.error();
+  json profile = ProfileJson(account, guid);
+  profile["Coins"] = RupeesValue(balance->total());
+  return profile;
+}
+
 // Starts a fresh session for the account (the Guid goes to the caller only, the store keeps its digest).
-SessionResult Session(AccountStore& store, const Account& account, const std::string& message) {
+SessionResult Session(Sql& sql, const Account& account, const std::string& message) {
   const std::string guid = NewGuid();
-  if (auto set = store.SetSession(account.user_id, SessionDigest(guid)); !set) return Failed(set.error());
-  return {ProcedureAnswer::Ok(ProfileJson(account, guid), message), account.user_id};
+  if (auto set = AccountStore(sql).SetSession(account.user_id, SessionDigest(guid)); !set) return Failed(set.error());
+  auto profile = OwnProfile(sql, account, guid);
+  if (!profile) return Failed(profile.error());
+  return {ProcedureAnswer::Ok(std::move(*profile), message), account.user_id};
 }
 
 }  // namespace
@@ -306,7 +317,7 @@ void AccountService::RegisterUser(const ProcedureCall& call, AnswerFn answer) {
           account.pin_hash = checked->pending.pin_hash;
           auto created = CreateAccount(accounts, account, now);
           if (!created) return created.error();
-          result = Session(accounts, *created, "Registered successfully.");
+          result = Session(db, *created, "Registered successfully.");
           if (result.user_id.empty()) return Fail("the session could not be stored");
           log::Info("accounts: user {} registered", created->user_id);
           return Ok();
@@ -335,7 +346,7 @@ void AccountService::GoogleSession(const ProcedureCall& call, AnswerFn answer) {
           if (*existing) {
             if (!(*existing)->active)
               return Refuse("Your account has been disabled. Please contact support.");
-            return Session(accounts, **existing, "Logged in successfully.");
+            return Session(db, **existing, "Logged in successfully.");
           }
           Account account;
           account.email = email;
@@ -344,7 +355,7 @@ void AccountService::GoogleSession(const ProcedureCall& call, AnswerFn answer) {
           auto created = CreateAccount(accounts, account, now);
           if (!created) return Failed(created.error());
           log::Info("accounts: user {} registered with an e-mail address", created->user_id);
-          return Session(accounts, *created, "Registered successfully.");
+          return Session(db, *created, "Registered successfully.");
         },
         std::move(answer));
   });
@@ -435,7 +446,7 @@ void AccountService::FinishLogin(const std::string& connection, const std::strin
           const Account& a = **account;
           if (!a.active) return Refuse("Your account has been disabled. Please contact support.");
           (void)accounts.SetDevice(a.user_id, device_id, device_token);
-          return Session(accounts, a, "Logged in successfully.");
+          return Session(db, a, "Logged in successfully.");
         },
         std::move(answer));
   };
@@ -567,12 +578,10 @@ void AccountService::GetProfile(const ProcedureCall& call, AnswerFn answer) {
         auto account = AccountStore(sql).ById(user);
         if (!account) return StoreFailed(account.error());
         if (!*account) return ProcedureAnswer::Refused("No such account.");
-        // The coin balance is the wallet's (the shop refreshes the profile after a payment).
-        auto balance = WalletStore(sql).BalanceOf(user);
-        if (!balance) return StoreFailed(balance.error());
-        json profile = ProfileJson(**account);
-        profile["Coins"] = RupeesValue(balance->total());
-        return ProcedureAnswer::Ok(std::move(profile));
+        // The shop refreshes the profile after a payment: the balance is the wallet's now.
+        auto profile = OwnProfile(sql, **account);
+        if (!profile) return StoreFailed(profile.error());
+        return ProcedureAnswer::Ok(std::move(*profile));
       },
       std::move(answer));
 }

@@ -420,6 +420,42 @@ TEST_F(TablesAndContent, NoticeHeadlinesAndBannersFollowTheStore) {
             json::parse(R"([{"Headlines":"first"},{"Headlines":"second"}])"));
 }
 
+// The game's login: "loginuser", then "ConnectUser" with the new session id, perhaps repeated by a
+// client that did not see the first answer. The banners come once. (The push and the answer to a
+// later procedure go through the one database queue in order, so counting the pushes that arrive
+// before that answer counts them all.)
+TEST_F(TablesAndContent, ALoginGetsTheBannersOnce) {
+  {
+    auto db = server::Database::Open(DatabaseFile());
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(server::ContentStore(**db).AddBanner("https://example.org/a", "https://example.org/a.png", 1).ok());
+  }
+  UserClient("alice");  // registered and connected once, on a connection of its own
+  const TestUser& alice = User("alice");
+  auto client = ConnectedClient();
+  auto login = Rpc(*client, "loginuser", {{"MobNo", alice.mobile}, {"Pin", alice.pin}, {"DeviceId", "d1"},
+                                          {"RegisterType", "MOBILE"}});
+  ASSERT_TRUE(login.ok()) << login.error().message;
+  ASSERT_EQ((*login)["Status"], true) << login->dump();
+  const std::string actor = ActorJson(alice.user_id, (*login)["Data"].value("Guid", ""));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_TRUE(client->Call("ConnectUser", actor).ok());
+    ASSERT_TRUE(client->Expect("OnConnectUser").ok());
+  }
+  json rpc = {{"Type", "RPC"},      {"RoomId", nullptr}, {"LobbyId", nullptr}, {"Method", "notice"},
+              {"Message", nullptr}, {"Data", json::object()}, {"Status", false}, {"ActionCode", 0}};
+  ASSERT_TRUE(client->Call("OnRequestEvent", rpc.dump()).ok());
+  int banner_lists = 0;
+  for (;;) {
+    auto answer = client->Expect("EventResponse");
+    ASSERT_TRUE(answer.ok()) << answer.error().message;
+    const json plain = json::parse(answer->plain);
+    if (plain["Method"] == "notice") break;
+    if (plain["Method"] == "banner_list") ++banner_lists;
+  }
+  EXPECT_EQ(banner_lists, 1);
+}
+
 TEST_F(TablesAndContent, NoBannersNoPush) {
   auto alice = SignIn(kAlice);
   EXPECT_FALSE(alice->Receives("EventResponse", std::chrono::milliseconds(500)));

@@ -115,26 +115,53 @@ class TlsServer : public ServerFixture {
     options.tls_certificate_file = dir_.path() / "server.pem";
     options.tls_key_file = dir_.path() / "server.key";
   }
-  // `ludoctl connect` over https and wss, trusting only the authority in `trusted`.
-  // An untrusted server is retried until the time-out, so that one is short.
-  ShellRun Connect(const std::string& trusted, const std::string& transport, int timeout) {
+  // A `ludoctl` subcommand against the server over https and wss, trusting only the authority in
+  // `trusted`.
+  ShellRun Ludoctl(const std::string& trusted, const std::string& arguments) {
     const char* bin = std::getenv("LUDO_BIN_DIR");
-    return Shell("SSL_CERT_FILE='" + (dir_.path() / trusted).string() + "' '" + std::string(bin) +
-                 "/ludoctl' connect --server https://127.0.0.1:" + std::to_string(port_) + " --key-file '" +
-                 (dir_.path() / "key").string() + "' --user alice --timeout " + std::to_string(timeout) + " --transport " + transport);
+    return Shell("SSL_CERT_FILE='" + (dir_.path() / trusted).string() + "' '" + std::string(bin) + "/ludoctl' " + arguments);
+  }
+  std::string ServerArguments() const {
+    return "--server https://127.0.0.1:" + std::to_string(port_) + " --key-file '" + (dir_.path() / "key").string() + "'";
+  }
+  // `ludoctl connect`, logging in as `user` on the connection first. An untrusted server is
+  // retried until the time-out, so that one is short.
+  ShellRun Connect(const std::string& trusted, const std::string& transport, int timeout, const TestUser& user) {
+    return Ludoctl(trusted, "connect " + ServerArguments() + " --login " + user.mobile + ":" + user.pin +
+                                " --timeout " + std::to_string(timeout) + " --transport " + transport);
+  }
+  // Registers a user the way the game does, over TLS through `ludoctl rpc` ("getotp", the code
+  // from the outbox, "registeruser").
+  TestUser RegisterOverTls(const std::string& name, const std::string& mobile, const std::string& pin = "246810") {
+    TestUser user{name, mobile, pin, "", ""};
+    const std::string otp_request = nlohmann::json({{"MobNo", mobile}, {"UName", name}, {"PIN", pin}}).dump();
+    const ShellRun otp = Ludoctl("server.pem", "rpc " + ServerArguments() + " getotp '" + otp_request + "'");
+    EXPECT_EQ(otp.exit_code, 0) << otp.output;
+    const std::string registration =
+        nlohmann::json({{"MobNo", mobile}, {"Otp", LastCode(mobile)}, {"RegisterType", "MOBILE"}}).dump();
+    const ShellRun registered = Ludoctl("server.pem", "rpc " + ServerArguments() + " registeruser '" + registration + "'");
+    const auto answer = nlohmann::json::parse(registered.output, nullptr, false);
+    EXPECT_TRUE(answer.is_object() && answer["Status"] == true && answer["Data"].is_object()) << registered.output;
+    if (answer.is_object() && answer["Data"].is_object()) {
+      user.user_id = answer["Data"].value("UserId", "");
+      user.guid = answer["Data"].value("Guid", "");
+    }
+    return user;
   }
 };
 
 TEST_F(TlsServer, TheClientConnectsWhenItTrustsTheCertificateAndRefusesOtherwise) {
   if (!std::getenv("LUDO_BIN_DIR")) GTEST_SKIP() << "LUDO_BIN_DIR is not set";
+  const TestUser alice = RegisterOverTls("alice", "9000000001");
+  ASSERT_FALSE(alice.user_id.empty());
   for (const char* transport : {"webSockets", "longPolling"}) {
     SCOPED_TRACE(transport);
-    const ShellRun trusted = Connect("server.pem", transport, 10);
+    const ShellRun trusted = Connect("server.pem", transport, 10, alice);
     EXPECT_EQ(trusted.exit_code, 0) << trusted.output;
     EXPECT_NE(trusted.output.find("connected to https://127.0.0.1:" + std::to_string(port_)), std::string::npos) << trusted.output;
-    EXPECT_NE(trusted.output.find("user connected: alice"), std::string::npos) << trusted.output;
+    EXPECT_NE(trusted.output.find("user connected: " + alice.user_id), std::string::npos) << trusted.output;
 
-    const ShellRun untrusted = Connect("stranger.pem", transport, 2);
+    const ShellRun untrusted = Connect("stranger.pem", transport, 2, alice);
     EXPECT_NE(untrusted.exit_code, 0) << untrusted.output;
     EXPECT_EQ(untrusted.output.find("user connected"), std::string::npos) << untrusted.output;
     EXPECT_NE(untrusted.output.find("not connected"), std::string::npos) << untrusted.output;
@@ -147,13 +174,15 @@ TEST_F(TlsServer, TheClientConnectsWhenItTrustsTheCertificateAndRefusesOtherwise
 // database has stored it; the answer to HEAD is a header alone there too.
 TEST_F(TlsServer, AnUploadIsAdmittedStreamedAndAnsweredFromTheDatabase) {
   if (!std::getenv("LUDO_BIN_DIR")) GTEST_SKIP() << "LUDO_BIN_DIR is not set";
-  ASSERT_EQ(Connect("server.pem", "webSockets", 10).exit_code, 0);  // alice is now a known user
+  const TestUser alice = RegisterOverTls("alice", "9000000001");
+  ASSERT_FALSE(alice.guid.empty());
+  const std::string session = "UserId=" + alice.user_id + "&Guid=" + strings::PercentEncode(alice.guid);
   const std::string picture = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300'000, 'p') + "\xFF\xD9";
-  const std::string form = "UserId=alice&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(picture));
+  const std::string form = session + "&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(picture));
   for (const char* expect : {"", "Expect: 100-continue\r\n"}) {
     SCOPED_TRACE(expect);
     const std::string answer = TlsExchange(port_, dir_.path() / "server.pem",
-                                           "POST /api/UploadProfilePic?UserId=alice HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                           "POST /api/UploadProfilePic?" + session + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                            "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
                                            "Content-Length: " + std::to_string(form.size()) + "\r\n" + expect + "\r\n" + form);
     const auto body_at = answer.rfind("\r\n\r\n");

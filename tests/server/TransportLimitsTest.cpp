@@ -131,17 +131,20 @@ TEST_F(TransportLimits, AWebSocketOutlivesTheHeaderDeadline) {
   // Idle for several header deadlines, then busy: the socket is still the same one.
   EXPECT_FALSE(alice->Receives("nothing", 2s));
   ASSERT_TRUE(alice->IsOpen());
-  ASSERT_TRUE(alice->Call("ConnectUser", R"({"UserId":"alice","IpAddress":null,"Lat":0,"Long":0,"DeviceId":"d1"})").ok());
+  ASSERT_TRUE(alice->Call("ConnectUser", ActorJson(User("alice").user_id)).ok());
   EXPECT_TRUE(alice->Expect("OnConnectUser").ok());
 }
 
 TEST_F(TransportLimits, BodiesUpToTheirLimitAreReadAndLargerOnesRefusedWithAMessage) {
   auto alice = UserClient("alice");
+  const TestUser& user = User("alice");
+  const std::string session = "UserId=" + user.user_id + "&Guid=" + strings::PercentEncode(user.guid);
+  const std::string address = "/api/UploadProfilePic?" + session;
   // A 4 MB picture (its Base64 form is over 5 MB) is stored.
   const std::string picture = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(4'000'000 - 6, 'p') + "\xFF\xD9";
   int status = 0;
-  auto stored = HubTestClient::HttpPost(port_, "/api/UploadProfilePic?UserId=alice",
-                                        "UserId=alice&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(picture)), &status);
+  auto stored = HubTestClient::HttpPost(port_, address,
+                                        session + "&ProfilePic=" + strings::PercentEncode(envelope::Base64Encode(picture)), &status);
   ASSERT_TRUE(stored.ok()) << stored.error().message;
   EXPECT_EQ(status, 200);
   EXPECT_EQ(json::parse(*stored)["Status"], true) << *stored;
@@ -149,7 +152,7 @@ TEST_F(TransportLimits, BodiesUpToTheirLimitAreReadAndLargerOnesRefusedWithAMess
   // A 30 MB one is refused with a message, whether the client waits for leave to send or not.
   for (const char* expect : {"", "Expect: 100-continue\r\n"}) {
     RawSocket socket(port_);
-    ASSERT_TRUE(socket.Send("POST /api/UploadProfilePic HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    ASSERT_TRUE(socket.Send("POST " + address + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 40000000\r\n" +
                             std::string(expect) + "\r\n"));
     if (!*expect) socket.Send(std::string(256 * 1024, 'x'));

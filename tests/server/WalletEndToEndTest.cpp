@@ -341,6 +341,21 @@ TEST_F(WalletEndToEnd, GiftsNeedApprovedKycAndEnoughWinnings) {
   EXPECT_DOUBLE_EQ(Balance(alice)["Data"]["WinCoin"].get<double>(), 50.0);
 }
 
+// The game shows the coins of the login answer until the next profile refresh: the wallet's.
+TEST_F(WalletEndToEnd, ALoginAnswersWithTheWalletBalanceLikeTheProfile) {
+  Player alice = Join("alice", "9000000001");
+  Credit(alice.user_id, "500", "winnings");
+  Credit(alice.user_id, "20.5", "bonus");
+  auto again = ConnectedClient();
+  auto login = Rpc(*again, "loginuser", {{"MobNo", alice.mobile}, {"Pin", "246810"}, {"DeviceId", "d1"},
+                                         {"RegisterType", "MOBILE"}});
+  ASSERT_TRUE(login.ok()) << login.error().message;
+  ASSERT_EQ((*login)["Status"], true) << login->dump();
+  EXPECT_DOUBLE_EQ((*login)["Data"]["Coins"].get<double>(), 520.5);
+  EXPECT_EQ((*login)["Data"]["Coins"],
+            Ask(*again, "getprofile", {{"UserId", alice.user_id}})["Data"]["Coins"]);
+}
+
 TEST_F(WalletEndToEnd, APlanPaidOnTheSandboxPageCreditsItsCoinsOnce) {
   Player alice = Join("alice", "9000000001");
   Player bob = Join("bob", "9000000002");

@@ -1,12 +1,16 @@
 #pragma once
 // The game's own client stack for a subcommand that talks to a server: the connection manager
 // over the real transports, the main-thread queue and timers driven by a loop that waits for
-// posted work. Used by `ludoctl connect` and `ludoctl rpc`.
+// posted work, and the procedures both need (one call and its answer, the login). Used by
+// `ludoctl connect` and `ludoctl rpc`.
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/MainThreadQueue.h"
@@ -47,6 +51,13 @@ class CommandLineManager final : public ludo::network::ServerManager {
   std::string last_error_;
 };
 
+// The profile a login on the connection answered with; `refusal` says why when there is none.
+struct Login {
+  std::string user_id, guid;
+  std::string refusal;
+  bool ok() const { return refusal.empty(); }
+};
+
 class HubClient {
  public:
   // `transport`: only this one ("" for any).
@@ -56,6 +67,10 @@ class HubClient {
   bool Connect(double timeout);
   // Runs the loop until `done` holds, the connection failed or `timeout` seconds have passed.
   bool RunUntil(const std::function<bool()>& done, double timeout);
+  // Sends one procedure and waits up to `timeout` seconds for the answer of that name.
+  std::optional<ludo::records::BaseDataModel> Ask(const std::string& name, const ludo::records::Any& data, double timeout);
+  // "loginuser" on this connection, which then speaks for the user.
+  Login LogIn(const std::string& mobile, const std::string& pin, double timeout);
 
   CommandLineManager& manager() { return *manager_; }
   const std::string& error() const { return failure_; }
@@ -70,6 +85,10 @@ class HubClient {
   CommandLineDevice device_;
   std::unique_ptr<CommandLineManager> manager_;
   std::string failure_;
+  std::vector<ludo::records::BaseDataModel> answers_;
 };
+
+// Splits "MOBILE:PIN"; nullopt when either part is missing.
+std::optional<std::pair<std::string, std::string>> SplitLogin(const std::string& login);
 
 }  // namespace ludoctl

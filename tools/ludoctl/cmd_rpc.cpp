@@ -5,11 +5,9 @@
 // within 10 s (or the login was refused), 2 on bad usage.
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "Command.h"
 #include "HubClient.h"
-#include "base/Strings.h"
 
 namespace {
 
@@ -31,24 +29,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Sends one procedure and waits for the answer of that name.
-std::optional<ludo::records::BaseDataModel> Ask(ludoctl::HubClient& client,
-                                                std::vector<ludo::records::BaseDataModel>& answers,
-                                                const std::string& name, const ludo::records::Any& data) {
-  answers.clear();
-  const std::string wanted = ludo::strings::ToLower(name);
-  std::optional<ludo::records::BaseDataModel> answer;
-  client.manager().RaiseEvent(name, data, 0, ludo::records::RequestType::RPC);
-  client.RunUntil(
-      [&] {
-        for (auto& a : answers)
-          if (ludo::strings::ToLower(a.Method.value_or("")) == wanted) answer = a;
-        return answer.has_value();
-      },
-      kWait);
-  return answer;
-}
-
 int Usage(const std::string& message) {
   std::cerr << "rpc: " << message << "\n";
   return 2;
@@ -58,14 +38,8 @@ int Run(const Options& o) {
   if (o.server.empty()) return Usage("--server is required");
   if (o.key_file.empty()) return Usage("--key-file is required");
   if (o.name.empty()) return Usage("the procedure's NAME is required, e.g. getprofile");
-  std::string mobile, pin;
-  if (!o.login.empty()) {
-    const auto colon = o.login.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == o.login.size())
-      return Usage("--login wants MOBILE:PIN");
-    mobile = o.login.substr(0, colon);
-    pin = o.login.substr(colon + 1);
-  }
+  const auto credentials = ludoctl::SplitLogin(o.login);
+  if (!o.login.empty() && !credentials) return Usage("--login wants MOBILE:PIN");
   if (!o.data.empty() && !json::accept(o.data)) return Usage("the JSON is not valid");
   if (o.login.empty() &&
       (o.data.find("$USERID") != std::string::npos || o.data.find("$GUID") != std::string::npos))
@@ -74,8 +48,6 @@ int Run(const Options& o) {
   if (!key) return Usage(key.error().message);
 
   ludoctl::HubClient client(o.server, *key);
-  std::vector<ludo::records::BaseDataModel> answers;
-  client.manager().AttachRpc([&answers](const ludo::records::BaseDataModel& m) { answers.push_back(m); });
   if (!client.Connect(kWait)) {
     std::cerr << "rpc: not connected to " << client.manager().HubAddress()
               << (client.error().empty() ? "" : ": " + client.error()) << "\n";
@@ -84,28 +56,17 @@ int Run(const Options& o) {
 
   std::string data = o.data;
   if (!o.login.empty()) {
-    auto login = Ask(client, answers, "loginuser",
-                     ludo::records::Any{{"LoginId", nullptr},
-                                        {"MobNo", mobile},
-                                        {"Pin", pin},
-                                        {"DeviceId", "ludoctl"},
-                                        {"DeviceToken", ""},
-                                        {"Email", nullptr},
-                                        {"RegisterType", "MOBILE"}});
-    if (!login) {
-      std::cerr << "rpc: no answer to the login within 10 s\n";
-      return 1;
-    }
-    if (!login->Status) {
-      std::cerr << "rpc: login refused: " << login->Message.value_or("") << "\n";
+    const ludoctl::Login login = client.LogIn(credentials->first, credentials->second, kWait);
+    if (!login.ok()) {
+      std::cerr << "rpc: " << login.refusal << "\n";
       return 1;
     }
     // Ids and session ids are digits, letters and dashes: safe inside the JSON strings.
-    data = ReplaceAll(data, "$USERID", login->Data.value("UserId", ""));
-    data = ReplaceAll(data, "$GUID", login->Data.value("Guid", ""));
+    data = ReplaceAll(data, "$USERID", login.user_id);
+    data = ReplaceAll(data, "$GUID", login.guid);
   }
   const ludo::records::Any request = data.empty() ? ludo::records::Any() : ludo::records::Any::parse(data);
-  auto answer = Ask(client, answers, o.name, request);
+  auto answer = client.Ask(o.name, request, kWait);
   if (!answer) {
     std::cerr << "rpc: no answer to " << o.name << " within 10 s\n";
     return 1;

@@ -272,7 +272,9 @@ TEST_F(SdlRendererTest, PicturesTurnedByQuartersLookTheSameInAShownWindow) {
   };
   for (float degrees : {90.0f, 180.0f, -90.0f, 270.0f, 360.0f}) {
     DrawList l;
-    DrawImage board = Image("Test/halves", 500, 900, 800, 400);
+    // 64x32 pixels: sizes whose step texture is of that very size, so both ways draw the same
+    // texture and only the turning is compared.
+    DrawImage board = Image("Test/halves", 640, 900, 640, 320);
     board.quad.rotation_deg = degrees;
     board.quad.pivot = {0.25f, 0.5f};
     l.commands.push_back(board);

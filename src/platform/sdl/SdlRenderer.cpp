@@ -60,7 +60,7 @@ void SdlRenderer::SetOutputSize(int out_w, int out_h) {
   if (out_w_ != 0) {
     // Every picture and text is drawn at a new pixel size now: the old textures only hold memory.
     cache_.Clear();
-    last_sizes_.clear();
+    sizes_.Clear();
 #ifdef __GLIBC__
     malloc_trim(0);  // hand the freed pixel memory back rather than keep it for later
 #endif
@@ -95,6 +95,7 @@ void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
         command);
   }
   cache_.EndFrame();
+  ++frame_;
 }
 
 namespace {
@@ -125,6 +126,43 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 }  // namespace
+
+void JoinAreas(std::vector<SDL_Rect>& areas, size_t at_most) {
+  auto pixels = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+  while (areas.size() > std::max<size_t>(at_most, 1)) {
+    // Each pass of an area draws every command that reaches it: fewer passes, as long as
+    // joining does not redraw much that did not change.
+    size_t best_i = 0, best_j = 1;
+    long long best_added = -1;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const long long added = pixels(Union(areas[i], areas[j])) - pixels(areas[i]) - pixels(areas[j]);
+        if (best_added < 0 || added < best_added) best_added = added, best_i = i, best_j = j;
+      }
+    }
+    SDL_Rect joined = Union(areas[best_i], areas[best_j]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_j));
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_i));
+    // The joined box may reach others now: they join it, so no pixel is drawn twice.
+    for (size_t k = 0; k < areas.size();) {
+      if (SDL_HasIntersection(&areas[k], &joined)) {
+        joined = Union(joined, areas[k]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+        k = 0;
+      } else {
+        ++k;
+      }
+    }
+    areas.push_back(joined);
+  }
+}
+
+bool SdlRenderer::DrawnFiltered(const engine::DrawImage& image) const {
+  if (image.tint.a * image.opacity <= 0) return false;
+  const SDL_FRect dst = ToPixels(image.quad);
+  if (!exact_sizes_) return true;
+  return !sizes_.WouldBeExact(image.path, {static_cast<int>(dst.w), static_cast<int>(dst.h)}, frame_);
+}
 
 SDL_Rect SdlRenderer::Bounds(const engine::DrawImage& image) const {
   const SDL_FRect dst = ToPixels(image.quad);
@@ -171,11 +209,25 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
       return false;  // a clip moved: what it cuts changes everywhere inside it
     }
   }
-  // Many scattered areas cost more passes than one larger one.
-  if (areas.size() > 6) {
-    for (size_t i = 1; i < areas.size(); ++i) areas[0] = Union(areas[0], areas[i]);
-    areas.resize(1);
+  // SDL's scaled blits sample a cut picture from where the cut starts, so a filtered picture that
+  // an area cuts would show a seam: it is redrawn whole. Pictures copied pixel for pixel may be cut.
+  for (bool grown = true; grown && !areas.empty();) {
+    grown = false;
+    for (const auto& command : list.commands) {
+      const auto* image = std::get_if<engine::DrawImage>(&command);
+      if (image == nullptr || !DrawnFiltered(*image)) continue;
+      const SDL_Rect bounds = Bounds(*image);
+      for (const SDL_Rect& area : areas) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&area, &bounds, &inside) && !SDL_RectEquals(&inside, &bounds)) {
+          add(bounds);
+          grown = true;
+          break;
+        }
+      }
+    }
   }
+  JoinAreas(areas, kMaxAreas);
   const SDL_Rect output{0, 0, out_w, out_h};
   drawn_areas_.clear();
   for (const SDL_Rect& area : areas) {
@@ -185,6 +237,7 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
     drawn_areas_.push_back(visible);
   }
   cache_.EndFrame();
+  ++frame_;
   return true;
 }
 
@@ -287,20 +340,14 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
   SDL_FRect dst = ToPixels(image.quad);
   int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
   if (exact_sizes_) {
-    // A picture that keeps its size gets a texture of exactly that size: the software renderer
-    // then copies it pixel for pixel instead of filtering every pixel of every frame.
-    const int ew = static_cast<int>(dst.w), eh = static_cast<int>(dst.h);
-    SteadySize& seen = last_sizes_[image.path];
-    if (seen.width == ew && seen.height == eh) {
-      ++seen.draws;
-    } else {
-      seen = {ew, eh, 1};
+    // The software renderer draws at the whole pixels of the box: a texture of that size is copied.
+    const PixelSize drawn{static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    const PictureSizes::Choice choice = sizes_.Choose(image.path, drawn, frame_);
+    if (choice.forgotten) {
+      cache_.DropIfIdle(image.path + "@" + std::to_string(choice.forgotten->width) + "x" +
+                        std::to_string(choice.forgotten->height));
     }
-    if (seen.draws >= kSteadyDraws && ew > 0 && eh > 0) {
-      // The step-sized texture it was drawn from until now is likely of no more use.
-      if (seen.draws == kSteadyDraws) cache_.DropIfIdle(image.path + "@" + std::to_string(tw) + "x" + std::to_string(th));
-      tw = ew, th = eh;
-    }
+    if (choice.exact) tw = drawn.width, th = drawn.height;
   }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
   if (exact_sizes_ && DrawQuarterTurned(image, dst, key, tw, th)) return;

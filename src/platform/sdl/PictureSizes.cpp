@@ -15,7 +15,9 @@ PictureSizes::Choice PictureSizes::Choose(const std::string& path, PixelSize siz
   std::vector<Seen>& seen = pictures_[path];
   auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.size == size; });
   if (it != seen.end()) {
+    const bool was_exact = it->came_back || it->run >= kSteadyFrames;
     const Seen s = Drawn(*it, frame);
+    out.became_exact = !was_exact && (s.came_back || s.run >= kSteadyFrames);
     seen.erase(it);
     seen.push_back(s);
   } else {

@@ -29,6 +29,7 @@ class PictureSizes {
 
   struct Choice {
     bool exact = false;                 // draw from a texture of exactly `size`
+    bool became_exact = false;          // the first such draw: the step texture may go
     std::optional<PixelSize> forgotten;  // a size no longer remembered: its texture may go
   };
   // `size` is the drawn size in whole output pixels; `frame` counts the frames drawn.

@@ -50,6 +50,14 @@ engine::Vec2 ToReference(const Viewport& v, float px, float py) { return {(px - 
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {}
 
+SdlRenderer::~SdlRenderer() { ClearBackdrops(); }
+
+void SdlRenderer::ClearBackdrops() {
+  for (Backdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
+  backdrops_.clear();
+  last_areas_.clear();
+}
+
 SDL_FRect SdlRenderer::ToPixels(const engine::Quad& q) const {
   return {view_.x + (q.center.x - q.size.x / 2) * view_.scale, view_.y + (q.center.y - q.size.y / 2) * view_.scale,
           q.size.x * view_.scale, q.size.y * view_.scale};
@@ -61,6 +69,7 @@ void SdlRenderer::SetOutputSize(int out_w, int out_h) {
     // Every picture and text is drawn at a new pixel size now: the old textures only hold memory.
     cache_.Clear();
     sizes_.Clear();
+    ClearBackdrops();
 #ifdef __GLIBC__
     malloc_trim(0);  // hand the freed pixel memory back rather than keep it for later
 #endif
@@ -72,6 +81,7 @@ void SdlRenderer::SetOutputSize(int out_w, int out_h) {
 
 void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
   SetOutputSize(out_w, out_h);
+  ClearBackdrops();
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars around the canvas are a darker shade of the scene's own colour.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -194,17 +204,23 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
     }
     areas.push_back(r);
   };
+  // Each change with the pixels it touches, before and after.
+  std::vector<std::pair<size_t, SDL_Rect>> changes;
+  auto changed = [&](size_t i, SDL_Rect r) {
+    changes.emplace_back(i, r);
+    add(r);
+  };
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const auto& before = previous.commands[i];
     const auto& now = list.commands[i];
     if (before == now) continue;
     if (before.index() != now.index()) return false;
     if (const auto* image = std::get_if<engine::DrawImage>(&now)) {
-      add(Bounds(std::get<engine::DrawImage>(before)));
-      add(Bounds(*image));
+      changed(i, Bounds(std::get<engine::DrawImage>(before)));
+      changed(i, Bounds(*image));
     } else if (const auto* text = std::get_if<engine::DrawText>(&now)) {
-      add(Bounds(std::get<engine::DrawText>(before)));
-      add(Bounds(*text));
+      changed(i, Bounds(std::get<engine::DrawText>(before)));
+      changed(i, Bounds(*text));
     } else {
       return false;  // a clip moved: what it cuts changes everywhere inside it
     }
@@ -220,7 +236,7 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
       for (const SDL_Rect& area : areas) {
         SDL_Rect inside;
         if (SDL_IntersectRect(&area, &bounds, &inside) && !SDL_RectEquals(&inside, &bounds)) {
-          add(bounds);
+          changed(static_cast<size_t>(&command - list.commands.data()), bounds);
           grown = true;
           break;
         }
@@ -233,27 +249,114 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
   for (const SDL_Rect& area : areas) {
     SDL_Rect visible;
     if (!SDL_IntersectRect(&area, &output, &visible)) continue;
-    DrawArea(list, visible);
+    size_t first_changed = list.commands.size();
+    for (const auto& [i, r] : changes) {
+      if (SDL_HasIntersection(&r, &visible)) first_changed = std::min(first_changed, i);
+    }
+    DrawArea(list, visible, first_changed);
     drawn_areas_.push_back(visible);
   }
+  last_areas_ = drawn_areas_;
   cache_.EndFrame();
   ++frame_;
   return true;
 }
 
-void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
-  clips_.assign(1, area);
-  ApplyClip();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
-                         ToByte(list.clear.b * 0.4f), 255);
-  SDL_RenderFillRect(renderer_, &area);
-  clips_.assign(1, Intersect(area, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width,
-                                            view_.height}));
-  ApplyClip();
-  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
-  SDL_RenderFillRect(renderer_, &clips_.front());
-  for (const auto& command : list.commands) {
+SdlRenderer::Backdrop* SdlRenderer::FindBackdrop(const engine::DrawList& list, const SDL_Rect& area,
+                                                  size_t first_changed) {
+  for (Backdrop& b : backdrops_) {
+    if (!SDL_RectEquals(&b.area, &area) || b.below.size() != first_changed) continue;
+    // Commands beneath may change elsewhere on the screen; in the area they must be as they were.
+    auto same_here = [&](const engine::DrawCommand& kept, const engine::DrawCommand& now) {
+      if (kept == now) return true;
+      if (kept.index() != now.index()) return false;
+      return std::visit(
+          [&](const auto& k) {
+            using T = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<T, engine::DrawImage> || std::is_same_v<T, engine::DrawText>) {
+              const SDL_Rect was = Bounds(k), is = Bounds(std::get<T>(now));
+              return !SDL_HasIntersection(&was, &area) && !SDL_HasIntersection(&is, &area);
+            } else {
+              return false;
+            }
+          },
+          kept);
+    };
+    if (std::equal(b.below.begin(), b.below.end(), list.commands.begin(), same_here)) return &b;
+  }
+  return nullptr;
+}
+
+void SdlRenderer::KeepBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed) {
+  // Only an area that is redrawn again and again is worth a copy: it was redrawn last frame too.
+  if (!exact_sizes_ || first_changed == 0 ||
+      std::none_of(last_areas_.begin(), last_areas_.end(), [&](const SDL_Rect& r) { return SDL_RectEquals(&r, &area); }))
+    return;
+  for (size_t i = 0; i < first_changed; ++i) {
+    const auto* image = std::get_if<engine::DrawImage>(&list.commands[i]);
+    if (image == nullptr) continue;
+    const SDL_Rect bounds = Bounds(*image);
+    const float quarters = image->quad.rotation_deg / 90.0f;
+    const bool turned = std::fabs(quarters - std::round(quarters)) > 1e-4f;
+    if (SDL_HasIntersection(&bounds, &area) && (DrawnFiltered(*image) || turned)) return;
+  }
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  const Uint32 format =
+      window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) return;
+  std::vector<uint32_t> pixels(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+  if (SDL_RenderReadPixels(renderer_, &area, format, pixels.data(), area.w * 4) != 0) return;
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+  if (texture == nullptr) return;
+  SDL_UpdateTexture(texture, nullptr, pixels.data(), area.w * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  if (backdrops_.size() >= kBackdrops) {
+    auto oldest = std::min_element(backdrops_.begin(), backdrops_.end(),
+                                   [](const Backdrop& a, const Backdrop& b) { return a.last_frame < b.last_frame; });
+    SDL_DestroyTexture(oldest->texture);
+    backdrops_.erase(oldest);
+  }
+  backdrops_.push_back(Backdrop{area, {list.commands.begin(), list.commands.begin() + static_cast<std::ptrdiff_t>(first_changed)},
+                                texture, frame_});
+}
+
+void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed) {
+  const SDL_Rect canvas = Intersect(area, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width,
+                                                   view_.height});
+  size_t start = 0;
+  if (Backdrop* kept = FindBackdrop(list, area, first_changed)) {
+    clips_.assign(1, area);
+    ApplyClip();
+    SDL_RenderCopy(renderer_, kept->texture, nullptr, &area);
+    kept->last_frame = frame_;
+    ++backdrops_used_;
+    // The clips the commands beneath leave open still apply to those above.
+    clips_.assign(1, canvas);
+    ApplyClip();
+    for (; start < first_changed; ++start) {
+      if (const auto* push = std::get_if<engine::PushClip>(&list.commands[start])) PushClip(*push);
+      else if (std::holds_alternative<engine::PopClip>(list.commands[start])) PopClip();
+    }
+  } else {
+    clips_.assign(1, area);
+    ApplyClip();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
+                           ToByte(list.clear.b * 0.4f), 255);
+    SDL_RenderFillRect(renderer_, &area);
+    clips_.assign(1, canvas);
+    ApplyClip();
+    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
+    SDL_RenderFillRect(renderer_, &clips_.front());
+  }
+  for (size_t i = start; i < list.commands.size(); ++i) {
+    if (i == first_changed && start == 0) {
+      // Drawing the first changing command needs what lies beneath as it is now.
+      const std::vector<SDL_Rect> clips = clips_;
+      KeepBackdrop(list, area, first_changed);
+      clips_ = clips;
+      ApplyClip();
+    }
     std::visit(
         [&](const auto& c) {
           using T = std::decay_t<decltype(c)>;
@@ -268,7 +371,7 @@ void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
             PopClip();
           }
         },
-        command);
+        list.commands[i]);
   }
 }
 
@@ -347,6 +450,8 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
       cache_.DropIfIdle(image.path + "@" + std::to_string(choice.forgotten->width) + "x" +
                         std::to_string(choice.forgotten->height));
     }
+    // The step-sized texture it was drawn from until now is likely of no more use.
+    if (choice.became_exact) cache_.DropIfIdle(image.path + "@" + std::to_string(tw) + "x" + std::to_string(th));
     if (choice.exact) tw = drawn.width, th = drawn.height;
   }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);

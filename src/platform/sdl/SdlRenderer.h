@@ -30,6 +30,11 @@ void JoinAreas(std::vector<SDL_Rect>& areas, size_t at_most);
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, PangoText& text);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+  // Areas whose pixels beneath their changes were copied from a kept backdrop, all frames.
+  uint64_t BackdropsUsed() const { return backdrops_used_; }
   // Clears the output and draws the list; the caller presents or reads the pixels.
   void Draw(const engine::DrawList& list, int out_w, int out_h);
   // For an output that keeps its pixels between frames (the software renderer's window image)
@@ -49,8 +54,23 @@ class SdlRenderer {
   void SetExactSizes(bool exact) { exact_sizes_ = exact; }
 
  private:
-  // Draws the commands with everything outside `area` (output pixels) left as it is.
-  void DrawArea(const engine::DrawList& list, const SDL_Rect& area);
+  // Draws the commands with everything outside `area` (output pixels) left as it is. Commands
+  // before `first_changed` look in the area as they did last frame.
+  void DrawArea(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
+  // What an area showed under its lowest changing command, kept while the same area keeps being
+  // redrawn over the same commands (a glow pulsing over the board): copying it back replaces
+  // drawing every picture beneath. Kept only where every picture beneath was copied pixel for
+  // pixel, so it holds exactly what drawing them again would give.
+  struct Backdrop {
+    SDL_Rect area{};
+    std::vector<engine::DrawCommand> below;
+    SDL_Texture* texture = nullptr;
+    uint64_t last_frame = 0;
+  };
+  static constexpr size_t kBackdrops = 24;
+  Backdrop* FindBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
+  void KeepBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
+  void ClearBackdrops();
   void SetOutputSize(int out_w, int out_h);
   // Output pixels a command may touch (rotation and filtering included).
   SDL_Rect Bounds(const engine::DrawImage& image) const;
@@ -82,7 +102,10 @@ class SdlRenderer {
   std::set<std::string> reported_missing_;
   bool exact_sizes_ = false;
   PictureSizes sizes_;
-  uint64_t frame_ = 0;  // frames drawn, whole or in part
+  std::vector<Backdrop> backdrops_;
+  std::vector<SDL_Rect> last_areas_;  // the areas redrawn in the frame before
+  uint64_t frame_ = 0;
+  uint64_t backdrops_used_ = 0;  // frames drawn, whole or in part
 };
 
 }  // namespace ludo::platform::sdl

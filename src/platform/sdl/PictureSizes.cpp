@@ -12,12 +12,13 @@ size_t Bytes(PixelSize s) { return static_cast<size_t>(std::max(0, s.width)) * s
 PictureSizes::Choice PictureSizes::Choose(const std::string& path, PixelSize size, uint64_t frame) {
   Choice out;
   if (size.width <= 0 || size.height <= 0) return out;
-  std::vector<Seen>& seen = pictures_[path];
+  Picture& picture = pictures_[path];
+  std::vector<Seen>& seen = picture.seen;
   auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.size == size; });
   if (it != seen.end()) {
-    const bool was_exact = it->came_back || it->run >= kSteadyFrames;
+    const bool was_exact = Exact(picture, *it, frame - 1);
     const Seen s = Drawn(*it, frame);
-    out.became_exact = !was_exact && (s.came_back || s.run >= kSteadyFrames);
+    out.became_exact = !was_exact && Exact(picture, s, frame);
     seen.erase(it);
     seen.push_back(s);
   } else {
@@ -28,10 +29,10 @@ PictureSizes::Choice PictureSizes::Choose(const std::string& path, PixelSize siz
     if (seen.size() > kSizesPerPicture || (bytes > kBytesPerPicture && seen.size() > 1)) {
       out.forgotten = seen.front().size;
       seen.erase(seen.begin());
+      picture.forgot_frame = frame;
     }
   }
-  const Seen& now = seen.back();
-  out.exact = now.came_back || now.run >= kSteadyFrames;
+  out.exact = Exact(picture, seen.back(), frame);
   return out;
 }
 
@@ -49,17 +50,21 @@ PictureSizes::Seen PictureSizes::Drawn(Seen s, uint64_t frame) {
 bool PictureSizes::WouldBeExact(const std::string& path, PixelSize size, uint64_t frame) const {
   auto picture = pictures_.find(path);
   if (picture == pictures_.end()) return false;
-  for (const Seen& s : picture->second) {
-    if (!(s.size == size)) continue;
-    const Seen next = Drawn(s, frame);
-    return next.came_back || next.run >= kSteadyFrames;
+  for (const Seen& s : picture->second.seen) {
+    if (s.size == size) return Exact(picture->second, Drawn(s, frame), frame);
   }
   return false;
 }
 
+bool PictureSizes::Exact(const Picture& p, const Seen& s, uint64_t frame) const {
+  if (s.run >= kSteadyFrames) return true;
+  const bool churning = p.forgot_frame && *p.forgot_frame + kChurnFrames > frame;
+  return s.came_back && !churning;
+}
+
 size_t PictureSizes::Remembered(const std::string& path) const {
   auto it = pictures_.find(path);
-  return it == pictures_.end() ? 0 : it->second.size();
+  return it == pictures_.end() ? 0 : it->second.seen.size();
 }
 
 }  // namespace ludo::platform::sdl

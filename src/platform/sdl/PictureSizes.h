@@ -26,6 +26,8 @@ class PictureSizes {
   // would take as textures stays within kBytesPerPicture.
   static constexpr size_t kSizesPerPicture = 48;
   static constexpr size_t kBytesPerPicture = size_t{4} << 20;
+  // Frames after forgetting a size during which sizes come back to are not taken as exact.
+  static constexpr uint64_t kChurnFrames = 600;
 
   struct Choice {
     bool exact = false;                 // draw from a texture of exactly `size`
@@ -48,7 +50,14 @@ class PictureSizes {
   };
   // The size's record after a draw in `frame`.
   static Seen Drawn(Seen s, uint64_t frame);
-  std::unordered_map<std::string, std::vector<Seen>> pictures_;  // most recently drawn last
+  struct Picture {
+    std::vector<Seen> seen;  // most recently drawn last
+    // When it last had to forget a size: a picture passing more sizes than it remembers would
+    // make and drop a texture at almost every draw, so sizes it comes back to stay on the steps.
+    std::optional<uint64_t> forgot_frame;
+  };
+  bool Exact(const Picture& p, const Seen& s, uint64_t frame) const;
+  std::unordered_map<std::string, Picture> pictures_;
 };
 
 }  // namespace ludo::platform::sdl

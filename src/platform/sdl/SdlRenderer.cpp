@@ -289,6 +289,9 @@ SdlRenderer::Backdrop* SdlRenderer::FindBackdrop(const engine::DrawList& list, c
 
 void SdlRenderer::KeepBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed) {
   // Only an area that is redrawn again and again is worth a copy: it was redrawn last frame too.
+  // Large areas are left alone: the copy would cost about what it saves, and memory.
+  const size_t bytes = static_cast<size_t>(area.w) * static_cast<size_t>(area.h) * 4;
+  if (bytes > static_cast<size_t>(out_w_) * static_cast<size_t>(out_h_)) return;
   if (!exact_sizes_ || first_changed == 0 ||
       std::none_of(last_areas_.begin(), last_areas_.end(), [&](const SDL_Rect& r) { return SDL_RectEquals(&r, &area); }))
     return;
@@ -310,7 +313,12 @@ void SdlRenderer::KeepBackdrop(const engine::DrawList& list, const SDL_Rect& are
   if (texture == nullptr) return;
   SDL_UpdateTexture(texture, nullptr, pixels.data(), area.w * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  if (backdrops_.size() >= kBackdrops) {
+  auto kept_bytes = [&] {
+    size_t sum = 0;
+    for (const Backdrop& b : backdrops_) sum += static_cast<size_t>(b.area.w) * static_cast<size_t>(b.area.h) * 4;
+    return sum;
+  };
+  while (!backdrops_.empty() && (backdrops_.size() >= kBackdrops || kept_bytes() + bytes > kBackdropBytes)) {
     auto oldest = std::min_element(backdrops_.begin(), backdrops_.end(),
                                    [](const Backdrop& a, const Backdrop& b) { return a.last_frame < b.last_frame; });
     SDL_DestroyTexture(oldest->texture);

@@ -68,6 +68,7 @@ class SdlRenderer {
     uint64_t last_frame = 0;
   };
   static constexpr size_t kBackdrops = 24;
+  static constexpr size_t kBackdropBytes = size_t{8} << 20;
   Backdrop* FindBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
   void KeepBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
   void ClearBackdrops();

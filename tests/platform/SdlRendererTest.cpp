@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "SdlTestSupport.h"
 #include "TempDir.h"
 #include "art/Art.h"
@@ -50,6 +52,27 @@ TEST(SizeBucket, NeverSmallerAndFewSizesDuringAnAnimation) {
     if (px >= 200 && px < 240) sizes.insert(b);
   }
   EXPECT_LE(sizes.size(), 3u);  // a pop from 200 to 240 pixels reuses at most three textures
+}
+
+TEST(JoinAreas, JoinsWhatAddsFewestPixelsAndLeavesNoOverlap) {
+  // Two areas side by side, one far away, and one that the first joined box reaches.
+  std::vector<SDL_Rect> areas{{0, 0, 10, 10}, {12, 0, 10, 10}, {200, 200, 10, 10}, {8, 11, 4, 4}};
+  const std::vector<SDL_Rect> originals = areas;
+  JoinAreas(areas, 3);
+  ASSERT_LE(areas.size(), 3u);
+  for (const SDL_Rect& o : originals) {
+    EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& a) {
+      SDL_Rect inside;
+      return SDL_IntersectRect(&a, &o, &inside) && SDL_RectEquals(&inside, &o);
+    })) << "every area stays covered";
+  }
+  for (size_t i = 0; i < areas.size(); ++i) {
+    for (size_t j = i + 1; j < areas.size(); ++j) EXPECT_FALSE(SDL_HasIntersection(&areas[i], &areas[j]));
+  }
+  EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [](const SDL_Rect& a) { return a.x == 200 && a.w == 10; }))
+      << "the far one stays on its own";
+  JoinAreas(areas, 1);
+  EXPECT_EQ(areas.size(), 1u);
 }
 
 TEST(Unpremultiply, RestoresStraightColours) {
@@ -272,7 +295,9 @@ TEST_F(SdlRendererTest, PicturesTurnedByQuartersLookTheSameInAShownWindow) {
   };
   for (float degrees : {90.0f, 180.0f, -90.0f, 270.0f, 360.0f}) {
     DrawList l;
-    DrawImage board = Image("Test/halves", 500, 900, 800, 400);
+    // 64x32 pixels: sizes whose step texture is of that very size, so both ways draw the same
+    // texture and only the turning is compared.
+    DrawImage board = Image("Test/halves", 640, 900, 640, 320);
     board.quad.rotation_deg = degrees;
     board.quad.pivot = {0.25f, 0.5f};
     l.commands.push_back(board);
@@ -393,6 +418,42 @@ TEST_F(PartialRedrawTest, AWindowShowingFrameAfterFrameShowsWhatAFullDrawWould) 
     pawn.quad.rotation_deg += 7;
     window->Present(list);
   }
+  const auto shown = Pixels();
+  window->Render(list);
+  const auto whole = Pixels();
+  int differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += Near(shown[i] & 0xFFFFFF, whole[i] & 0xFFFFFF, 8) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(PartialRedrawTest, AGlowPulsingOverTheBoardIsDrawnFromFewTexturesAndShowsWhatAFullDrawWould) {
+  // As in a shown window: exact-size textures, and what lies beneath a change copied back.
+  SdlRenderer& renderer = window->Renderer();
+  renderer.SetExactSizes(true);
+  DrawList list;
+  list.clear = {0.1f, 0.2f, 0.3f, 1};
+  DrawImage glow = Image("Common/white", 300, 500, 160, 160);
+  glow.tint = {1, 0.9f, 0.2f, 1};
+  list.commands = {Image("Test/halves", 540, 960, 1000, 1800), glow, Image("Common/white", 300, 500, 60, 60),
+                   Image("Common/white", 800, 1500, 100, 100)};
+  auto pulse = [&](int frame) {
+    DrawImage& g = std::get<DrawImage>(list.commands[1]);
+    const int step = frame % 20 < 10 ? frame % 10 : 10 - frame % 10;  // up and down again
+    g.quad.size = {160.0f + 10.0f * step, 160.0f + 10.0f * step};
+    g.opacity = 0.5f + 0.05f * static_cast<float>(step);
+  };
+  int frame = 0;
+  for (; frame < 40; ++frame) {
+    pulse(frame);
+    window->Present(list);
+  }
+  const uint64_t warm = renderer.Cache().Misses();
+  for (; frame < 100; ++frame) {
+    pulse(frame);
+    window->Present(list);
+  }
+  EXPECT_EQ(renderer.Cache().Misses(), warm) << "a pulse that keeps its sizes makes no new textures";
+  EXPECT_GT(renderer.BackdropsUsed(), 0u) << "the board beneath the glow is copied back";
   const auto shown = Pixels();
   window->Render(list);
   const auto whole = Pixels();

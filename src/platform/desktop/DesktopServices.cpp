@@ -47,6 +47,16 @@ bool AnyInterfaceUp() {
   return up;
 }
 
+bool DesktopDevice::InternetReachable() {
+  if (settings_.internet) return *settings_.internet;
+  const auto now = std::chrono::steady_clock::now();
+  if (!interfaces_listed_ || now - *interfaces_listed_ >= std::chrono::seconds(1)) {
+    interface_up_ = AnyInterfaceUp();
+    interfaces_listed_ = now;
+  }
+  return interface_up_;
+}
+
 std::string HashedMachineId() {
   std::string id;
   for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {

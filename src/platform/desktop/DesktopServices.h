@@ -2,6 +2,7 @@
 // The outside world on a desktop: device facts from the machine, pages in the system browser,
 // shares as files, pictures from the desktop's file chooser, and the phone-only services
 // (Google sign-in, push messages) present but quiet.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,11 +48,14 @@ class DesktopDevice : public Device {
   DeviceInfo Info() override;
   bool IsRooted() override { return settings_.rooted; }
   bool IsSandboxed() override { return settings_.sandboxed; }
-  bool InternetReachable() override { return settings_.internet.value_or(AnyInterfaceUp()); }
+  // The connection asks every frame; the interfaces are listed at most once a second.
+  bool InternetReachable() override;
   std::string InstallerId() override { return settings_.installer_id; }
 
  private:
   const DesktopSettings& settings_;
+  std::optional<std::chrono::steady_clock::time_point> interfaces_listed_;
+  bool interface_up_ = false;
 };
 
 class DesktopBrowser : public Browser {

@@ -50,6 +50,14 @@ engine::Vec2 ToReference(const Viewport& v, float px, float py) { return {(px - 
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PangoText& text) : renderer_(renderer), text_(text), cache_(renderer) {}
 
+SdlRenderer::~SdlRenderer() { ClearBackdrops(); }
+
+void SdlRenderer::ClearBackdrops() {
+  for (Backdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
+  backdrops_.clear();
+  last_areas_.clear();
+}
+
 SDL_FRect SdlRenderer::ToPixels(const engine::Quad& q) const {
   return {view_.x + (q.center.x - q.size.x / 2) * view_.scale, view_.y + (q.center.y - q.size.y / 2) * view_.scale,
           q.size.x * view_.scale, q.size.y * view_.scale};
@@ -60,7 +68,8 @@ void SdlRenderer::SetOutputSize(int out_w, int out_h) {
   if (out_w_ != 0) {
     // Every picture and text is drawn at a new pixel size now: the old textures only hold memory.
     cache_.Clear();
-    last_sizes_.clear();
+    sizes_.Clear();
+    ClearBackdrops();
 #ifdef __GLIBC__
     malloc_trim(0);  // hand the freed pixel memory back rather than keep it for later
 #endif
@@ -72,6 +81,7 @@ void SdlRenderer::SetOutputSize(int out_w, int out_h) {
 
 void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
   SetOutputSize(out_w, out_h);
+  ClearBackdrops();
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars around the canvas are a darker shade of the scene's own colour.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -95,6 +105,7 @@ void SdlRenderer::Draw(const engine::DrawList& list, int out_w, int out_h) {
         command);
   }
   cache_.EndFrame();
+  ++frame_;
 }
 
 namespace {
@@ -126,6 +137,43 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
+void JoinAreas(std::vector<SDL_Rect>& areas, size_t at_most) {
+  auto pixels = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+  while (areas.size() > std::max<size_t>(at_most, 1)) {
+    // Each pass of an area draws every command that reaches it: fewer passes, as long as
+    // joining does not redraw much that did not change.
+    size_t best_i = 0, best_j = 1;
+    long long best_added = -1;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const long long added = pixels(Union(areas[i], areas[j])) - pixels(areas[i]) - pixels(areas[j]);
+        if (best_added < 0 || added < best_added) best_added = added, best_i = i, best_j = j;
+      }
+    }
+    SDL_Rect joined = Union(areas[best_i], areas[best_j]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_j));
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_i));
+    // The joined box may reach others now: they join it, so no pixel is drawn twice.
+    for (size_t k = 0; k < areas.size();) {
+      if (SDL_HasIntersection(&areas[k], &joined)) {
+        joined = Union(joined, areas[k]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+        k = 0;
+      } else {
+        ++k;
+      }
+    }
+    areas.push_back(joined);
+  }
+}
+
+bool SdlRenderer::DrawnFiltered(const engine::DrawImage& image) const {
+  if (image.tint.a * image.opacity <= 0) return false;
+  const SDL_FRect dst = ToPixels(image.quad);
+  if (!exact_sizes_) return true;
+  return !sizes_.WouldBeExact(image.path, {static_cast<int>(dst.w), static_cast<int>(dst.h)}, frame_);
+}
+
 SDL_Rect SdlRenderer::Bounds(const engine::DrawImage& image) const {
   const SDL_FRect dst = ToPixels(image.quad);
   return TurnedBounds(dst, {image.quad.pivot.x * dst.w, image.quad.pivot.y * dst.h}, image.quad.rotation_deg);
@@ -156,51 +204,167 @@ bool SdlRenderer::DrawChanges(const engine::DrawList& previous, const engine::Dr
     }
     areas.push_back(r);
   };
+  // Each change with the pixels it touches, before and after.
+  std::vector<std::pair<size_t, SDL_Rect>> changes;
+  auto changed = [&](size_t i, SDL_Rect r) {
+    changes.emplace_back(i, r);
+    add(r);
+  };
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const auto& before = previous.commands[i];
     const auto& now = list.commands[i];
     if (before == now) continue;
     if (before.index() != now.index()) return false;
     if (const auto* image = std::get_if<engine::DrawImage>(&now)) {
-      add(Bounds(std::get<engine::DrawImage>(before)));
-      add(Bounds(*image));
+      changed(i, Bounds(std::get<engine::DrawImage>(before)));
+      changed(i, Bounds(*image));
     } else if (const auto* text = std::get_if<engine::DrawText>(&now)) {
-      add(Bounds(std::get<engine::DrawText>(before)));
-      add(Bounds(*text));
+      changed(i, Bounds(std::get<engine::DrawText>(before)));
+      changed(i, Bounds(*text));
     } else {
       return false;  // a clip moved: what it cuts changes everywhere inside it
     }
   }
-  // Many scattered areas cost more passes than one larger one.
-  if (areas.size() > 6) {
-    for (size_t i = 1; i < areas.size(); ++i) areas[0] = Union(areas[0], areas[i]);
-    areas.resize(1);
+  // SDL's scaled blits sample a cut picture from where the cut starts, so a filtered picture that
+  // an area cuts would show a seam: it is redrawn whole. Pictures copied pixel for pixel may be cut.
+  for (bool grown = true; grown && !areas.empty();) {
+    grown = false;
+    for (const auto& command : list.commands) {
+      const auto* image = std::get_if<engine::DrawImage>(&command);
+      if (image == nullptr || !DrawnFiltered(*image)) continue;
+      const SDL_Rect bounds = Bounds(*image);
+      for (const SDL_Rect& area : areas) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&area, &bounds, &inside) && !SDL_RectEquals(&inside, &bounds)) {
+          changed(static_cast<size_t>(&command - list.commands.data()), bounds);
+          grown = true;
+          break;
+        }
+      }
+    }
   }
+  JoinAreas(areas, kMaxAreas);
   const SDL_Rect output{0, 0, out_w, out_h};
   drawn_areas_.clear();
   for (const SDL_Rect& area : areas) {
     SDL_Rect visible;
     if (!SDL_IntersectRect(&area, &output, &visible)) continue;
-    DrawArea(list, visible);
+    size_t first_changed = list.commands.size();
+    for (const auto& [i, r] : changes) {
+      if (SDL_HasIntersection(&r, &visible)) first_changed = std::min(first_changed, i);
+    }
+    DrawArea(list, visible, first_changed);
     drawn_areas_.push_back(visible);
   }
+  last_areas_ = drawn_areas_;
   cache_.EndFrame();
+  ++frame_;
   return true;
 }
 
-void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
-  clips_.assign(1, area);
-  ApplyClip();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
-                         ToByte(list.clear.b * 0.4f), 255);
-  SDL_RenderFillRect(renderer_, &area);
-  clips_.assign(1, Intersect(area, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width,
-                                            view_.height}));
-  ApplyClip();
-  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
-  SDL_RenderFillRect(renderer_, &clips_.front());
-  for (const auto& command : list.commands) {
+SdlRenderer::Backdrop* SdlRenderer::FindBackdrop(const engine::DrawList& list, const SDL_Rect& area,
+                                                  size_t first_changed) {
+  for (Backdrop& b : backdrops_) {
+    if (!SDL_RectEquals(&b.area, &area) || b.below.size() != first_changed) continue;
+    // Commands beneath may change elsewhere on the screen; in the area they must be as they were.
+    auto same_here = [&](const engine::DrawCommand& kept, const engine::DrawCommand& now) {
+      if (kept == now) return true;
+      if (kept.index() != now.index()) return false;
+      return std::visit(
+          [&](const auto& k) {
+            using T = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<T, engine::DrawImage> || std::is_same_v<T, engine::DrawText>) {
+              const SDL_Rect was = Bounds(k), is = Bounds(std::get<T>(now));
+              return !SDL_HasIntersection(&was, &area) && !SDL_HasIntersection(&is, &area);
+            } else {
+              return false;
+            }
+          },
+          kept);
+    };
+    if (std::equal(b.below.begin(), b.below.end(), list.commands.begin(), same_here)) return &b;
+  }
+  return nullptr;
+}
+
+void SdlRenderer::KeepBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed) {
+  // Only an area that is redrawn again and again is worth a copy: it was redrawn last frame too.
+  // Large areas are left alone: the copy would cost about what it saves, and memory.
+  const size_t bytes = static_cast<size_t>(area.w) * static_cast<size_t>(area.h) * 4;
+  if (bytes > static_cast<size_t>(out_w_) * static_cast<size_t>(out_h_)) return;
+  if (!exact_sizes_ || first_changed == 0 ||
+      std::none_of(last_areas_.begin(), last_areas_.end(), [&](const SDL_Rect& r) { return SDL_RectEquals(&r, &area); }))
+    return;
+  for (size_t i = 0; i < first_changed; ++i) {
+    const auto* image = std::get_if<engine::DrawImage>(&list.commands[i]);
+    if (image == nullptr) continue;
+    const SDL_Rect bounds = Bounds(*image);
+    const float quarters = image->quad.rotation_deg / 90.0f;
+    const bool turned = std::fabs(quarters - std::round(quarters)) > 1e-4f;
+    if (SDL_HasIntersection(&bounds, &area) && (DrawnFiltered(*image) || turned)) return;
+  }
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  const Uint32 format =
+      window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) return;
+  std::vector<uint32_t> pixels(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+  if (SDL_RenderReadPixels(renderer_, &area, format, pixels.data(), area.w * 4) != 0) return;
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+  if (texture == nullptr) return;
+  SDL_UpdateTexture(texture, nullptr, pixels.data(), area.w * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  auto kept_bytes = [&] {
+    size_t sum = 0;
+    for (const Backdrop& b : backdrops_) sum += static_cast<size_t>(b.area.w) * static_cast<size_t>(b.area.h) * 4;
+    return sum;
+  };
+  while (!backdrops_.empty() && (backdrops_.size() >= kBackdrops || kept_bytes() + bytes > kBackdropBytes)) {
+    auto oldest = std::min_element(backdrops_.begin(), backdrops_.end(),
+                                   [](const Backdrop& a, const Backdrop& b) { return a.last_frame < b.last_frame; });
+    SDL_DestroyTexture(oldest->texture);
+    backdrops_.erase(oldest);
+  }
+  backdrops_.push_back(Backdrop{area, {list.commands.begin(), list.commands.begin() + static_cast<std::ptrdiff_t>(first_changed)},
+                                texture, frame_});
+}
+
+void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed) {
+  const SDL_Rect canvas = Intersect(area, SDL_Rect{static_cast<int>(view_.x), static_cast<int>(view_.y), view_.width,
+                                                   view_.height});
+  size_t start = 0;
+  if (Backdrop* kept = FindBackdrop(list, area, first_changed)) {
+    clips_.assign(1, area);
+    ApplyClip();
+    SDL_RenderCopy(renderer_, kept->texture, nullptr, &area);
+    kept->last_frame = frame_;
+    ++backdrops_used_;
+    // The clips the commands beneath leave open still apply to those above.
+    clips_.assign(1, canvas);
+    ApplyClip();
+    for (; start < first_changed; ++start) {
+      if (const auto* push = std::get_if<engine::PushClip>(&list.commands[start])) PushClip(*push);
+      else if (std::holds_alternative<engine::PopClip>(list.commands[start])) PopClip();
+    }
+  } else {
+    clips_.assign(1, area);
+    ApplyClip();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r * 0.4f), ToByte(list.clear.g * 0.4f),
+                           ToByte(list.clear.b * 0.4f), 255);
+    SDL_RenderFillRect(renderer_, &area);
+    clips_.assign(1, canvas);
+    ApplyClip();
+    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
+    SDL_RenderFillRect(renderer_, &clips_.front());
+  }
+  for (size_t i = start; i < list.commands.size(); ++i) {
+    if (i == first_changed && start == 0) {
+      // Drawing the first changing command needs what lies beneath as it is now.
+      const std::vector<SDL_Rect> clips = clips_;
+      KeepBackdrop(list, area, first_changed);
+      clips_ = clips;
+      ApplyClip();
+    }
     std::visit(
         [&](const auto& c) {
           using T = std::decay_t<decltype(c)>;
@@ -215,7 +379,7 @@ void SdlRenderer::DrawArea(const engine::DrawList& list, const SDL_Rect& area) {
             PopClip();
           }
         },
-        command);
+        list.commands[i]);
   }
 }
 
@@ -287,20 +451,16 @@ void SdlRenderer::DrawImage(const engine::DrawImage& image) {
   SDL_FRect dst = ToPixels(image.quad);
   int tw = SizeBucket(dst.w), th = SizeBucket(dst.h);
   if (exact_sizes_) {
-    // A picture that keeps its size gets a texture of exactly that size: the software renderer
-    // then copies it pixel for pixel instead of filtering every pixel of every frame.
-    const int ew = static_cast<int>(dst.w), eh = static_cast<int>(dst.h);
-    SteadySize& seen = last_sizes_[image.path];
-    if (seen.width == ew && seen.height == eh) {
-      ++seen.draws;
-    } else {
-      seen = {ew, eh, 1};
+    // The software renderer draws at the whole pixels of the box: a texture of that size is copied.
+    const PixelSize drawn{static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    const PictureSizes::Choice choice = sizes_.Choose(image.path, drawn, frame_);
+    if (choice.forgotten) {
+      cache_.DropIfIdle(image.path + "@" + std::to_string(choice.forgotten->width) + "x" +
+                        std::to_string(choice.forgotten->height));
     }
-    if (seen.draws >= kSteadyDraws && ew > 0 && eh > 0) {
-      // The step-sized texture it was drawn from until now is likely of no more use.
-      if (seen.draws == kSteadyDraws) cache_.DropIfIdle(image.path + "@" + std::to_string(tw) + "x" + std::to_string(th));
-      tw = ew, th = eh;
-    }
+    // The step-sized texture it was drawn from until now is likely of no more use.
+    if (choice.became_exact) cache_.DropIfIdle(image.path + "@" + std::to_string(tw) + "x" + std::to_string(th));
+    if (choice.exact) tw = drawn.width, th = drawn.height;
   }
   const std::string key = image.path + "@" + std::to_string(tw) + "x" + std::to_string(th);
   if (exact_sizes_ && DrawQuarterTurned(image, dst, key, tw, th)) return;

@@ -10,6 +10,7 @@
 
 #include "engine/DrawList.h"
 #include "platform_sdl/PangoText.h"
+#include "platform_sdl/PictureSizes.h"
 #include "platform_sdl/TextureCache.h"
 
 namespace ludo::platform::sdl {
@@ -22,10 +23,18 @@ struct Viewport {
 };
 Viewport FitCanvas(int out_w, int out_h);
 engine::Vec2 ToReference(const Viewport& v, float px, float py);
+// Joins areas until at most `at_most` are left, each time the two whose joined box adds the
+// fewest pixels; areas that a joined box reaches join it too, so none overlap.
+void JoinAreas(std::vector<SDL_Rect>& areas, size_t at_most);
 
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, PangoText& text);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+  // Areas whose pixels beneath their changes were copied from a kept backdrop, all frames.
+  uint64_t BackdropsUsed() const { return backdrops_used_; }
   // Clears the output and draws the list; the caller presents or reads the pixels.
   void Draw(const engine::DrawList& list, int out_w, int out_h);
   // For an output that keeps its pixels between frames (the software renderer's window image)
@@ -34,18 +43,40 @@ class SdlRenderer {
   bool DrawChanges(const engine::DrawList& previous, const engine::DrawList& list, int out_w, int out_h);
   // The output areas the last DrawChanges redrew.
   const std::vector<SDL_Rect>& DrawnAreas() const { return drawn_areas_; }
+  // At most this many separate areas are redrawn a frame; beyond it the two whose joined box
+  // adds the fewest pixels are joined.
+  static constexpr size_t kMaxAreas = 8;
   TextureCache& Cache() { return cache_; }
-  // For a shown software window: pictures that keep their size are drawn from textures of
-  // exactly that size, and upright texts are copied straight, so most pixels are plain copies
-  // rather than filtered ones. Screenshots keep the way they have always been drawn.
+  // For a shown software window: pictures that keep their size or keep coming back to it (a
+  // pulse) are drawn from textures of exactly that size (PictureSizes), and upright texts are
+  // copied straight, so most pixels are plain copies rather than filtered ones. Screenshots keep
+  // the way they have always been drawn.
   void SetExactSizes(bool exact) { exact_sizes_ = exact; }
 
  private:
-  // Draws the commands with everything outside `area` (output pixels) left as it is.
-  void DrawArea(const engine::DrawList& list, const SDL_Rect& area);
+  // Draws the commands with everything outside `area` (output pixels) left as it is. Commands
+  // before `first_changed` look in the area as they did last frame.
+  void DrawArea(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
+  // What an area showed under its lowest changing command, kept while the same area keeps being
+  // redrawn over the same commands (a glow pulsing over the board): copying it back replaces
+  // drawing every picture beneath. Kept only where every picture beneath was copied pixel for
+  // pixel, so it holds exactly what drawing them again would give.
+  struct Backdrop {
+    SDL_Rect area{};
+    std::vector<engine::DrawCommand> below;
+    SDL_Texture* texture = nullptr;
+    uint64_t last_frame = 0;
+  };
+  static constexpr size_t kBackdrops = 24;
+  static constexpr size_t kBackdropBytes = size_t{8} << 20;
+  Backdrop* FindBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
+  void KeepBackdrop(const engine::DrawList& list, const SDL_Rect& area, size_t first_changed);
+  void ClearBackdrops();
   void SetOutputSize(int out_w, int out_h);
   // Output pixels a command may touch (rotation and filtering included).
   SDL_Rect Bounds(const engine::DrawImage& image) const;
+  // Whether the picture will be drawn through SDL's filtering rather than copied.
+  bool DrawnFiltered(const engine::DrawImage& image) const;
   SDL_Rect Bounds(const engine::DrawText& text);
   struct TextPlacement {
     const CachedTexture* tex = nullptr;
@@ -71,13 +102,11 @@ class SdlRenderer {
   std::vector<SDL_Rect> drawn_areas_;
   std::set<std::string> reported_missing_;
   bool exact_sizes_ = false;
-  // The pixel size each picture was last drawn at, and how many draws in a row it kept it: an
-  // animation's sizes keep taking the size steps, a picture that has stayed put gets its own.
-  struct SteadySize {
-    int width = 0, height = 0, draws = 0;
-  };
-  static constexpr int kSteadyDraws = 30;
-  std::unordered_map<std::string, SteadySize> last_sizes_;
+  PictureSizes sizes_;
+  std::vector<Backdrop> backdrops_;
+  std::vector<SDL_Rect> last_areas_;  // the areas redrawn in the frame before
+  uint64_t frame_ = 0;
+  uint64_t backdrops_used_ = 0;  // frames drawn, whole or in part
 };
 
 }  // namespace ludo::platform::sdl

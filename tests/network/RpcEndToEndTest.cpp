@@ -174,6 +174,11 @@ class RpcEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(complete) << "answers: " << nlohmann::json(arrived).dump()
                           << "\nexpected pieces: " << nlohmann::json(row.effects).dump()
                           << "\njournal: " << nlohmann::json(seen()).dump(1);
+    // A refusal shows as a toast: a row that expects none must see none.
+    const bool expects_toast =
+        std::any_of(row.effects.begin(), row.effects.end(),
+                    [](const std::string& piece) { return piece.rfind("toast ", 0) == 0; });
+    if (!expects_toast) EXPECT_TRUE(ui->toasts.empty()) << nlohmann::json(ui->toasts).dump();
     if (complete && row.server_check) row.server_check();
   }
 
@@ -473,7 +478,7 @@ TEST_F(RpcEndToEndTest, EveryProcedureOfTheCatalogAgainstTheRealServer) {
              Admin({"disable", UserId()});
            },
            {"n_logout"},
-           {"forget", "scene _Login"},
+           {"forget", "toast Your account has been disabled. Please contact support.", "scene _Login"},
            [&] { EXPECT_FALSE(store->profile.has_value()); }},
       });
   for (const auto& row : rows) Run(row);

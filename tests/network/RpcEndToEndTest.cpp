@@ -178,7 +178,9 @@ class RpcEndToEndTest : public ::testing::Test {
     const bool expects_toast =
         std::any_of(row.effects.begin(), row.effects.end(),
                     [](const std::string& piece) { return piece.rfind("toast ", 0) == 0; });
-    if (!expects_toast) EXPECT_TRUE(ui->toasts.empty()) << nlohmann::json(ui->toasts).dump();
+    if (!expects_toast) {
+      EXPECT_TRUE(ui->toasts.empty()) << nlohmann::json(ui->toasts).dump();
+    }
     if (complete && row.server_check) row.server_check();
   }
 

@@ -15,6 +15,7 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kNoSuchTableMessage = "There is no open table with that code.";
 constexpr int kCodeAttempts = 8;  // a clash of two random 10-digit codes is rare; eight in a row never happen
 
 // The stakes of the app's edition: "NORMAL" (or nothing, for older apps) or "GOLD".
@@ -56,6 +57,7 @@ void TableService::Register(ProcedureRegistry& registry) {
   };
   registry.Add("getonlinegamebetlist", Access::User, bind(&TableService::BetList));
   registry.Add("createpvttable", Access::User, bind(&TableService::CreatePrivateTable));
+  registry.Add("joinpvttable", Access::User, bind(&TableService::JoinPrivateTable));
   registry.Add("currentgame", Access::User, bind(&TableService::CurrentGame));
   registry.Add("getonlineplayers", Access::User, bind(&TableService::OnlinePlayers));
 }
@@ -125,6 +127,24 @@ void TableService::CreatePrivateTable(const ProcedureCall& call, AnswerFn answer
         }
         log::Warn("tables: no free private table code after {} tries", candidates.size());
         return ProcedureAnswer::Refused(kBusyMessage);
+      },
+      std::move(answer));
+}
+
+void TableService::JoinPrivateTable(const ProcedureCall& call, AnswerFn answer) {
+  // The seat itself is taken through the room protocol; this only tells whether the code is open.
+  const std::string code = call.Text("TblId");
+  const bool well_formed = !code.empty() && code.size() <= kRoomCodeDigits &&
+                           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!well_formed) return answer(ProcedureAnswer::Refused(kNoSuchTableMessage));
+  s_.OnDatabase(
+      [code, now = s_.now()](Sql& sql) {
+        auto open = TableStore(sql).IsOpen(code, now);
+        if (!open) {
+          log::Error("tables: {}", open.error().message);
+          return ProcedureAnswer::Refused(kStoreFailedMessage);
+        }
+        return *open ? ProcedureAnswer::Ok(json::object()) : ProcedureAnswer::Refused(kNoSuchTableMessage);
       },
       std::move(answer));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Tables: the stakes a lobby offers (with the players seated at each), room codes of private
-// tables, the game a user has not finished, and the players online by game kind.
+// tables (and whether one is open), the game a user has not finished, and the players online by game kind.
 #include "server/rooms/Rooms.h"
 #include "server/services/Procedure.h"
 #include "server/services/ProcedureRegistry.h"
@@ -28,6 +28,8 @@ class TableService {
  private:
   void BetList(const ProcedureCall& call, AnswerFn answer);
   void CreatePrivateTable(const ProcedureCall& call, AnswerFn answer);
+  // Whether a private table's code is open; the seat is taken through the room protocol.
+  void JoinPrivateTable(const ProcedureCall& call, AnswerFn answer);
   void CurrentGame(const ProcedureCall& call, AnswerFn answer);
   void OnlinePlayers(const ProcedureCall& call, AnswerFn answer);
 

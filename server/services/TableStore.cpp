@@ -29,4 +29,11 @@ Result<std::int64_t> TableStore::OpenCount(const std::string& user_id, std::int6
   return rows->empty() ? 0 : rows->front().Int(0);
 }
 
+Result<bool> TableStore::IsOpen(const std::string& code, std::int64_t now) {
+  auto rows =
+      sql_.Query("SELECT COUNT(*) FROM private_tables WHERE code = ? AND expires_at > ?", {code, now});
+  if (!rows) return rows.error();
+  return !rows->empty() && rows->front().Int(0) > 0;
+}
+
 }  // namespace ludo::server

@@ -24,6 +24,8 @@ class TableStore {
   Result<bool> Reserve(const PrivateTable& table, std::int64_t now, std::int64_t expires_at);
   // Unexpired codes the user holds.
   Result<std::int64_t> OpenCount(const std::string& user_id, std::int64_t now);
+  // Whether an unexpired table holds `code`.
+  Result<bool> IsOpen(const std::string& code, std::int64_t now);
 
  private:
   Sql& sql_;

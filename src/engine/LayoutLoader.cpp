@@ -283,6 +283,7 @@ class Reader {
 
   void ReadText(const pugi::xml_node& element, Text& text, std::set<std::string>& used) {
     if (const char* value = Attr(element, "text", used)) text.SetText(value);
+    if (const char* key = Attr(element, "key", used)) text.SetLocalizationKey(key);
     auto autosize = Bool(element, "auto-size", used);
     auto min_size = Number(element, "min-size", used);
     auto max_size = Number(element, "max-size", used);

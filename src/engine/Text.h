@@ -16,6 +16,10 @@ class Text : public Node {
 
   const std::string& Value() const { return text_; }
   void SetText(std::string text);
+  // The key of a fixed interface text in the language files ("" for texts set by code); the
+  // localization service shows the current language's value for it.
+  const std::string& LocalizationKey() const { return localization_key_; }
+  void SetLocalizationKey(std::string key) { localization_key_ = std::move(key); }
   const TextStyle& Style() const { return style_; }
   void SetStyle(TextStyle style);
   void SetColor(Color color);
@@ -35,6 +39,7 @@ class Text : public Node {
 
  private:
   std::string text_;
+  std::string localization_key_;
   TextStyle style_;
   bool auto_size_ = false;
   float min_size_ = 20;

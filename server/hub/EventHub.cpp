@@ -151,7 +151,7 @@ bool EventHub::ConnectUser(const std::string& connection_id, const std::string& 
       Reply(connection_id, "OnConnectUserFailed", "{}");
       return;
     }
-    Bind(connection_id, *actor.UserId);
+    BindConnection(connection_id, *actor.UserId);
     Connected(connection_id, actor);
   });
   return true;
@@ -167,6 +167,12 @@ void EventHub::Connected(const std::string& connection_id, const records::Actor&
 }
 
 void EventHub::Bind(const std::string& connection_id, const std::string& user) {
+  // A login starts afresh: its next "ConnectUser" announces the user again (the banners).
+  announced_.erase(connection_id);
+  BindConnection(connection_id, user);
+}
+
+void EventHub::BindConnection(const std::string& connection_id, const std::string& user) {
   if (!open_.count(connection_id) || closing_.count(connection_id)) return;
   const std::string bound = UserOf(connection_id);
   if (bound == user) return;

@@ -76,6 +76,8 @@ class EventHub : public Hub, public SessionLinks {
   bool PublicBroadcast(const std::string& user, const std::string& plain);
   bool OnRequestEvent(const std::string& connection_id, const std::string& user, const std::string& plain);
   void Connected(const std::string& connection_id, const records::Actor& actor);
+  // Binds without starting afresh: the connection keeps the user it announced.
+  void BindConnection(const std::string& connection_id, const std::string& user_id);
   void AnswerProcedure(const std::string& connection_id, const records::BaseDataModel& request, ProcedureAnswer answer);
 
   // The one treatment of every envelope that does not open or does not read.

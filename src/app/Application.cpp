@@ -120,7 +120,7 @@ int Application::RunWindow() {
     if (!window.PollEvents(events)) return 0;
     for (const auto& e : events) loop_->HandleInput(e);
     loop_->Tick();
-    if (const engine::DrawList* list = frames.AfterTick(clock_->Now())) window.Present(*list);
+    if (const engine::DrawList* list = frames.AfterTick(clock_->Now(), !events.empty())) window.Present(*list);
     window.WaitForEvents(frames.WaitSeconds(clock_->Now()));
   }
 }

@@ -18,6 +18,7 @@ struct LoopDemand {
   bool animating = false;          // tweens are running: the picture moves on by itself
   bool needs_every_frame = false;  // work that cannot say when it next acts (frame waits, posted work)
   double seconds_to_next_event = std::numeric_limits<double>::infinity();  // timed events, tween callbacks
+  bool endless_only = false;  // the only motion is endless loops, and no input came this tick
 };
 
 // Reads the demand from a loop; `picture_changed` is the caller's to fill (it compares draw lists).
@@ -29,6 +30,9 @@ class FramePacer {
   static constexpr double kDefaultRefreshHz = 60;
   // The longest idle sleep: network timers and polled state are looked at this often.
   static constexpr double kMaxIdleWait = 0.5;
+  // Endless loops alone (pulses, a swinging hand) are shown at most this often: they look the
+  // same at half the refresh and a game waiting for a tap costs half as much.
+  static constexpr double kEndlessMotionHz = 30;
 
   explicit FramePacer(double refresh_hz = kDefaultRefreshHz) { SetRefreshRate(refresh_hz); }
   // A rate of 0 or less (unknown) means kDefaultRefreshHz.
@@ -37,14 +41,18 @@ class FramePacer {
 
   // The loop starts a tick at `now`.
   void StartTick(double now) { tick_start_ = now; }
-  // Whether to draw at `now`: only a changed picture, and not within a refresh of the last frame.
-  bool ShouldDraw(double now, bool picture_changed) const;
+  // Whether to draw at `now`: only a changed picture, and not within a refresh of the last frame
+  // (with `endless_only`, not within a frame of kEndlessMotionHz).
+  bool ShouldDraw(double now, bool picture_changed, bool endless_only = false) const;
   void Drew(double now) { last_draw_ = now; }
   // Seconds to sleep after the tick (0: tick again at once). While the picture is due to change
   // the loop wakes once per refresh; idle, it wakes for the next event (input wakes it sooner).
   double WaitSeconds(double now, const LoopDemand& demand) const;
 
  private:
+  double IntervalFor(bool endless_only) const {
+    return endless_only && interval_ < 1.0 / kEndlessMotionHz ? 1.0 / kEndlessMotionHz : interval_;
+  }
   double interval_ = 1.0 / kDefaultRefreshHz;
   double tick_start_ = 0;
   double last_draw_ = -std::numeric_limits<double>::infinity();
@@ -63,8 +71,9 @@ class PresentedFrames {
   void StartTick(double now) { pacer_.StartTick(now); }
   // Output pixels per reference unit: changes under half a pixel are not worth a frame (0: any).
   void SetPixelScale(float pixels_per_unit) { pixels_per_unit_ = pixels_per_unit; }
-  // The list to present now, or nullptr. What it returns counts as shown.
-  const DrawList* AfterTick(double now);
+  // The list to present now, or nullptr. What it returns counts as shown. `had_input`: input was
+  // handled this tick, so what it changed is shown at the full rate.
+  const DrawList* AfterTick(double now, bool had_input = false);
   double WaitSeconds(double now) const;
 
   uint64_t Presented() const { return presented_; }
@@ -74,7 +83,7 @@ class PresentedFrames {
   MainLoop& loop_;
   FramePacer pacer_;
   DrawList shown_, next_;
-  bool any_shown_ = false, pending_ = false;
+  bool any_shown_ = false, pending_ = false, endless_only_ = false;
   float pixels_per_unit_ = 0;
   uint64_t presented_ = 0;
 };

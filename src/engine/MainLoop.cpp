@@ -53,6 +53,11 @@ bool MainLoop::NeedsEveryFrame() const {
   return scheduler_.NeedsFrame() || queue_.HasPending() || scenes_.HasPending();
 }
 
+bool MainLoop::OnlyEndlessMotion() const {
+  return tweens_.ActiveCount() > 0 && !NeedsEveryFrame() &&
+         std::isinf(tweens_.SecondsToNextEvent(scheduler_.TimeScale()));
+}
+
 double MainLoop::SecondsToNextEvent() const {
   double next = tweens_.SecondsToNextEvent(scheduler_.TimeScale());
   if (auto due = scheduler_.SecondsUntilNextDue()) next = std::min(next, *due);

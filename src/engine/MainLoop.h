@@ -64,6 +64,9 @@ class MainLoop {
   // Real seconds until the next event: a timed one, or a tween callback (start, completion, a
   // sequence's callbacks). Endless loops never count; infinity when nothing is coming.
   double SecondsToNextEvent() const;
+  // Only endless loops move the picture (a pulse, a swinging hand while the game waits for a
+  // tap): nothing is due to finish, so the desktop may show such motion at a calmer rate.
+  bool OnlyEndlessMotion() const;
 
   // True when the picture would differ from the one drawn last (changes, or animation running).
   bool NeedsRedraw() const;

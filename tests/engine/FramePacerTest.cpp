@@ -71,7 +71,7 @@ class DesktopLoopTest : public EngineTest {
     frames.StartTick(clock.Now());
     if (input) input();
     loop.Tick();
-    const bool drew = frames.AfterTick(clock.Now()) != nullptr;
+    const bool drew = frames.AfterTick(clock.Now(), static_cast<bool>(input)) != nullptr;
     wait = frames.WaitSeconds(clock.Now());
     return drew;
   }
@@ -109,6 +109,25 @@ TEST_F(DesktopLoopTest, ATweenDrawsEveryRefreshUntilItEnds) {
   EXPECT_LE(drawn, 61) << "never faster than the display refreshes";
   RunFor(0.1);
   EXPECT_EQ(RunFor(5), 0) << "the animation ended";
+}
+
+// A game waiting for a tap only pulses and swings: half the refresh is enough for that, until
+// something that ends (a roll) or input asks for the full rate again.
+TEST_F(DesktopLoopTest, EndlessLoopsAloneAreShownAtThirtyFramesASecond) {
+  Image* halo = Screen().Add<Image>("Halo", "halo");
+  Image* dice = Screen().Add<Image>("Dice", "dice");
+  Settle();
+  Pass([&] { tweens().Scale(*halo, 1.3f, 0.4).SetLoops(-1, LoopType::Yoyo); });
+  int drawn = RunFor(2.0);
+  EXPECT_GE(drawn, 50) << "(the turns of a yoyo may change less than half a pixel)";
+  EXPECT_LE(drawn, 61) << "endless loops alone: 30 a second";
+  EXPECT_LE(passes, 64) << "and the loop sleeps between them";
+
+  Pass([&] { tweens().Rotate(*dice, 360, 1.0); });
+  drawn = RunFor(1.0);
+  EXPECT_GE(drawn, 58) << "a tween that ends: every refresh";
+  RunFor(0.1);
+  EXPECT_LE(RunFor(1.0), 31) << "back to the calm rate when it ended";
 }
 
 TEST_F(DesktopLoopTest, AnAnimationThatChangesNothingVisibleDrawsNothing) {

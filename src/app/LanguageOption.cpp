@@ -34,7 +34,9 @@ void StartLanguage(AppContext& app) {
   if (Requested().empty() || app.main_loop == nullptr) return;
   auto* languages = shell::LocalizationManager::Instance;
   const int id = LanguageCodes().at(Requested());
-  if (languages == nullptr) throw std::runtime_error("--language " + Requested() + ": no language files could be read");
+  if (languages == nullptr) {
+    throw std::runtime_error("--language " + Requested() + ": no language files could be read");
+  }
   if (auto changed = languages->ChangeLanguage(id, app.main_loop->stage(), /*remember=*/false); !changed) {
     std::string why = changed.error().message;
     for (const auto& problem : languages->LoadProblems()) why += "; " + problem;

@@ -42,7 +42,8 @@ class LanguageWiringTest : public ::testing::Test {
   void Start(std::vector<const char*> args = {}) {
     platform = platform::headless::MakeHeadlessPlatform(script);
     AttachPlayerStorage(platform, dir.path() / "data");
-    app = std::make_unique<Application>(platform, Parse(std::move(args)), std::make_unique<engine::ManualClock>());
+    app = std::make_unique<Application>(platform, Parse(std::move(args)),
+                                        std::make_unique<engine::ManualClock>());
     auto started = app->Start();
     ASSERT_TRUE(started.ok()) << started.error().message;
     app->Advance(0.5);
@@ -69,7 +70,8 @@ class LanguageWiringTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
+  std::shared_ptr<platform::headless::HeadlessScript> script =
+      std::make_shared<platform::headless::HeadlessScript>();
   platform::Platform platform;
   std::unique_ptr<Application> app;
 };
@@ -97,7 +99,8 @@ TEST_F(LanguageWiringTest, ThePlayersChoiceShowsAtOnceAndAtTheNextStart) {
   EXPECT_TRUE(Shows("Roll. Race. Win."));
   OpenExitDialog();
   // What a language button of the settings does: the open screen and dialogs change at once.
-  ASSERT_TRUE(LocalizationManager::Instance->ChangeLanguage(LocalizationManager::kHindi, app->Loop().stage()).ok());
+  ASSERT_TRUE(
+      LocalizationManager::Instance->ChangeLanguage(LocalizationManager::kHindi, app->Loop().stage()).ok());
   EXPECT_TRUE(Shows("पासा फेंको। दौड़ लगाओ। जीतो।"));
   EXPECT_TRUE(Shows("इतनी जल्दी जा रहे हैं?"));
   Stop();

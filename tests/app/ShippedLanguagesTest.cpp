@@ -3,11 +3,13 @@
 // Hindi is written in Devanagari, the game's fonts draw every text, and every keyed text fits its
 // box in every language at the size it is drawn with.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pugixml.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -45,7 +47,8 @@ std::map<std::string, std::set<std::string>> KeysOfLayouts() {
   for (const auto& name : ShippedLayouts()) {
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file((kLayouts / (name + ".xml")).c_str())) << name;
-    for (const pugi::xpath_node& node : doc.select_nodes("//*[@key]")) keys[name].insert(node.node().attribute("key").value());
+    for (const pugi::xpath_node& node : doc.select_nodes("//*[@key]"))
+      keys[name].insert(node.node().attribute("key").value());
   }
   return keys;
 }
@@ -81,10 +84,11 @@ TEST_F(ShippedLanguages, EveryKeyOfALayoutIsInEveryLanguageAndTheLanguagesAgree)
   const std::regex form(R"([a-z][a-z0-9_]*\.[a-z0-9_]+)");
   for (const auto& [layout, keys] : layouts) {
     for (const auto& key : keys) {
-      EXPECT_TRUE(std::regex_match(key, form)) << layout << ": \"" << key << "\" is not area.lower_snake_name";
+      EXPECT_TRUE(std::regex_match(key, form))
+          << layout << ": \"" << key << "\" is not area.lower_snake_name";
       for (const auto& language : loaded.languages) {
-        EXPECT_TRUE(KeysOf(language).count(key)) << layout << " uses \"" << key << "\", which "
-                                                 << language.languageString << " lacks";
+        EXPECT_TRUE(KeysOf(language).count(key))
+            << layout << " uses \"" << key << "\", which " << language.languageString << " lacks";
       }
     }
   }
@@ -102,7 +106,9 @@ TEST_F(ShippedLanguages, EveryKeyOfALayoutIsInEveryLanguageAndTheLanguagesAgree)
 // Each area's keys live in that area's file: "login.title" in English/login.xml and Hindi/login.xml.
 TEST_F(ShippedLanguages, KeysLiveInTheFileOfTheirArea) {
   for (const auto& folder : fs::directory_iterator(kLanguages)) {
+    if (!folder.is_directory()) continue;
     for (const auto& file : fs::directory_iterator(folder.path())) {
+      if (file.path().extension() != ".xml") continue;
       std::ifstream in(file.path());
       std::stringstream text;
       text << in.rdbuf();
@@ -111,7 +117,8 @@ TEST_F(ShippedLanguages, KeysLiveInTheFileOfTheirArea) {
       ASSERT_TRUE(language.ok()) << language.error().message;
       const std::string area = file.path().stem().string() + ".";
       for (const auto& pair : language->textKeyValueList) {
-        EXPECT_TRUE(pair.key.starts_with(area)) << source << ": \"" << pair.key << "\" belongs to another area";
+        EXPECT_TRUE(pair.key.starts_with(area))
+            << source << ": \"" << pair.key << "\" belongs to another area";
       }
     }
   }
@@ -141,7 +148,8 @@ TEST_F(ShippedLanguages, HindiIsWrittenInDevanagari) {
     // The brand stays as it is in every language.
     std::string words = std::regex_replace(pair.value, std::regex(kBrandName), "");
     if (HasLatinLetter(words)) {
-      EXPECT_TRUE(HasDevanagari(words)) << pair.key << ": \"" << pair.value << "\" is not Hindi in Devanagari";
+      EXPECT_TRUE(HasDevanagari(words))
+          << pair.key << ": \"" << pair.value << "\" is not Hindi in Devanagari";
     }
   }
 }
@@ -156,7 +164,8 @@ TEST_F(ShippedLanguages, TheGamesFontsDrawEveryText) {
           style.bold = bold;
           style.font_role = role;
           EXPECT_EQ(pango.UnknownGlyphs(pair.value, style), 0)
-              << language.languageString << " " << pair.key << ": \"" << pair.value << "\" has glyphs no font draws";
+              << language.languageString << " " << pair.key << ": \"" << pair.value
+              << "\" has glyphs no font draws";
         }
       }
     }
@@ -190,10 +199,12 @@ TEST_F(ShippedLanguages, EveryKeyedTextFitsItsBoxInEveryLanguage) {
         engine::TextStyle style = text->Style();
         style.size = text->FittedSize(&measurer, box);
         const engine::Vec2 size = measurer.Measure(text->Value(), style, style.wrap ? box.x : 0);
-        EXPECT_LE(size.x, box.x + 0.5f) << language.languageString << " " << name << " " << text->Path() << ": \""
-                                        << text->Value() << "\" is " << size.x << " wide in a box of " << box.x;
-        EXPECT_LE(size.y, box.y + 0.5f) << language.languageString << " " << name << " " << text->Path() << ": \""
-                                        << text->Value() << "\" is " << size.y << " high in a box of " << box.y;
+        EXPECT_LE(size.x, box.x + 0.5f)
+            << language.languageString << " " << name << " " << text->Path() << ": \"" << text->Value()
+            << "\" is " << size.x << " wide in a box of " << box.x;
+        EXPECT_LE(size.y, box.y + 0.5f)
+            << language.languageString << " " << name << " " << text->Path() << ": \"" << text->Value()
+            << "\" is " << size.y << " high in a box of " << box.y;
         ++checked;
       }
     }

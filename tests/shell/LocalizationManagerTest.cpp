@@ -48,7 +48,8 @@ class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PreferenceManager::Detach();  // a fresh store in memory
-    WriteFiles(dir.path(), {{"English/a.xml", kEnglish}, {"English/b.xml", kEnglishMore}, {"Hindi/a.xml", kHindi}});
+    WriteFiles(dir.path(),
+               {{"English/a.xml", kEnglish}, {"English/b.xml", kEnglishMore}, {"Hindi/a.xml", kHindi}});
   }
   void TearDown() override { PreferenceManager::Detach(); }
 
@@ -71,7 +72,9 @@ class LocalizationTest : public ::testing::Test {
     EXPECT_TRUE(root.ok()) << (root.ok() ? "" : root.error().message);
     return root.ok() ? root.value() : engine::Node::Create();
   }
-  static std::string TextOf(engine::Node& root, const char* path) { return root.FindAs<engine::Text>(path)->Value(); }
+  static std::string TextOf(engine::Node& root, const char* path) {
+    return root.FindAs<engine::Text>(path)->Value();
+  }
 
   testing::TempDir dir;
   engine::LayoutLoader layouts;
@@ -87,11 +90,11 @@ TEST_F(LocalizationTest, GetTextTakesTheFirstPairOfTheCurrentLanguage) {
     const char* key;
     const char* shown;
   } cases[] = {
-      {0, "menu.quit", "Quit"},               // from the folder's second file
-      {0, "menu.play", "Play"},               // given twice in one file: the first counts
-      {0, "menu.title", "Settings"},          // given again in a later file: the first still counts
-      {0, "menu.missing", "Undefined"},       // no such key
-      {0, "Menu.Title", "Undefined"},         // keys match exactly
+      {0, "menu.quit", "Quit"},          // from the folder's second file
+      {0, "menu.play", "Play"},          // given twice in one file: the first counts
+      {0, "menu.title", "Settings"},     // given again in a later file: the first still counts
+      {0, "menu.missing", "Undefined"},  // no such key
+      {0, "Menu.Title", "Undefined"},    // keys match exactly
       {0, "", "Undefined"},
       {1, "menu.title", "सेटिंग्स"},
       {1, "menu.english_only", "Undefined"},  // the other language's keys do not count
@@ -112,7 +115,8 @@ TEST_F(LocalizationTest, ChangingRefreshesTheTextsUnderTheRootAtOnceAndOthersWhe
   auto manager = Load();
   engine::NodePtr inside = Screen();
   engine::NodePtr outside = Screen();
-  engine::NodePtr loaded_later = layouts.Parse(R"(<Text name="Quit" key="menu.quit" text="x"/>)", "quit").value();
+  engine::NodePtr loaded_later =
+      layouts.Parse(R"(<Text name="Quit" key="menu.quit" text="x"/>)", "quit").value();
   EXPECT_EQ(TextOf(*inside, "Title"), "Settings");  // a loaded layout shows the current language
   EXPECT_EQ(TextOf(*inside, "Panel/Play"), "Play");
   EXPECT_EQ(TextOf(*inside, "Score"), "12");
@@ -120,7 +124,7 @@ TEST_F(LocalizationTest, ChangingRefreshesTheTextsUnderTheRootAtOnceAndOthersWhe
   ASSERT_TRUE(manager->ChangeLanguage(LocalizationManager::kHindi, *inside).ok());
   EXPECT_EQ(TextOf(*inside, "Title"), "सेटिंग्स");
   EXPECT_EQ(TextOf(*inside, "Panel/Play"), "खेलें");  // hidden ones too: they show it when opened
-  EXPECT_EQ(TextOf(*inside, "Score"), "12");          // no key: untouched
+  EXPECT_EQ(TextOf(*inside, "Score"), "12");       // no key: untouched
 
   // Outside the root nothing changed yet ...
   EXPECT_EQ(TextOf(*outside, "Title"), "Settings");
@@ -222,18 +226,23 @@ TEST(LanguageFiles, MistakesNameTheFileAndTheLine) {
   } cases[] = {
       {"not well formed", "<Language ID=\"1\" LANG=\"Hindi\">\n  <Text key=\"a\">x</Txet>\n</Language>",
        "Bad/a.xml: line 2: "},
-      {"unclosed root", "<Language ID=\"1\" LANG=\"Hindi\">\n<Text key=\"a\">x</Text>\n", "Bad/a.xml: line 2"},
-      {"other root", "<Strings ID=\"1\" LANG=\"Hindi\"/>", "Bad/a.xml: line 1: the root element is <Strings>"},
+      {"unclosed root", "<Language ID=\"1\" LANG=\"Hindi\">\n<Text key=\"a\">x</Text>\n",
+       "Bad/a.xml: line 2"},
+      {"other root", "<Strings ID=\"1\" LANG=\"Hindi\"/>",
+       "Bad/a.xml: line 1: the root element is <Strings>"},
       {"no ID", "<Language LANG=\"Hindi\"/>", "line 1: <Language> has no ID"},
       {"ID not a number", "<Language ID=\"one\" LANG=\"Hindi\"/>", "ID=\"one\" is not a whole number"},
       {"ID with a tail", "<Language ID=\"1x\" LANG=\"Hindi\"/>", "ID=\"1x\" is not a whole number"},
       {"no LANG", "<Language ID=\"1\"/>", "<Language> has no LANG"},
       {"no key", "<Language ID=\"1\" LANG=\"Hindi\">\n\n  <Text>x</Text>\n</Language>",
        "Bad/a.xml: line 3: <Text> has no key"},
-      {"empty key", "<Language ID=\"1\" LANG=\"Hindi\">\n  <Text key=\"\">x</Text>\n</Language>", "line 2: <Text> has no key"},
-      {"markup in a value", "<Language ID=\"1\" LANG=\"Hindi\">\n  <Text key=\"a\">x <b>y</b></Text>\n</Language>",
+      {"empty key", "<Language ID=\"1\" LANG=\"Hindi\">\n  <Text key=\"\">x</Text>\n</Language>",
+       "line 2: <Text> has no key"},
+      {"markup in a value",
+       "<Language ID=\"1\" LANG=\"Hindi\">\n  <Text key=\"a\">x <b>y</b></Text>\n</Language>",
        "line 2: the value of \"a\" holds an element <b>"},
-      {"stray text", "<Language ID=\"1\" LANG=\"Hindi\">\n  oops\n</Language>", "line 2: text outside an element"},
+      {"stray text", "<Language ID=\"1\" LANG=\"Hindi\">\n  oops\n</Language>",
+       "line 2: text outside an element"},
       {"empty file", "", "Bad/a.xml: line 1: "},
   };
   for (const auto& c : cases) {
@@ -257,22 +266,25 @@ TEST(LanguageFiles, FilesOfAFolderAgreeAndNoTwoFoldersShareAnId) {
                           {"Empty/readme.txt", "not a language"}});
   LoadedLanguages loaded = LoadLanguageFolder(dir.path());
   ASSERT_EQ(loaded.problems.size(), 2u);
-  EXPECT_NE(loaded.problems[0].find("English/b.xml: line 1: the folder's other files are ID=\"0\""), std::string::npos)
+  EXPECT_NE(loaded.problems[0].find("English/b.xml: line 1: the folder's other files are ID=\"0\""),
+            std::string::npos)
       << loaded.problems[0];
-  EXPECT_NE(loaded.problems[1].find("Hinglish: ID 1 is taken by Hindi"), std::string::npos) << loaded.problems[1];
+  EXPECT_NE(loaded.problems[1].find("Hinglish: ID 1 is taken by Hindi"), std::string::npos)
+      << loaded.problems[1];
   ASSERT_EQ(loaded.languages.size(), 1u);
   EXPECT_EQ(loaded.languages[0].languageString, "Hindi");
 }
 
 TEST(LanguageFiles, ValuesAreKeptExactlyAndDuplicatesAreNamed) {
   testing::TempDir dir;
-  WriteFiles(dir.path(), {{"English/a.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- texts -->\n"
-                                            "<Language ID=\"0\" LANG=\"English\">\n"
-                                            "  <Text key=\"a\">Two&#10;lines &amp; a tab\t</Text>\n"
-                                            "  <Text key=\"b\"></Text>\n"
-                                            "  <Text key=\"b\">later</Text>\n"
-                                            "  <Item key=\"c\"><![CDATA[<any> name]]></Item>\n"
-                                            "</Language>"}});
+  WriteFiles(dir.path(), {{"English/a.xml",
+                           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- texts -->\n"
+                           "<Language ID=\"0\" LANG=\"English\">\n"
+                           "  <Text key=\"a\">Two&#10;lines &amp; a tab\t</Text>\n"
+                           "  <Text key=\"b\"></Text>\n"
+                           "  <Text key=\"b\">later</Text>\n"
+                           "  <Item key=\"c\"><![CDATA[<any> name]]></Item>\n"
+                           "</Language>"}});
   LoadedLanguages loaded = LoadLanguageFolder(dir.path());
   ASSERT_TRUE(loaded.problems.empty()) << loaded.problems[0];
   ASSERT_EQ(loaded.languages.size(), 1u);

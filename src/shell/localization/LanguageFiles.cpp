@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
@@ -44,9 +45,10 @@ Result<void> Merge(Language& language, Language part, const std::string& source,
     language.languageID = part.languageID;
     language.languageString = part.languageString;
   } else if (part.languageID != language.languageID || part.languageString != language.languageString) {
-    return Fail(source + ": line 1: the folder's other files are ID=\"" + std::to_string(language.languageID) +
-                "\" LANG=\"" + language.languageString + "\", this one is ID=\"" + std::to_string(part.languageID) +
-                "\" LANG=\"" + part.languageString + "\"");
+    return Fail(source + ": line 1: the folder's other files are ID=\"" +
+                std::to_string(language.languageID) + "\" LANG=\"" + language.languageString +
+                "\", this one is ID=\"" + std::to_string(part.languageID) + "\" LANG=\"" +
+                part.languageString + "\"");
   }
   for (auto& pair : part.textKeyValueList) language.textKeyValueList.push_back(std::move(pair));
   return Ok();
@@ -64,13 +66,15 @@ Result<Language> ParseLanguageFile(std::string_view xml, const std::string& sour
   pugi::xml_node root = doc.document_element();
   if (!root) return Fail(source + ": line 1: no <Language> element");
   if (std::strcmp(root.name(), "Language") != 0) {
-    return fail_at(root.offset_debug(), "the root element is <" + std::string(root.name()) + ">, not <Language>");
+    return fail_at(root.offset_debug(),
+                   "the root element is <" + std::string(root.name()) + ">, not <Language>");
   }
   Language language;
   pugi::xml_attribute id = root.attribute("ID");
   if (!id) return fail_at(root.offset_debug(), "<Language> has no ID");
   auto number = ParseId(id.value());
-  if (!number) return fail_at(root.offset_debug(), "ID=\"" + std::string(id.value()) + "\" is not a whole number");
+  if (!number)
+    return fail_at(root.offset_debug(), "ID=\"" + std::string(id.value()) + "\" is not a whole number");
   language.languageID = *number;
   pugi::xml_attribute name = root.attribute("LANG");
   if (!name || *name.value() == '\0') return fail_at(root.offset_debug(), "<Language> has no LANG");
@@ -79,7 +83,8 @@ Result<Language> ParseLanguageFile(std::string_view xml, const std::string& sour
     if (child.type() == pugi::node_pcdata) {
       const size_t words = std::string_view(child.value()).find_first_not_of(" \t\r\n");
       if (words != std::string_view::npos) {
-        return fail_at(child.offset_debug() + static_cast<ptrdiff_t>(words), "text outside an element with a key");
+        return fail_at(child.offset_debug() + static_cast<ptrdiff_t>(words),
+                       "text outside an element with a key");
       }
     }
     if (child.type() != pugi::node_element) continue;
@@ -90,7 +95,8 @@ Result<Language> ParseLanguageFile(std::string_view xml, const std::string& sour
     for (const pugi::xml_node& inner : child.children()) {
       if (inner.type() == pugi::node_element) {
         return fail_at(inner.offset_debug(), "the value of \"" + std::string(key.value()) +
-                                                 "\" holds an element <" + inner.name() + ">; write plain text");
+                                                 "\" holds an element <" + inner.name() +
+                                                 ">; write plain text");
       }
     }
     language.textKeyValueList.push_back({key.value(), child.text().get()});
@@ -148,7 +154,8 @@ LoadedLanguages LoadLanguageFolder(const fs::path& folder) {
     }
     std::set<std::string_view> seen;
     for (const auto& pair : language.textKeyValueList) {
-      if (!seen.insert(pair.key).second) loaded.duplicates.push_back(language.languageString + ": " + pair.key);
+      if (!seen.insert(pair.key).second)
+        loaded.duplicates.push_back(language.languageString + ": " + pair.key);
     }
     loaded.languages.push_back(std::move(language));
   }

@@ -17,9 +17,11 @@ LocalizationManager::LocalizationManager(std::vector<Language> languages, int cu
   if (FindLanguage(currentLanguageID) != nullptr) {
     currentLanguageID_ = currentLanguageID;
   } else {
-    currentLanguageID_ = FindLanguage(kEnglish) != nullptr || languages_.empty() ? kEnglish : languages_.front().languageID;
+    currentLanguageID_ =
+        FindLanguage(kEnglish) != nullptr || languages_.empty() ? kEnglish : languages_.front().languageID;
     if (!languages_.empty()) {
-      log::Warn("language {} is not available; showing {}", currentLanguageID, FindLanguage(currentLanguageID_)->languageString);
+      log::Warn("language {} is not available; showing {}", currentLanguageID,
+                FindLanguage(currentLanguageID_)->languageString);
     }
   }
   engine::TextCatalog::Install(this);
@@ -40,7 +42,8 @@ std::unique_ptr<LocalizationManager> LocalizationManager::LoadFolder(const std::
                                                                      int currentLanguageID) {
   LoadedLanguages loaded = LoadLanguageFolder(folder);
   for (const auto& problem : loaded.problems) log::Error("language file left out: {}", problem);
-  for (const auto& duplicate : loaded.duplicates) log::Warn("key given twice, the first value counts: {}", duplicate);
+  for (const auto& duplicate : loaded.duplicates)
+    log::Warn("key given twice, the first value counts: {}", duplicate);
   if (loaded.languages.empty()) {
     log::Error("no language could be loaded from {}: texts stay in English", folder.string());
     return nullptr;

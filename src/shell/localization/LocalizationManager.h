@@ -45,7 +45,8 @@ class LocalizationManager : public engine::SingleInstance<LocalizationManager>, 
   // Mistakes in the files are logged with file and line and leave that language out; nullptr when
   // no language could be loaded at all (keyed texts then keep their layout texts).
   static std::unique_ptr<LocalizationManager> LoadShipped();
-  static std::unique_ptr<LocalizationManager> LoadFolder(const std::filesystem::path& folder, int currentLanguageID);
+  static std::unique_ptr<LocalizationManager> LoadFolder(const std::filesystem::path& folder,
+                                                         int currentLanguageID);
 
   // The value of the first pair with exactly `key` in the current language; "Undefined" if none.
   std::string GetText(std::string_view key) const;

@@ -3,14 +3,43 @@
 #include <algorithm>
 
 #include "engine/Redraw.h"
+#include "engine/TextCatalog.h"
 
 namespace ludo::engine {
 
 Text::Text(std::string name, std::string text) : Node(std::move(name)), text_(std::move(text)) {}
 
-NodePtr Text::CloneSelf() const { return NodePtr(new Text(*this)); }
+NodePtr Text::CloneSelf() const {
+  // A copy is a text being loaded: it shows the words of the language chosen now, not those of
+  // the language its model was made in.
+  auto copy = std::shared_ptr<Text>(new Text(*this));
+  copy->Localize();
+  return copy;
+}
 
 void Text::SetText(std::string text) {
+  localization_key_.clear();
+  layout_text_.clear();
+  Show(std::move(text));
+}
+
+void Text::SetLocalizationKey(std::string key) {
+  if (localization_key_.empty()) layout_text_ = text_;
+  localization_key_ = std::move(key);
+  if (localization_key_.empty()) {
+    layout_text_.clear();
+    return;
+  }
+  Localize();
+}
+
+void Text::Localize() {
+  if (localization_key_.empty()) return;
+  const TextCatalog* catalog = TextCatalog::Current();
+  Show(catalog != nullptr ? catalog->TextFor(localization_key_) : layout_text_);
+}
+
+void Text::Show(std::string text) {
   if (text_ == text) return;
   text_ = std::move(text);
   MarkRedraw();

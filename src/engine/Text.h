@@ -2,6 +2,11 @@
 // A text in a style of the renderer (font role, size, colour, alignment, wrap, outline). With
 // auto-size on, the font shrinks between min and max size until the text fits the rectangle,
 // measured by the TextMeasurer of the draw context.
+//
+// A fixed interface text carries a language key: whenever it is shown (made active, loaded or
+// copied from a layout, or refreshed with LocalizeTree) it takes the key's value from the
+// installed TextCatalog, or the text its layout gave it while there is none. A text that code sets
+// with SetText is no longer a fixed text: it drops its key, so no later refresh overwrites it.
 #include <string>
 
 #include "engine/Node.h"
@@ -15,11 +20,15 @@ class Text : public Node {
   const char* KindName() const override { return kKindName; }
 
   const std::string& Value() const { return text_; }
+  // Shows `text` from now on, whatever language is chosen later (the key is dropped).
   void SetText(std::string text);
-  // The key of a fixed interface text in the language files ("" for texts set by code); the
-  // localization service shows the current language's value for it.
+  // The key of a fixed interface text in the language files ("" for texts set by code).
   const std::string& LocalizationKey() const { return localization_key_; }
-  void SetLocalizationKey(std::string key) { localization_key_ = std::move(key); }
+  // Marks the text as fixed: its current text becomes what it shows without a catalog, and it
+  // shows the key's value at once when a catalog is installed. An empty key unmarks it.
+  void SetLocalizationKey(std::string key);
+  // Shows the key's current value (nothing happens to a text without a key).
+  void Localize();
   const TextStyle& Style() const { return style_; }
   void SetStyle(TextStyle style);
   void SetColor(Color color);
@@ -36,10 +45,14 @@ class Text : public Node {
  protected:
   Text(const Text&) = default;
   NodePtr CloneSelf() const override;
+  void Enabled() override { Localize(); }
 
  private:
+  void Show(std::string text);
+
   std::string text_;
   std::string localization_key_;
+  std::string layout_text_;  // shown by a keyed text while no catalog is installed
   TextStyle style_;
   bool auto_size_ = false;
   float min_size_ = 20;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "base/Log.h"
@@ -289,6 +290,16 @@ void PreferenceManager::SetFcmToken(std::string_view token) {
 }
 
 std::string PreferenceManager::GetFcmToken() { return Prefs().GetString(Keys::PK_FCM_TOKEN).value_or(""); }
+
+void PreferenceManager::SetLanguage(int language_id) {
+  LogIfFailed(Prefs().SetInt(Keys::PK_LANGUAGE, language_id), Keys::PK_LANGUAGE);
+}
+
+int PreferenceManager::GetLanguage() {
+  auto stored = Prefs().GetInt(Keys::PK_LANGUAGE);
+  if (!stored || *stored < std::numeric_limits<int>::min() || *stored > std::numeric_limits<int>::max()) return 0;
+  return static_cast<int>(*stored);
+}
 
 void PreferenceManager::SetAppType(records::AppType type) {
   LogIfFailed(Prefs().SetInt(Keys::KEY_IS_GOLD_VERSION, static_cast<int>(type)), Keys::KEY_IS_GOLD_VERSION);

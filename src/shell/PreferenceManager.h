@@ -97,6 +97,10 @@ class PreferenceManager {
   static void SetFcmToken(std::string_view token);
   static std::string GetFcmToken();
 
+  // The interface language's ID (English, 0, until the player chooses another).
+  static void SetLanguage(int language_id);
+  static int GetLanguage();
+
   static void SetAppType(records::AppType type);
   static records::AppType GetAppType();
 

@@ -97,6 +97,7 @@ TEST_F(LudoProgramTest, BadOptionsFailWithoutAPicture) {
       {{"--screenshot", png.string(), "--scene", "_Nowhere"}},
       {{"--screenshot", png.string(), "--dialog", "NoSuchDialog"}},
       {{"--screenshot", (dir.path() / "missing-folder" / "x.png").string()}},
+      {{"--screenshot", png.string(), "--language", "fr"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{Ludo()};
@@ -104,6 +105,45 @@ TEST_F(LudoProgramTest, BadOptionsFailWithoutAPicture) {
     EXPECT_FALSE(ludo::platform::desktop::RunForOutput(argv).has_value()) << c.args[0];
   }
   EXPECT_FALSE(fs::exists(png));
+}
+
+// A picture of a dialog in Hindi, as the language option is used for pictures of the screens: the
+// shipped language files load whole and the run shows Hindi.
+TEST_F(LudoProgramTest, HindiScreenshotLoadsTheShippedLanguages) {
+  fs::path png = dir.path() / "exit-hi.png";
+  auto out = ludo::platform::desktop::RunForOutput(
+      {Ludo(), "--language", "hi", "--dialog", "ExitGame", "--after", "1", "--screenshot", png.string()});
+  ASSERT_TRUE(out.has_value()) << "ludo --language hi failed";
+  EXPECT_TRUE(fs::exists(png));
+  std::ifstream log(dir.path() / "data" / "ludo.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("language: Hindi"), std::string::npos) << text;
+  EXPECT_EQ(text.find("language file"), std::string::npos) << text;
+}
+
+// A broken language file costs that language only: the game starts in English and the log names
+// the file and the line; asking for the broken language by option is an error that names them too.
+TEST_F(LudoProgramTest, ABrokenLanguageFileIsNamedAndTheGameStillStarts) {
+  const fs::path assets = dir.path() / "assets";
+  fs::copy(fs::path(LUDO_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  {
+    std::ofstream broken(assets / "localization" / "Hindi" / "game.xml");
+    broken << "<Language ID=\"1\" LANG=\"Hindi\">\n  <Text key=\"game.share\">शेयर करें</Txt>\n</Language>\n";
+  }
+  setenv("LUDO_ASSETS_DIR", assets.c_str(), 1);
+  fs::path png = dir.path() / "english.png";
+  auto english = ludo::platform::desktop::RunForOutput({Ludo(), "--after", "1", "--screenshot", png.string()});
+  auto hindi = ludo::platform::desktop::RunForOutput(
+      {Ludo(), "--language", "hi", "--after", "1", "--screenshot", (dir.path() / "hindi.png").string()});
+  unsetenv("LUDO_ASSETS_DIR");
+  EXPECT_TRUE(english.has_value());
+  EXPECT_TRUE(fs::exists(png));
+  EXPECT_FALSE(hindi.has_value());
+  EXPECT_FALSE(fs::exists(dir.path() / "hindi.png"));
+  std::ifstream log(dir.path() / "data" / "ludo.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("language file left out: Hindi/game.xml: line 2: "), std::string::npos) << text;
+  EXPECT_NE(text.find("stopped: --language hi: no language 1"), std::string::npos) << text;
 }
 
 std::string ReadAll(const fs::path& file) {

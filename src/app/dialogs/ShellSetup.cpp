@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "shell/audio/AudioManager.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/LocalizationManager.h"
 
 namespace ludo::app {
 namespace {
@@ -28,11 +29,14 @@ ShellServices::ShellServices() = default;
 ShellServices::~ShellServices() {
   dialogs.reset();
   audio.reset();
+  localization.reset();
 }
 
 std::unique_ptr<ShellServices> StartShellServices(AppContext& app) {
   if (app.main_loop == nullptr || app.layouts == nullptr) throw std::logic_error("the dialogs need a main loop and layouts");
   auto services = std::make_unique<ShellServices>();
+  // First, so the dialogs show the player's language from their first appearance.
+  services->localization = shell::LocalizationManager::LoadShipped();
   if (app.platform.audio) services->audio = std::make_unique<shell::AudioManager>(*app.platform.audio);
   shell::DialogServices dialog_services;
   dialog_services.quit = QuitApplication;

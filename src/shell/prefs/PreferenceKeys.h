@@ -22,6 +22,8 @@ struct PreferenceKeys {
   static constexpr const char* KEY_ADVERTISEMENT_DATA = "Ad_Data";
   static constexpr const char* C_NOTICE_DATE = "C_NOTICE_DATE";
   static constexpr const char* C_LEADERBOARD_DATE = "C_LEADERBOARD_DATE";
+  // The interface language the player chose (a language ID; absent: English, 0).
+  static constexpr const char* PK_LANGUAGE = "pk_language";
   // Declared for the room join; nothing is stored under them.
   static constexpr const char* PK_PLAYER_PROPERTIES = "pk_players_properties";
   static constexpr const char* PROFILE = "profile";

@@ -1,0 +1,33 @@
+#include "engine/TextCatalog.h"
+
+#include "engine/Text.h"
+
+namespace ludo::engine {
+namespace {
+
+const TextCatalog*& Installed() {
+  static const TextCatalog* catalog = nullptr;
+  return catalog;
+}
+
+}  // namespace
+
+const TextCatalog* TextCatalog::Current() { return Installed(); }
+
+void TextCatalog::Install(const TextCatalog* catalog) { Installed() = catalog; }
+
+void TextCatalog::Uninstall(const TextCatalog* catalog) {
+  if (Installed() == catalog) Installed() = nullptr;
+}
+
+int LocalizeTree(Node& root) {
+  int refreshed = 0;
+  if (auto* text = dynamic_cast<Text*>(&root); text != nullptr && !text->LocalizationKey().empty()) {
+    text->Localize();
+    ++refreshed;
+  }
+  for (const NodePtr& child : root.Children()) refreshed += LocalizeTree(*child);
+  return refreshed;
+}
+
+}  // namespace ludo::engine

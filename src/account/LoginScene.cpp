@@ -1,0 +1,60 @@
+#include "account/LoginScene.h"
+
+#include <stdexcept>
+
+#include "art/account/AccountRecipes.h"
+#include "engine/Image.h"
+#include "platform/AppExtensions.h"
+
+namespace ludo::account {
+namespace {
+
+LoginScene* g_current = nullptr;
+
+}  // namespace
+
+engine::NodePtr LoadAccountLayout(const engine::LayoutLoader& layouts, const std::string& name) {
+  auto root = layouts.Load("account/" + name);
+  if (!root) throw std::runtime_error("cannot load layout account/" + name + ": " + root.error().message);
+  return std::move(root.value());
+}
+
+LoginScene::LoginScene(engine::Scene& scene, const engine::LayoutLoader& layouts, AccountServices services)
+    : services_(std::move(services)) {
+  art::account::RegisterAccountRecipes();
+  engine::Node& screen = scene.Root(engine::Layer::Screen);
+  auto* background = screen.Add<engine::Image>("Background", "Common/Background/splash");
+  background->SetAnchors({0, 0}, {1, 1});
+  background->SetSizeDelta({0, 0});
+  login_ = std::make_unique<LoginDialogController>(LoadAccountLayout(layouts, "LoginDialog"), screen, services_);
+  registration_ = std::make_unique<RegistrationDialogController>(LoadAccountLayout(layouts, "RegistrationDialog"),
+                                                                 screen, services_);
+  otp_ = std::make_unique<OtpVerificationDialogController>(LoadAccountLayout(layouts, "OtpVerificationDialog"),
+                                                           screen, services_);
+  forgot_ = std::make_unique<ForgotPasswordDialogController>(LoadAccountLayout(layouts, "ForgotPasswordDialog"),
+                                                             screen, services_);
+  login_->RegistrationDialog = registration_.get();
+  login_->ForgotPasswordDialog = forgot_.get();
+  registration_->LoginDialog = login_.get();
+  registration_->OtpVerificationDialog = otp_.get();
+  g_current = this;
+  login_->InitDialog();
+}
+
+LoginScene::~LoginScene() {
+  if (g_current == this) g_current = nullptr;
+}
+
+LoginScene* LoginScene::Current() { return g_current; }
+
+namespace {
+
+const app::SceneRegistration kLoginRegistration{kLoginScene, [](engine::Scene& scene, app::AppContext& app) {
+                                                  if (app.layouts == nullptr)
+                                                    throw std::logic_error("the login scene needs layouts");
+                                                  scene.Make<LoginScene>(scene, *app.layouts, ForApp(app));
+                                                }};
+
+}  // namespace
+
+}  // namespace ludo::account

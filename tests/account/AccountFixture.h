@@ -35,6 +35,7 @@ class AccountFixture : public ::testing::Test {
     options.key = network::testing::TestKey();
     options.settings.accounts.pin_hash_ops = 1;  // the cheapest Argon2id: these tests hash often
     options.settings.accounts.pin_hash_memory = 8192;
+    Configure(options);
     auto started = server.Start(std::move(options));
     ASSERT_TRUE(started.ok()) << started.error().message;
     manager.SetIsAllowHttp(true);
@@ -51,6 +52,8 @@ class AccountFixture : public ::testing::Test {
     ASSERT_TRUE(loop.RunUntil([&] { return connected; }));
     Forget();
   }
+  // The server as a test wants it (before it starts).
+  virtual void Configure(server::ServerOptions& options) { (void)options; }
   void TearDown() override {
     screens.reset();
     server.Stop();

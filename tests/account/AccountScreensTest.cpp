@@ -383,6 +383,29 @@ TEST_F(AccountScreensTest, AGoogleAccountRegistersThroughTheSignInSeam) {
   EXPECT_TRUE(registration.IsShown());
 }
 
+class GoogleAccountScreensTest : public AccountFixture {
+ protected:
+  void Configure(server::ServerOptions& options) override { options.settings.accounts.google_registration = true; }
+};
+
+TEST_F(GoogleAccountScreensTest, AGoogleAccountRegistersAndKeepsItsAddressAsCredentials) {
+  OpenScreens();
+  Screens().Services().google_sign_in = [](GoogleAccountDone done) { done("Asha Verma", "asha@example.org"); };
+  Screens().Registration().InitDialog();
+  Screens().Registration().BtnGoogleLogin->Press();
+  EXPECT_EQ(ui->loaders, std::vector<std::string>{"Registering User"});
+  ASSERT_TRUE(WaitForScene("_Lobby")) << ::testing::PrintToString(ui->toasts);
+  const auto credentials = StoredCredentials();
+  ASSERT_TRUE(credentials.has_value());
+  for (const auto& field : {credentials->LoginId, credentials->MobNo, credentials->Pin, credentials->Email})
+    EXPECT_EQ(field.value_or(""), "asha@example.org");
+  EXPECT_EQ(credentials->RegisterType, records::REGISTER_TYPE::GOOGLE);
+  const auto profile = shell::PreferenceManager::GetUserProfile();
+  ASSERT_TRUE(profile && *profile);
+  EXPECT_EQ((*profile)->UName.value_or(""), "Asha Verma");
+  EXPECT_EQ(ui->google_sign_outs, 0);
+}
+
 TEST(NameFilterTest, BlockedWordsLeaveTheName) {
   struct Case {
     const char* typed;

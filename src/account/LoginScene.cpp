@@ -4,6 +4,7 @@
 
 #include "art/account/AccountRecipes.h"
 #include "engine/Image.h"
+#include "engine/MainLoop.h"
 #include "platform/AppExtensions.h"
 
 namespace ludo::account {
@@ -19,8 +20,9 @@ engine::NodePtr LoadAccountLayout(const engine::LayoutLoader& layouts, const std
   return std::move(root.value());
 }
 
-LoginScene::LoginScene(engine::Scene& scene, const engine::LayoutLoader& layouts, AccountServices services)
-    : services_(std::move(services)) {
+LoginScene::LoginScene(engine::Scene& scene, const engine::LayoutLoader& layouts, AccountServices services,
+                       engine::InputRouter* input)
+    : services_(std::move(services)), input_(input) {
   art::account::RegisterAccountRecipes();
   engine::Node& screen = scene.Root(engine::Layer::Screen);
   auto* background = screen.Add<engine::Image>("Background", "Common/Background/splash");
@@ -38,11 +40,26 @@ LoginScene::LoginScene(engine::Scene& scene, const engine::LayoutLoader& layouts
   registration_->LoginDialog = login_.get();
   registration_->OtpVerificationDialog = otp_.get();
   g_current = this;
+  if (input_ != nullptr) back_handler_ = input_->PushBackHandler([this] { return OnBack(); });
   login_->InitDialog();
 }
 
 LoginScene::~LoginScene() {
+  if (input_ != nullptr) input_->RemoveBackHandler(back_handler_);
   if (g_current == this) g_current = nullptr;
+}
+
+bool LoginScene::OnBack() {
+  if (otp_->IsShown()) {
+    otp_->HideDialog();
+  } else if (registration_->IsShown()) {
+    registration_->HideDialog();
+  } else if (forgot_->IsShown()) {
+    forgot_->HideDialog();
+  } else {
+    return false;  // the login screen itself: the question whether to leave the game
+  }
+  return true;
 }
 
 LoginScene* LoginScene::Current() { return g_current; }
@@ -52,7 +69,8 @@ namespace {
 const app::SceneRegistration kLoginRegistration{kLoginScene, [](engine::Scene& scene, app::AppContext& app) {
                                                   if (app.layouts == nullptr)
                                                     throw std::logic_error("the login scene needs layouts");
-                                                  scene.Make<LoginScene>(scene, *app.layouts, ForApp(app));
+                                                  scene.Make<LoginScene>(scene, *app.layouts, ForApp(app),
+                                                                         app.main_loop ? &app.main_loop->input() : nullptr);
                                                 }};
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "account/LoginDialogController.h"
 #include "account/OtpVerificationDialogController.h"
 #include "account/RegistrationDialogController.h"
+#include "engine/InputRouter.h"
 #include "engine/LayoutLoader.h"
 #include "engine/SceneManager.h"
 
@@ -16,7 +17,10 @@ namespace ludo::account {
 class LoginScene {
  public:
   // Throws when a layout or one of its parts is missing (a broken build never starts without them).
-  LoginScene(engine::Scene& scene, const engine::LayoutLoader& layouts, AccountServices services);
+  // With `input`, the back key closes the screen on top (the OTP screen, registration, PIN
+  // recovery) before it may ask to leave the game.
+  LoginScene(engine::Scene& scene, const engine::LayoutLoader& layouts, AccountServices services,
+             engine::InputRouter* input = nullptr);
   ~LoginScene();
 
   AccountServices& Services() { return services_; }
@@ -29,6 +33,10 @@ class LoginScene {
   static LoginScene* Current();
 
  private:
+  bool OnBack();
+
+  engine::InputRouter* input_;
+  engine::HandlerId back_handler_ = 0;
   AccountServices services_;
   std::unique_ptr<LoginDialogController> login_;
   std::unique_ptr<RegistrationDialogController> registration_;

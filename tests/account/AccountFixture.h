@@ -86,7 +86,7 @@ class AccountFixture : public ::testing::Test {
   // The "_Login" scene's screens under a canvas of their own; the login screen shown.
   void OpenScreens() {
     screens = std::make_unique<engine::Scene>("_Login", stage);
-    login_scene = &screens->Make<LoginScene>(*screens, layouts, Services());
+    login_scene = &screens->Make<LoginScene>(*screens, layouts, Services(), &input);
   }
   LoginScene& Screens() { return *login_scene; }
 
@@ -160,6 +160,7 @@ class AccountFixture : public ::testing::Test {
   std::vector<std::string> answers;
   engine::Scheduler scheduler;
   engine::Stage stage;
+  engine::InputRouter input{stage};
   engine::LayoutLoader layouts{art::LayoutsFolder()};
   std::unique_ptr<engine::Scene> screens;
   LoginScene* login_scene = nullptr;

@@ -383,6 +383,31 @@ TEST_F(AccountScreensTest, AGoogleAccountRegistersThroughTheSignInSeam) {
   EXPECT_TRUE(registration.IsShown());
 }
 
+TEST_F(AccountScreensTest, TheBackKeyClosesTheScreenOnTopFirst) {
+  auto BackKey = [this] {
+    engine::InputEvent back;
+    back.kind = engine::InputKind::Back;
+    return input.Handle(back);
+  };
+  OpenScreens();
+  Screens().Login().BtnRegister->Press();
+  Screens().Registration().InputFieldUsername->SetText("Ravi");
+  Screens().Registration().InputFieldMobileNo->SetText(kMobile);
+  Screens().Registration().InputFieldPin->SetText(kPin);
+  Screens().Registration().BtnGetOtp->Press();
+  ASSERT_TRUE(RunUntil([&] { return Screens().Otp().IsShown(); })) << ::testing::PrintToString(ui->toasts);
+  EXPECT_TRUE(BackKey());
+  EXPECT_FALSE(Screens().Otp().IsShown());
+  EXPECT_TRUE(Screens().Registration().IsShown());
+  EXPECT_TRUE(BackKey());
+  EXPECT_FALSE(Screens().Registration().IsShown());
+  Screens().Login().BtnForgotPin->Press();
+  EXPECT_TRUE(BackKey());
+  EXPECT_FALSE(Screens().ForgotPin().IsShown());
+  EXPECT_TRUE(Screens().Login().IsShown());
+  EXPECT_FALSE(BackKey());  // the login screen leaves it to the question whether to quit
+}
+
 class GoogleAccountScreensTest : public AccountFixture {
  protected:
   void Configure(server::ServerOptions& options) override { options.settings.accounts.google_registration = true; }

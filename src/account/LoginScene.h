@@ -35,13 +35,13 @@ class LoginScene {
  private:
   bool OnBack();
 
-  engine::InputRouter* input_;
-  engine::HandlerId back_handler_ = 0;
   AccountServices services_;
   std::unique_ptr<LoginDialogController> login_;
   std::unique_ptr<RegistrationDialogController> registration_;
   std::unique_ptr<OtpVerificationDialogController> otp_;
   std::unique_ptr<ForgotPasswordDialogController> forgot_;
+  engine::InputRouter* input_;
+  engine::HandlerId back_handler_ = 0;
 };
 
 // Loads an account layout ("account/<name>"); throws with the file's name when it cannot.

@@ -17,6 +17,7 @@
 #include "platform/AppExtensions.h"
 #include "platform_headless/HeadlessPlatform.h"
 #include "shell/PreferenceManager.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::app {
 namespace {
@@ -122,6 +123,38 @@ TEST_F(AccountProgramTest, ANewPlayerRegistersAndTheStoredCredentialsHoldTheirPi
   credentials = shell::PreferenceManager::GetLoginCred();
   ASSERT_TRUE(credentials && credentials->has_value());
   EXPECT_EQ((*credentials)->Pin.value_or(""), "482915");
+
+  // A logout lands on the login screen, which forgets them; a login with remember-me keeps them again.
+  Stop();
+  Start({"--scene", "_Login"});
+  credentials = shell::PreferenceManager::GetLoginCred();
+  EXPECT_TRUE(credentials && !credentials->has_value());
+  screens = account::LoginScene::Current();
+  ASSERT_NE(screens, nullptr);
+  screens->Login().InputFieldMobileNo->Type("9123400007");
+  screens->Login().InputFieldPin->Type("482915");
+  screens->Login().ToggleRememberMe->SetIsOn(true);
+  screens->Login().BtnLogin->Press();
+  ASSERT_TRUE(RunUntil([&] { return Scene() == "_Lobby"; }));
+  credentials = shell::PreferenceManager::GetLoginCred();
+  ASSERT_TRUE(credentials && credentials->has_value());
+  EXPECT_EQ((*credentials)->Pin.value_or(""), "482915");
+}
+
+TEST_F(AccountProgramTest, WithoutInternetAGuestPlaysOffline) {
+  script->SetInternet(false);  // the headless form of `--internet off`
+  Start({"--scene", "_Login"});
+  auto* dialogs = shell::ApplicationDialogManager::Instance;
+  ASSERT_NE(dialogs, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return dialogs->ConfirmationDialog->IsShown(); }));
+  EXPECT_EQ(dialogs->ConfirmationDialog->TxtTitle->Value(), "No Internet");
+  dialogs->ConfirmationDialog->BtnConfirm->Press();
+  ASSERT_TRUE(RunUntil([&] { return Scene() == "_Lobby"; }));
+  ASSERT_NE(network::ServerManager::Instance, nullptr);
+  EXPECT_TRUE(network::ServerManager::Instance->IsOfflineMode());
+  const auto profile = shell::PreferenceManager::GetUserProfile();
+  ASSERT_TRUE(profile && *profile);
+  EXPECT_EQ((*profile)->userType, records::UserType::Guest);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ bool InputField::Accepts(ContentType type, std::string_view current, std::string
       return IsAsciiDigit(c) || (c == "-" && current.empty()) ||
              (c == "." && current.find('.') == std::string_view::npos);
     case ContentType::Pin:
+    case ContentType::Phone:
       return IsAsciiDigit(c);
     case ContentType::Alphanumeric:
       return IsAsciiAlnum(c);

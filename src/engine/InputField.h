@@ -10,7 +10,8 @@
 
 namespace ludo::engine {
 
-enum class ContentType : uint8_t { Standard, Integer, Decimal, Alphanumeric, Name, Email, Pin, Password };
+// Phone: digits only, shown as typed (a mobile number); Pin: digits only, shown as dots.
+enum class ContentType : uint8_t { Standard, Integer, Decimal, Alphanumeric, Name, Email, Pin, Password, Phone };
 
 class InputField : public Image {
  public:

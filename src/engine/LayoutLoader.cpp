@@ -302,7 +302,8 @@ class Reader {
                                       {"name", ContentType::Name},
                                       {"email", ContentType::Email},
                                       {"pin", ContentType::Pin},
-                                      {"password", ContentType::Password}})) {
+                                      {"password", ContentType::Password},
+                                      {"phone", ContentType::Phone}})) {
       field.SetContentType(*v);
     }
     if (auto v = Number(element, "limit", used))

@@ -138,6 +138,7 @@ TEST(InputFieldTest, ContentTypesAcceptTheirCharacters) {
       {ContentType::Name, "श्रीमती क्\u200dष", "श्रीमती क्\u200dष"},
       {ContentType::Email, "a.b+c@x@y.in ", "a.b+c@xy.in"},
       {ContentType::Pin, "9a8b7", "987"},
+      {ContentType::Phone, "+91 98-7", "91987"},
       {ContentType::Password, "p@ss word", "p@ss word"},
       {ContentType::Standard, "a\x7f\u0085\u009b\u2028b😀", "ab😀"},  // controls and line breaks
       {ContentType::Standard,

@@ -16,6 +16,10 @@ DialogBase::DialogBase(engine::NodePtr root, engine::Node& parent) : root_(std::
 
 DialogBase::~DialogBase() {
   handlers_.clear();
+  // Detached from a scene that is unloading, the tree counts as shown again: nothing may attach
+  // handlers of a dialog that is half destroyed.
+  on_enable_.Reset();
+  on_disable_.Reset();
   root_->Detach();
 }
 

@@ -1,0 +1,162 @@
+#include "account/LoginDialogController.h"
+
+#include "account/ForgotPasswordDialogController.h"
+#include "account/RegistrationDialogController.h"
+#include "base/Log.h"
+#include "base/Unicode.h"
+#include "records/Codec.h"
+#include "shell/PreferenceManager.h"
+
+namespace ludo::account {
+namespace {
+
+using shell::PreferenceManager;
+
+bool IsWebAddress(const std::string& text) {
+  return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+}
+
+}  // namespace
+
+LoginDialogController::LoginDialogController(engine::NodePtr root, engine::Node& parent,
+                                             const AccountServices& services)
+    : DialogBase(std::move(root), parent),
+      TxtAppVersion(Bind().Bind<engine::Text>("TxtAppVersion")),
+      InputFieldMobileNo(Bind().Bind<engine::InputField>("InputFieldMobileNo")),
+      InputFieldPin(Bind().Bind<engine::InputField>("InputFieldPin")),
+      BtnLogin(Bind().Bind<engine::Button>("BtnLogin")),
+      BtnRegister(Bind().Bind<engine::Button>("BtnRegister")),
+      BtnForgotPin(Bind().Bind<engine::Button>("BtnForgotPin")),
+      BtnContactUs(Bind().Bind<engine::Button>("BtnContactUs")),
+      ToggleRememberMe(Bind().Bind<engine::Toggle>("ToggleRememberMe")),
+      TxtErrorMsg(Bind().Bind<engine::Text>("TxtErrorMsg")),
+      services_(services) {
+  on_hidden_ = Root().OnDisable.Subscribe([this] {
+    InputFieldMobileNo->SetTextWithoutNotify("");
+    InputFieldPin->SetTextWithoutNotify("");
+  });
+}
+
+LoginDialogController::~LoginDialogController() = default;
+
+void LoginDialogController::InitDialog() { Activate(); }
+
+void LoginDialogController::HideDialog() { Deactivate(); }
+
+void LoginDialogController::AttachHandlers(std::vector<engine::Subscription>& handlers) {
+  // Whoever lands here is logged out: what was stored goes, and the remember-me toggle starts
+  // from what is stored now (nothing).
+  if (auto reset = PreferenceManager::ResetUserProfile(); !reset)
+    log::Warn("account: cannot forget the stored user: {}", reset.error().message);
+  PreferenceManager::ClearGiftList();
+  services_.HideLoader();
+  InputFieldMobileNo->SetTextWithoutNotify("");
+  InputFieldPin->SetTextWithoutNotify("");
+  Root().SetAsLastSibling();
+  TxtAppVersion->SetText(services_.app_version);
+  const auto stored = PreferenceManager::GetLoginCred();
+  ToggleRememberMe->SetIsOnWithoutNotify(stored && stored->has_value());
+
+  handlers.push_back(BtnLogin->OnClick.Subscribe([this] {
+    PlayClick();
+    Login();
+  }));
+  handlers.push_back(BtnRegister->OnClick.Subscribe([this] {
+    PlayClick();
+    if (CheckInternet() && RegistrationDialog != nullptr) RegistrationDialog->InitDialog();
+  }));
+  handlers.push_back(BtnForgotPin->OnClick.Subscribe([this] {
+    PlayClick();
+    if (CheckInternet() && ForgotPasswordDialog != nullptr) ForgotPasswordDialog->InitDialog();
+  }));
+  handlers.push_back(BtnContactUs->OnClick.Subscribe([this] {
+    PlayClick();
+    ContactUs();
+  }));
+  handlers.push_back(ToggleRememberMe->OnValueChanged.Subscribe([](bool) { PlayClick(); }));
+  // An offline phone is asked at once whether to play offline.
+  (void)CheckInternet();
+}
+
+bool LoginDialogController::CheckInternet() {
+  if (services_.HasInternet()) return true;
+  std::weak_ptr<bool> alive = alive_;
+  services_.Confirm({"No Internet", "Please proceed to play offline game!", "Yes", "No",
+                     [this, alive] {
+                       if (!alive.expired()) PlayOfflineAsGuest();
+                     },
+                     nullptr});
+  return false;
+}
+
+void LoginDialogController::PlayOfflineAsGuest() {
+  records::UserProfileModel guest;
+  guest.userType = records::UserType::Guest;
+  if (auto stored = PreferenceManager::SetUserProfile(records::WriteMessage(guest)); !stored)
+    log::Warn("account: cannot store the guest profile: {}", stored.error().message);
+  services_.SetOfflineMode(true);
+  services_.LoadScene(kLobbyScene);
+}
+
+void LoginDialogController::Login() {
+  if (!CheckInternet()) return;
+  const std::string& mobile = InputFieldMobileNo->Value();
+  const std::string& pin = InputFieldPin->Value();
+  if (Trimmed(mobile).empty() || Trimmed(pin).empty()) return services_.Toast("Both fields are mandatory!");
+  if (unicode::CharacterCount(mobile) != 10) return services_.Toast("Invalid Mobile No. or PIN!");
+
+  services_.ShowLoader("Configuring your Lobby");
+  records::LoginReqModel request;
+  request.MobNo = Trimmed(mobile);
+  request.Pin = Trimmed(pin);
+  request.DeviceId = services_.DeviceId();
+  request.DeviceToken = PreferenceManager::GetFcmToken();
+  if (services_.IsOfflineMode()) services_.SetOfflineMode(false);
+  if (services_.server == nullptr || services_.rpc == nullptr) {
+    services_.HideLoader();
+    return services_.Toast("Failed to Connect to server");
+  }
+  std::weak_ptr<bool> alive = alive_;
+  services_.server->Connect(
+      [this, alive, request] {
+        if (alive.expired()) return;
+        // Connecting showed its own word; the login is what the player waits for now.
+        services_.ShowLoader("Configuring your Lobby");
+        services_.rpc->LoginUser(
+            request,
+            [this, alive, request](const records::UserProfileModel&) {
+              if (!alive.expired()) LoggedIn(request);
+            },
+            nullptr);
+      },
+      [this, alive](const std::string& error) {
+        if (alive.expired()) return;
+        log::Warn("account: cannot connect to log in: {}", error);
+        // The loader would otherwise cover the screen for good.
+        services_.HideLoader();
+        services_.Toast("Failed to Connect to server");
+      });
+}
+
+void LoginDialogController::LoggedIn(const records::LoginReqModel& request) {
+  std::optional<records::LoginReqModel> keep;
+  if (ToggleRememberMe->IsOn()) {
+    keep.emplace();
+    keep->MobNo = request.MobNo;
+    keep->Pin = request.Pin;
+  }
+  if (auto saved = PreferenceManager::SaveLoginCred(keep); !saved)
+    log::Warn("account: cannot store the credentials: {}", saved.error().message);
+  services_.LoadScene(kLobbyScene);
+}
+
+void LoginDialogController::ContactUs() {
+  const auto contact = PreferenceManager::GetContactUsData();
+  const std::string support = contact ? Trimmed(contact->SupportContact.value_or("")) : std::string();
+  if (support.empty()) return services_.Toast("Support is not available right now. Please try again later.");
+  // The server may name a page or a phone number: a page opens, a number is shown to call.
+  if (IsWebAddress(support)) return services_.OpenUrl(support);
+  services_.Inform("Contact Us", "Call our support team at " + support, "OK");
+}
+
+}  // namespace ludo::account

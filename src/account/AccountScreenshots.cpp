@@ -1,11 +1,6 @@
-// `ludo --screenshot FILE --scene _Login --dialog NAME`: the account screens with sample entries,
-// their animations settled. The "...Hindi" hooks show the same screens with the Hindi texts of
-// assets/localization/Hindi/account.xml put in by key.
-#include <pugixml.hpp>
-
-#include <filesystem>
+// `ludo --screenshot FILE --scene _Login --dialog NAME [--language hi]`: the account screens with
+// sample entries, their animations settled.
 #include <functional>
-#include <map>
 #include <string>
 
 #include "account/ChangePasswordDialogController.h"
@@ -27,26 +22,6 @@ LoginScene* EnsureLoginScene(app::AppContext& app) {
   return LoginScene::Current();
 }
 
-// key -> text of one language's account file.
-std::map<std::string, std::string> ReadTexts(const std::string& language) {
-  std::map<std::string, std::string> texts;
-  const auto file = std::filesystem::path(art::LayoutsFolder()).parent_path() / "localization" / language / "account.xml";
-  pugi::xml_document doc;
-  if (!doc.load_file(file.c_str())) {
-    log::Warn("account screenshots: cannot read {}", file.string());
-    return texts;
-  }
-  for (const auto& text : doc.child("Language").children("Text")) texts[text.attribute("key").value()] = text.text().get();
-  return texts;
-}
-
-void PutTexts(engine::Node& node, const std::map<std::string, std::string>& texts) {
-  if (auto* text = dynamic_cast<engine::Text*>(&node)) {
-    if (auto found = texts.find(text->LocalizationKey()); found != texts.end()) text->SetText(found->second);
-  }
-  for (const auto& child : node.Children()) PutTexts(*child, texts);
-}
-
 void SampleContact() {
   records::ContactModel contact;
   contact.Bonus = 50;
@@ -56,17 +31,13 @@ void SampleContact() {
 
 using Open = std::function<void(app::AppContext&, LoginScene&)>;
 
-app::ScreenshotHook Screen(Open open, bool hindi, double settle = 0.6) {
-  return [open = std::move(open), hindi, settle](app::AppContext& app) {
+app::ScreenshotHook Screen(Open open, double settle = 0.6) {
+  return [open = std::move(open), settle](app::AppContext& app) {
     SampleContact();
     LoginScene* scene = EnsureLoginScene(app);
     if (scene == nullptr) return;
     open(app, *scene);
     if (app.advance) app.advance(settle);
-    if (hindi && app.scene_manager && app.scene_manager->Current()) {
-      const auto texts = ReadTexts("Hindi");
-      for (auto layer : {engine::Layer::Screen, engine::Layer::Modal}) PutTexts(app.scene_manager->Current()->Root(layer), texts);
-    }
   };
 }
 
@@ -108,14 +79,11 @@ void OpenChangePin(app::AppContext& app, LoginScene& scene) {
   dialog.InputFieldNewPin->SetText("246810");
 }
 
-const app::ScreenshotHookRegistration kLogin{"Login", Screen(OpenLogin, false)};
-const app::ScreenshotHookRegistration kLoginHindi{"LoginHindi", Screen(OpenLogin, true)};
-const app::ScreenshotHookRegistration kRegistration{"Registration", Screen(OpenRegistration, false)};
-const app::ScreenshotHookRegistration kRegistrationHindi{"RegistrationHindi", Screen(OpenRegistration, true)};
-const app::ScreenshotHookRegistration kOtp{"OtpVerification", Screen(OpenOtp, false)};
-const app::ScreenshotHookRegistration kOtpHindi{"OtpVerificationHindi", Screen(OpenOtp, true)};
-const app::ScreenshotHookRegistration kForgotPin{"ForgotPin", Screen(OpenForgotPin, false)};
-const app::ScreenshotHookRegistration kChangePin{"ChangePin", Screen(OpenChangePin, false)};
+const app::ScreenshotHookRegistration kLogin{"Login", Screen(OpenLogin)};
+const app::ScreenshotHookRegistration kRegistration{"Registration", Screen(OpenRegistration)};
+const app::ScreenshotHookRegistration kOtp{"OtpVerification", Screen(OpenOtp)};
+const app::ScreenshotHookRegistration kForgotPin{"ForgotPin", Screen(OpenForgotPin)};
+const app::ScreenshotHookRegistration kChangePin{"ChangePin", Screen(OpenChangePin)};
 
 }  // namespace
 }  // namespace ludo::account

@@ -28,22 +28,53 @@ std::string RegionalIndicators(const std::string& code) {
   return out;
 }
 
-// A layout of the flag glyph at `size` pixels, or null when the font has no single glyph for it
-// (a pair the font does not know shows as two letters in boxes).
-PangoLayout* FlagLayout(cairo_t* cr, const std::string& indicators, double size) {
+// The one glyph the font shapes `indicators` into, or 0 when it makes more than one (or none).
+PangoGlyph SingleGlyph(PangoLayout* layout) {
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  int glyphs = 0;
+  PangoGlyph glyph = 0;
+  do {
+    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
+      glyphs += run->glyphs->num_glyphs;
+      if (run->glyphs->num_glyphs > 0) glyph = run->glyphs->glyphs[0].glyph;
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return glyphs == 1 && pango_layout_get_unknown_glyphs_count(layout) == 0 ? glyph : 0;
+}
+
+PangoLayout* EmojiLayout(cairo_t* cr, const std::string& text, double size) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("Noto Color Emoji");
   pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
-  pango_layout_set_text(layout, indicators.c_str(), -1);
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
-  int glyphs = 0;
-  do {
-    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) glyphs += run->glyphs->num_glyphs;
-  } while (pango_layout_iter_next_run(iter));
-  pango_layout_iter_free(iter);
-  if (glyphs != 1 || pango_layout_get_unknown_glyphs_count(layout) != 0) {
+  pango_layout_set_text(layout, text.c_str(), -1);
+  return layout;
+}
+
+// The glyph the font shows for a pair of letters that is no country: two codes that no country
+// will ever have shape into the same "unknown flag".
+PangoGlyph UnknownFlagGlyph(cairo_t* cr) {
+  static const PangoGlyph unknown = [cr] {
+    auto glyph_of = [cr](const char* code) {
+      PangoLayout* layout = EmojiLayout(cr, RegionalIndicators(code), 32);
+      const PangoGlyph glyph = SingleGlyph(layout);
+      g_object_unref(layout);
+      return glyph;
+    };
+    const PangoGlyph aa = glyph_of("AA"), zz = glyph_of("ZZ");
+    return aa == zz ? aa : PangoGlyph{0};
+  }();
+  return unknown;
+}
+
+// A layout of the flag glyph at `size` pixels, or null when the font has no flag for it (two
+// boxed letters or its "unknown flag").
+PangoLayout* FlagLayout(cairo_t* cr, const std::string& indicators, double size) {
+  PangoLayout* layout = EmojiLayout(cr, indicators, size);
+  const PangoGlyph glyph = SingleGlyph(layout);
+  if (glyph == 0 || glyph == UnknownFlagGlyph(cr)) {
     g_object_unref(layout);
     return nullptr;
   }

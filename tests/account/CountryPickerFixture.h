@@ -26,10 +26,19 @@ class CountryPickerFixture : public ::testing::Test {
   }
   ~CountryPickerFixture() override { shell::AnimationController::UseTweens(nullptr); }
 
+  // A test may point these elsewhere: the profile read, where requests go, the list.
+  std::function<std::optional<records::UserProfileModel>()> picker_profile = [this] { return profile; };
+  std::function<void(const records::EditProfileReqModel&)> picker_send;  // empty: recorded in `sent`
+  std::function<Result<CountryList>()> picker_list = [] { return LoadCountryList(); };
+
   CountryPickerServices Services() {
     CountryPickerServices services;
-    services.profile = [this] { return profile; };
-    services.edit_profile = [this](const records::EditProfileReqModel& request) { sent.push_back(request); };
+    services.profile = [this] { return picker_profile(); };
+    services.edit_profile = [this](const records::EditProfileReqModel& request) {
+      sent.push_back(request);
+      if (picker_send) picker_send(request);
+    };
+    services.load_list = [this] { return picker_list(); };
     return services;
   }
 

@@ -112,6 +112,7 @@ engine::Routine CountryDialogController::LoadCountries() {
     co_return;
   }
   full_list_ = std::move(*list);
+  log::Info("country picker: {} countries", full_list_.size());
   const std::string stored = StoredCountryId();
   for (const auto& country : full_list_) country->SetSelected(country->Id == stored);
   ContentCountry->SetScrollOffset(0);

@@ -21,6 +21,7 @@ std::string& Helper() {
 const app::OptionRegistration kGoogleSignIn{
     "google-signin-helper",
     [](CLI::App& cli) {
+      Helper().clear();  // each parse starts from no helper
       cli.add_option("--google-signin-helper", Helper(),
                      "program that signs in with Google: run as 'PROGRAM login' or 'PROGRAM logout', it "
                      "prints the account as JSON");

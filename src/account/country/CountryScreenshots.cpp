@@ -1,5 +1,6 @@
 // `ludo --screenshot FILE --dialog CountryPicker` (and `CountryPickerHindi`): the country picker
 // as a player whose country is India opens it, the list read and the slide-in finished.
+// `CountryPickerSearch`: the same player has typed "In" into the search box.
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -7,6 +8,7 @@
 #include "account/country/CountryPicker.h"
 #include "art/Art.h"
 #include "base/Log.h"
+#include "engine/InputEvent.h"
 #include "engine/SceneManager.h"
 #include "platform/AppExtensions.h"
 
@@ -59,8 +61,8 @@ void ShowLanguage(CountryDialogController& dialog, const std::map<std::string, s
     dialog.InputFieldSearch->SetPlaceholder(it->second);
 }
 
-app::ScreenshotHook Picker(std::string language) {
-  return [language = std::move(language)](app::AppContext& app) {
+app::ScreenshotHook Picker(std::string language, std::string search = "") {
+  return [language = std::move(language), search = std::move(search)](app::AppContext& app) {
     engine::Scene* scene = app.scene_manager ? app.scene_manager->Current() : nullptr;
     if (scene == nullptr || app.main_loop == nullptr || app.layouts == nullptr) {
       log::Warn("screenshot: no scene to open the country picker on");
@@ -73,11 +75,23 @@ app::ScreenshotHook Picker(std::string language) {
     if (!language.empty()) ShowLanguage(picker.Dialog(), LanguageTexts(language));
     picker.Open();
     if (app.advance) app.advance(kSettle);
+    if (!search.empty()) {
+      // Typed and submitted as the player does it, so the search runs as it would.
+      engine::InputField& field = *picker.Dialog().InputFieldSearch;
+      if (app.main_loop->input().Tap(field)) {
+        engine::InputEvent typed{engine::InputKind::TextInput};
+        typed.text = search;
+        app.main_loop->input().Handle(typed);
+        app.main_loop->input().Handle({engine::InputKind::Enter});
+      }
+      if (app.advance) app.advance(0.1);
+    }
   };
 }
 
 const app::ScreenshotHookRegistration kEnglish{"CountryPicker", Picker("")};
 const app::ScreenshotHookRegistration kHindi{"CountryPickerHindi", Picker("Hindi")};
+const app::ScreenshotHookRegistration kSearch{"CountryPickerSearch", Picker("", "In")};
 
 }  // namespace
 }  // namespace ludo::account

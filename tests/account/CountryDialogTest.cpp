@@ -128,3 +128,21 @@ TEST_F(CountryPicker, ANewPlayerWithoutACountrySeesNothingMarked) {
 
 }  // namespace
 }  // namespace ludo::account
+
+namespace ludo::account {
+namespace {
+
+TEST_F(CountryPicker, AListThatCannotBeReadLeavesThePickerEmptyButUsable) {
+  picker_list = [] { return Result<CountryList>(Fail("the country list is damaged")); };
+  Open();
+  EXPECT_FALSE(Dialog().IsLoaded());
+  EXPECT_TRUE(Shown().empty());
+  Search("in");
+  EXPECT_TRUE(Shown().empty());
+  Tap(*Dialog().BtnClose);
+  EXPECT_FALSE(Dialog().IsShown());
+  EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+}  // namespace ludo::account

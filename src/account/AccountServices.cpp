@@ -1,5 +1,7 @@
 #include "account/AccountServices.h"
 
+#include "account/google/GoogleLogin.h"
+
 #include "base/Log.h"
 #include "base/Strings.h"
 #include "base/Version.h"
@@ -63,6 +65,13 @@ AccountServices ForApp(app::AppContext& app) {
     auto* server = network::ServerManager::Instance;
     return server != nullptr && server->IsOfflineMode();
   };
+  // Google sign-in only where a plug-in is set up; the registration screen hides its button otherwise.
+  if (GoogleLogin::IsAvailable()) {
+    s.google_sign_in = [toast = s.toast](GoogleAccountDone done) {
+      GoogleLogin::login([done](const User& user) { done(user.displayName, user.email); },
+                         [toast](const std::string& why) { toast(why); });
+    };
+  }
   return s;
 }
 

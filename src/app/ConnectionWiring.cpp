@@ -1,5 +1,6 @@
 #include "app/ConnectionWiring.h"
 
+#include "account/google/GoogleLogin.h"
 #include "base/Log.h"
 #include "records/Codec.h"
 #include "shell/PreferenceManager.h"
@@ -38,6 +39,10 @@ void DialogConnectionUi::ShowInfoDialog(const std::string& title, const std::str
   if (auto* dialogs = ApplicationDialogManager::Instance) {
     dialogs->ShowInfoDialog(title, text, button, std::move(on_button), icon);
   }
+}
+
+void DialogConnectionUi::SignOutGoogle() {
+  account::GoogleLogin::logout([](const account::User&) {});
 }
 
 std::string DialogConnectionUi::CurrentScene() { return scenes_ ? scenes_->CurrentName() : std::string(); }

@@ -22,6 +22,8 @@ class DialogConnectionUi final : public network::ConnectionUi {
                       const std::string& icon, std::function<void()> on_button) override;
   std::string CurrentScene() override;
   void LoadScene(const std::string& name) override;
+  // A refused registration signs the Google account out (fire and forget).
+  void SignOutGoogle() override;
 
  private:
   engine::SceneManager* scenes_;

@@ -2,6 +2,8 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -160,6 +162,46 @@ bool IsControl(std::string_view code_point) {
   if (!c) return false;
   const auto type = static_cast<UCharCategory>(u_charType(*c));
   return type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+std::string SearchKey(std::string_view text) {
+  // Decompose, drop the accents, fold the case, code point by code point.
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(std::min(text.size(), size_t{1} << 30));
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) continue;
+    UChar source[2], parts[32];
+    int32_t source_length = 0;
+    U16_APPEND_UNSAFE(source, source_length, c);
+    int32_t count = source_length;
+    const UChar* from = source;
+    if (U_SUCCESS(status) && nfd != nullptr) {
+      UErrorCode step = U_ZERO_ERROR;
+      int32_t made = unorm2_normalize(nfd, source, source_length, parts, 32, &step);
+      if (U_SUCCESS(step)) {
+        from = parts;
+        count = made;
+      }
+    }
+    for (int32_t j = 0; j < count;) {
+      UChar32 part;
+      U16_NEXT(from, j, count, part);
+      // The accents of Latin, Greek and Cyrillic letters; the vowel signs of Indic scripts stay.
+      if (part >= 0x0300 && part <= 0x036F) continue;
+      const UChar32 folded = u_foldCase(part, U_FOLD_CASE_DEFAULT);
+      char utf8[4];
+      int32_t n = 0;
+      U8_APPEND_UNSAFE(utf8, n, folded);
+      out.append(utf8, static_cast<size_t>(n));
+    }
+  }
+  return out;
 }
 
 }  // namespace ludo::unicode

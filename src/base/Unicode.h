@@ -29,4 +29,9 @@ bool IsJoiner(std::string_view code_point);        // zero-width joiner and non-
 // C0, DEL and C1 controls, and the line and paragraph separators: nothing a one-line field takes.
 bool IsControl(std::string_view code_point);
 
+// `text` made comparable for a search as a reader types it: case folded (any script) and without
+// the accents of Latin, Greek and Cyrillic letters, so "aland", "ÅLAND" and "Åland" are one key.
+// Malformed bytes are dropped.
+std::string SearchKey(std::string_view text);
+
 }  // namespace ludo::unicode

@@ -1,4 +1,5 @@
 #include "engine/InputField.h"
+#include "engine/TextCatalog.h"
 
 #include <cctype>
 
@@ -31,8 +32,25 @@ InputField::InputField(std::string name) : Image(std::move(name)) {
 
 NodePtr InputField::CloneSelf() const {
   auto copy = NodePtr(new InputField(*this));
-  static_cast<InputField&>(*copy).focused_ = false;
+  auto& field = static_cast<InputField&>(*copy);
+  field.focused_ = false;
+  field.LocalizePlaceholder();
   return copy;
+}
+
+void InputField::SetPlaceholderKey(std::string key) {
+  if (placeholder_key_.empty()) layout_placeholder_ = placeholder_;
+  placeholder_key_ = std::move(key);
+  LocalizePlaceholder();
+}
+
+void InputField::LocalizePlaceholder() {
+  if (placeholder_key_.empty()) return;
+  const TextCatalog* catalog = TextCatalog::Current();
+  std::string words = catalog != nullptr ? catalog->TextFor(placeholder_key_) : layout_placeholder_;
+  if (words == placeholder_) return;
+  placeholder_ = std::move(words);
+  MarkRedraw();
 }
 
 bool InputField::Accepts(ContentType type, std::string_view current, std::string_view c) {

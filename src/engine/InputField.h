@@ -34,6 +34,11 @@ class InputField : public Image {
   void SetCharacterLimit(size_t limit);
   const std::string& Placeholder() const { return placeholder_; }
   void SetPlaceholder(std::string text);
+  // A placeholder from the language files (the layout's `placeholder-key`): like a keyed Text, it
+  // shows the current language's words whenever the field is shown or its tree is refreshed.
+  const std::string& PlaceholderKey() const { return placeholder_key_; }
+  void SetPlaceholderKey(std::string key);
+  void LocalizePlaceholder();
   const TextStyle& Style() const { return style_; }
   void SetStyle(TextStyle style);
   Color PlaceholderColor() const { return placeholder_color_; }
@@ -61,6 +66,7 @@ class InputField : public Image {
  protected:
   InputField(const InputField&) = default;
   NodePtr CloneSelf() const override;
+  void Enabled() override { LocalizePlaceholder(); }
   void Disabled() override;
 
  private:
@@ -70,6 +76,8 @@ class InputField : public Image {
 
   std::string text_;
   std::string placeholder_;
+  std::string placeholder_key_;
+  std::string layout_placeholder_;  // shown while no text catalog is installed
   ContentType content_ = ContentType::Standard;
   size_t limit_ = 0;
   TextStyle style_;

@@ -309,6 +309,7 @@ class Reader {
     if (auto v = Number(element, "limit", used))
       field.SetCharacterLimit(static_cast<size_t>(std::max(0.0f, *v)));
     if (const char* text = Attr(element, "placeholder", used)) field.SetPlaceholder(text);
+    if (const char* key = Attr(element, "placeholder-key", used)) field.SetPlaceholderKey(key);
     if (auto v = ColorAttr(element, "placeholder-color", used)) field.SetPlaceholderColor(*v);
     if (auto v = Number(element, "padding", used)) field.SetPadding(*v);
     if (const char* text = Attr(element, "text", used)) field.SetTextWithoutNotify(text);

@@ -1,5 +1,6 @@
 #include "engine/TextCatalog.h"
 
+#include "engine/InputField.h"
 #include "engine/Text.h"
 
 namespace ludo::engine {
@@ -24,6 +25,10 @@ int LocalizeTree(Node& root) {
   int refreshed = 0;
   if (auto* text = dynamic_cast<Text*>(&root); text != nullptr && !text->LocalizationKey().empty()) {
     text->Localize();
+    ++refreshed;
+  }
+  if (auto* field = dynamic_cast<InputField*>(&root); field != nullptr && !field->PlaceholderKey().empty()) {
+    field->LocalizePlaceholder();
     ++refreshed;
   }
   for (const NodePtr& child : root.Children()) refreshed += LocalizeTree(*child);

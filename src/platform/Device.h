@@ -64,19 +64,17 @@ class ImagePicker {
   virtual void Pick(std::function<void(std::optional<std::string>)> done) = 0;
 };
 
-struct GoogleAccount {
-  std::string id_token;
-  std::string email;
-  std::string display_name;
-  std::string photo_url;
-};
-
+// The phone's Google sign-in plug-in. "Login" shows the account choice and signs an account in,
+// "Logout" signs it out; each answers once, on the main thread, with the plug-in's JSON text:
+// the account's fields ("id", "email", "displayName" ...) or "status": false with an "error".
+// A plug-in that cannot sign in here says so in that error.
 class GoogleSignIn {
  public:
   virtual ~GoogleSignIn() = default;
+  using Answer = std::function<void(const std::string& json)>;
   virtual bool Available() = 0;
-  virtual void SignIn(std::function<void(Result<GoogleAccount>)> done) = 0;
-  virtual void SignOut() = 0;
+  virtual void Login(Answer answer) = 0;
+  virtual void Logout(Answer answer) = 0;
 };
 
 class PushMessages {

@@ -49,6 +49,8 @@ std::map<std::string, std::set<std::string>> KeysOfLayouts() {
     EXPECT_TRUE(doc.load_file((kLayouts / (name + ".xml")).c_str())) << name;
     for (const pugi::xpath_node& node : doc.select_nodes("//*[@key]"))
       keys[name].insert(node.node().attribute("key").value());
+    for (const pugi::xpath_node& node : doc.select_nodes("//*[@placeholder-key]"))
+      keys[name].insert(node.node().attribute("placeholder-key").value());
   }
   return keys;
 }

@@ -172,11 +172,32 @@ TEST(DesktopDevice, SettingsDecideTheChecksAndTheIdIsAnonymous) {
 TEST(DesktopGoogleSignIn, IsOffUntilConfigured) {
   DesktopGoogleSignIn google;
   EXPECT_FALSE(google.Available());
-  bool failed = false;
-  google.SignIn([&](Result<GoogleAccount> r) { failed = !r.ok(); });
-  EXPECT_TRUE(failed);
+  std::string answer;
+  google.Login([&](const std::string& json) { answer = json; });
+  EXPECT_NE(answer.find(R"("status":false)"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("not set up on this computer"), std::string::npos) << answer;
   QuietPush push;
   EXPECT_EQ(push.Token(), std::nullopt);
+}
+
+// A configured helper answers for the plug-in: its standard output is the answer; one that fails
+// or cannot start becomes a failure answer of the same form.
+TEST(DesktopGoogleSignIn, AnswersWithTheHelpersOutput) {
+  struct Case {
+    std::vector<std::string> helper;
+    std::string expected;
+  } cases[] = {
+      {{"sh", "-c", R"(printf '{"id":"7","event":"%s"}' "$0")"}, R"({"id":"7","event":"login"})"},
+      {{"sh", "-c", "exit 3"}, "the sign-in helper did not finish"},
+      {{"/nonexistent/helper"}, "the sign-in helper did not finish"},
+  };
+  for (const auto& c : cases) {
+    DesktopGoogleSignIn google(c.helper, nullptr);
+    EXPECT_TRUE(google.Available());
+    std::string answer;
+    google.Login([&](const std::string& json) { answer = json; });
+    EXPECT_NE(answer.find(c.expected), std::string::npos) << c.helper.back() << ": " << answer;
+  }
 }
 
 }  // namespace

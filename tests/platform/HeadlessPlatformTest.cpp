@@ -123,18 +123,27 @@ TEST_F(HeadlessPlatformTest, ShareRecordsAndCopiesTheText) {
 }
 
 TEST_F(HeadlessPlatformTest, GoogleSignInIsOffUntilScriptedAvailable) {
-  std::vector<Result<GoogleAccount>> results;
-  auto record = [&](Result<GoogleAccount> r) { results.push_back(std::move(r)); };
+  std::vector<std::string> answers;
+  auto record = [&](const std::string& json) { answers.push_back(json); };
   EXPECT_FALSE(p.google->Available());
-  p.google->SignIn(record);
+  p.google->Login(record);
   script->SetGoogleAvailable(true);
-  script->SetGoogleResult(GoogleAccount{"token", "a@b.example", "A", ""});
-  p.google->SignIn(record);
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_FALSE(results[0].ok());
-  ASSERT_TRUE(results[1].ok());
-  EXPECT_EQ(results[1]->email, "a@b.example");
-  EXPECT_EQ(script->SignIns(), 2);
+  script->SetGoogleLoginAnswer(R"({"id":"g-1","email":"a@b.example"})");
+  p.google->Login(record);
+  // A held answer comes when the script gives it.
+  script->SetGoogleLoginAnswer(std::nullopt);
+  p.google->Login(record);
+  EXPECT_EQ(script->HeldGoogleAnswers(), 1u);
+  EXPECT_TRUE(script->AnswerGoogle(0, R"({"status":false,"error":"cancelled"})"));
+  EXPECT_FALSE(script->AnswerGoogle(0, "{}"));
+  p.google->Logout(record);
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_NE(answers[0].find("not available"), std::string::npos);
+  EXPECT_EQ(answers[1], R"({"id":"g-1","email":"a@b.example"})");
+  EXPECT_EQ(answers[2], R"({"status":false,"error":"cancelled"})");
+  EXPECT_NE(answers[3].find("logout"), std::string::npos);
+  EXPECT_EQ(script->SignIns(), 3);
+  EXPECT_EQ(script->SignOuts(), 1);
 }
 
 TEST_F(HeadlessPlatformTest, PushDeliversToTheInstalledHandler) {

@@ -168,8 +168,39 @@ void DesktopImagePicker::Pick(std::function<void(std::optional<std::string>)> do
   }).detach();
 }
 
-void DesktopGoogleSignIn::SignIn(std::function<void(Result<GoogleAccount>)> done) {
-  if (done) done(Fail("Google sign-in is not configured on this computer"));
+namespace {
+
+// An answer of our own in the plug-in's form, for failures the helper cannot report itself (the
+// texts are fixed, nothing in them needs escaping).
+std::string FailedAnswer(const std::string& operation, const std::string& error) {
+  return R"({"status":false,"event_name":")" + operation + R"(","error":")" + error + R"("})";
+}
+
+}  // namespace
+
+void DesktopGoogleSignIn::Run(const std::string& operation, Answer answer) {
+  if (!answer) return;
+  if (helper_.empty()) {
+    answer(operation == "logout" ? std::string(R"({"status":true,"event_name":"logout"})")
+                                 : FailedAnswer(operation, "Google sign-in is not set up on this computer"));
+    return;
+  }
+  auto run = [argv = helper_, operation]() -> std::string {
+    std::vector<std::string> args = argv;
+    args.push_back(operation);
+    auto out = RunForOutput(args);
+    if (!out) return FailedAnswer(operation, "the sign-in helper did not finish");
+    if (out->size() > kAnswerLimit) return FailedAnswer(operation, "the sign-in helper's answer is too long");
+    return *out;
+  };
+  if (!post_) {
+    answer(run());
+    return;
+  }
+  std::thread([run, answer = std::move(answer), post = post_]() mutable {
+    std::string text = run();
+    post([answer = std::move(answer), text = std::move(text)] { answer(text); });
+  }).detach();
 }
 
 Result<void> DesktopInstaller::Install(const std::string& package_path) {

@@ -107,12 +107,25 @@ class DesktopImagePicker : public ImagePicker {
   Poster post_;
 };
 
-// Off until an issuer is configured: Available() is false and SignIn reports why.
+// Google sign-in through a helper program of the player's choosing (`--google-signin-helper`):
+// it runs as `<helper> login` or `<helper> logout` and writes the plug-in's JSON answer to its
+// standard output. Off until one is configured: Available() is false and Login answers with an
+// error that says so. The helper runs on a worker thread when there is a poster.
 class DesktopGoogleSignIn : public GoogleSignIn {
  public:
-  bool Available() override { return false; }
-  void SignIn(std::function<void(Result<GoogleAccount>)> done) override;
-  void SignOut() override {}
+  DesktopGoogleSignIn() = default;
+  DesktopGoogleSignIn(std::vector<std::string> helper, Poster post) : helper_(std::move(helper)), post_(std::move(post)) {}
+  bool Available() override { return !helper_.empty(); }
+  void Login(Answer answer) override { Run("login", std::move(answer)); }
+  void Logout(Answer answer) override { Run("logout", std::move(answer)); }
+
+  // The most a helper's answer may hold.
+  static constexpr size_t kAnswerLimit = 64 * 1024;
+
+ private:
+  void Run(const std::string& operation, Answer answer);
+  std::vector<std::string> helper_;
+  Poster post_;
 };
 
 class QuietPush : public PushMessages {

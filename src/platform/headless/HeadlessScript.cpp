@@ -20,6 +20,14 @@ void HeadlessScript::CloseWebView() {
   if (closed) closed();
 }
 
+bool HeadlessScript::AnswerGoogle(size_t index, const std::string& json) {
+  if (index >= google_held_.size()) return false;
+  auto answer = std::move(google_held_[index]);
+  google_held_.erase(google_held_.begin() + static_cast<std::ptrdiff_t>(index));
+  answer(json);
+  return true;
+}
+
 void HeadlessScript::DeliverPush(const std::string& title, const std::string& body) {
   if (push_handler_) push_handler_(title, body);
 }

@@ -42,7 +42,12 @@ class HeadlessScript {
   // The file the player picks next, or nullopt: the player cancels.
   void SetPickedImage(std::optional<std::string> path) { picked_image_ = std::move(path); }
   void SetGoogleAvailable(bool available) { google_available_ = available; }
-  void SetGoogleResult(Result<GoogleAccount> result) { google_result_ = std::move(result); }
+  // The JSON text the sign-in plug-in answers the next "Login" / "Logout" with, at once; nullopt
+  // holds the answer until AnswerGoogle gives it (a plug-in still showing its account choice).
+  void SetGoogleLoginAnswer(std::optional<std::string> json) { google_login_answer_ = std::move(json); }
+  void SetGoogleLogoutAnswer(std::optional<std::string> json) { google_logout_answer_ = std::move(json); }
+  // Answers the held operation at `index` (in the order asked) with `json`; false when none is held there.
+  bool AnswerGoogle(size_t index, const std::string& json);
   void SetPushToken(std::optional<std::string> token) { push_token_ = std::move(token); }
   void SetClipboardText(std::string text) { clipboard_ = std::move(text); }
   // Makes OpenUrl / WebView::Open / Share / Install fail with this message (nullopt: succeed).
@@ -68,6 +73,7 @@ class HeadlessScript {
   const std::vector<std::string>& Installed() const { return installed_; }
   int PickRequests() const { return pick_requests_; }
   int SignIns() const { return sign_ins_; }
+  size_t HeldGoogleAnswers() const { return google_held_.size(); }
   int SignOuts() const { return sign_outs_; }
   bool WebViewOpen() const { return static_cast<bool>(web_view_closed_); }
   const std::string& WebViewTitle() const { return web_view_title_; }
@@ -97,7 +103,10 @@ class HeadlessScript {
   std::string installer_id_ = "headless";
   std::optional<std::string> picked_image_;
   bool google_available_ = false;
-  Result<GoogleAccount> google_result_ = Fail("Google sign-in is not configured");
+  std::optional<std::string> google_login_answer_ =
+      std::string(R"({"status":false,"event_name":"login","error":"Google sign-in is not configured"})");
+  std::optional<std::string> google_logout_answer_ = std::string(R"({"status":true,"event_name":"logout"})");
+  std::vector<std::function<void(const std::string&)>> google_held_;
   std::optional<std::string> push_token_;
   std::string clipboard_;
   std::optional<std::string> browser_error_, share_error_, install_error_;

@@ -29,14 +29,26 @@ void ScriptedImagePicker::Pick(std::function<void(std::optional<std::string>)> d
   if (done) done(s_->picked_image_);
 }
 
-void ScriptedGoogleSignIn::SignIn(std::function<void(Result<GoogleAccount>)> done) {
+void ScriptedGoogleSignIn::Login(Answer answer) {
   ++s_->sign_ins_;
-  if (!done) return;
+  if (!answer) return;
   if (!s_->google_available_) {
-    done(Fail("Google sign-in is not available"));
-    return;
+    answer(R"({"status":false,"event_name":"login","error":"Google sign-in is not available"})");
+  } else if (s_->google_login_answer_) {
+    answer(*s_->google_login_answer_);
+  } else {
+    s_->google_held_.push_back(std::move(answer));
   }
-  done(s_->google_result_);
+}
+
+void ScriptedGoogleSignIn::Logout(Answer answer) {
+  ++s_->sign_outs_;
+  if (!answer) return;
+  if (s_->google_logout_answer_) {
+    answer(*s_->google_logout_answer_);
+  } else {
+    s_->google_held_.push_back(std::move(answer));
+  }
 }
 
 Result<void> ScriptedInstaller::Install(const std::string& package_path) {

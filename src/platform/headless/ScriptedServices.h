@@ -72,8 +72,8 @@ class ScriptedGoogleSignIn : public GoogleSignIn {
  public:
   explicit ScriptedGoogleSignIn(std::shared_ptr<HeadlessScript> s) : s_(std::move(s)) {}
   bool Available() override { return s_->google_available_; }
-  void SignIn(std::function<void(Result<GoogleAccount>)> done) override;
-  void SignOut() override { ++s_->sign_outs_; }
+  void Login(Answer answer) override;
+  void Logout(Answer answer) override;
 
  private:
   std::shared_ptr<HeadlessScript> s_;

@@ -21,6 +21,9 @@ using engine::Node;
 // Game time a drag's list gets to come to rest (inertia, snapping to a page).
 constexpr double kSettleSeconds = 0.6;
 constexpr int kDragSteps = 10;
+// Frames the finger rests before it lifts: the list stops where the drag took it instead of
+// gliding on, so a script knows what it shows.
+constexpr int kHoldFrames = 15;
 
 // Commands that only look: they let no time pass, so the toasts they may name are still those of
 // the command before them.
@@ -198,6 +201,7 @@ Result<void> ScriptRunner::Drag(const std::string& name, Node& node, float dy) {
     loop.HandleInput(InputEvent{InputKind::PointerMove, at, {}, {}, 0});
     Frame();
   }
+  for (int i = 0; i < kHoldFrames; ++i) Frame();
   loop.HandleInput(InputEvent{InputKind::PointerUp, {from.x, from.y + dy}, {}, {}, 0});
   RunFor(kSettleSeconds);
   return Ok();

@@ -16,6 +16,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "network/RpcController.h"
+#include "network/ServerManager.h"
 #include "platform/AppExtensions.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
 
@@ -67,6 +69,40 @@ void BuildFixture(engine::Scene& scene, AppContext&) {
     static_cast<engine::Text&>(r).SetText("Row " + std::to_string(index));
   });
   list.SetRowCount(40);
+
+  // A registration against the embedded server: the code goes to the outbox, the answer to a toast.
+  Place<engine::InputField>(root, "InputFieldOtp", {0, -50}, {500, 120}).SetContentType(engine::ContentType::Integer);
+  auto& get_otp = Place<engine::Button>(root, "BtnGetOtp", {-300, 80}, {300, 100});
+  get_otp.OnClick.Add([] {
+    records::OtpReqModel request;
+    request.MobNo = "9876543210";
+    request.UName = "Asha";
+    request.PIN = "1234";
+    network::RpcController::Instance->GetOtp(request, [](const records::OtpResModel&) {});
+  });
+  auto& register_user = Place<engine::Button>(root, "BtnRegister", {300, 80}, {300, 100});
+  register_user.OnClick.Add([otp = root.FindAs<engine::InputField>("InputFieldOtp")] {
+    records::RegisterReqModel request;
+    request.MobNo = "9876543210";
+    request.UName = "Asha";
+    request.Otp = otp->Value();
+    request.PIN = otp->Value();
+    network::RpcController::Instance->RegisterUser(request, [](const records::UserProfileModel&) {
+      shell::ApplicationDialogManager::Instance->ShowToast("Registered");
+    });
+  });
+  // Connecting covers the screen with the loader; once connected it goes and a mark shows.
+  auto& connected = Place<engine::Text>(root, "TxtConnected", {0, 900}, {400, 60});
+  connected.SetText("Connected");
+  connected.SetActive(false);
+  if (auto* server = network::ServerManager::Instance) {
+    server->Connect(
+        [mark = connected.weak_from_this()] {
+          shell::ApplicationDialogManager::Instance->HideLoader();
+          if (auto node = mark.lock()) node->SetActive(true);
+        },
+        [](const std::string&) {});
+  }
 }
 
 const SceneRegistration kFixture{"_DriveFixture", BuildFixture};
@@ -81,7 +117,7 @@ class DriveInputTest : public ::testing::Test {
 
   // Runs `text` on the fixture screen; returns the exit code, standard error in `err`.
   int Drive(const std::string& text) {
-    auto script = ParseScript("wait-scene _DriveFixture\n" + text, (dir.path() / "input.drive").string());
+    auto script = ParseScript("wait-scene _DriveFixture\nwait-for TxtConnected\n" + text, (dir.path() / "input.drive").string());
     EXPECT_TRUE(script.ok()) << script.error().message;
     if (!script) return 2;
     err.str("");
@@ -121,7 +157,7 @@ TEST_F(DriveInputTest, TogglesSwitchThroughTapsAndAGroupKeepsOneOn) {
             0)
       << err.str();
   EXPECT_EQ(Drive("toggle ToggleRed off\n"), 1);
-  EXPECT_NE(err.str().find(":2: toggle ToggleRed off: expected ToggleRed off, found it stayed on"), std::string::npos)
+  EXPECT_NE(err.str().find(":3: toggle ToggleRed off: expected ToggleRed off, found it stayed on"), std::string::npos)
       << err.str();
 }
 
@@ -147,8 +183,16 @@ TEST_F(DriveInputTest, TapsReachWhatAPlayersFingerReaches) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Drive(c.line + "\n"), 1) << c.line;
-    EXPECT_NE(err.str().find(":2: " + c.line + ": " + c.message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(":3: " + c.line + ": " + c.message), std::string::npos) << err.str();
   }
+}
+
+// The whole round trip in virtual time: the request, the code from the outbox typed in, the answer.
+TEST_F(DriveInputTest, ACodeFromTheOutboxCompletesARegistration) {
+  EXPECT_EQ(Drive("tap BtnGetOtp\ncode 9876543210 InputFieldOtp\ntap BtnRegister\nwait-for goToast\n"
+                  "expect-toast Registered\n"),
+            0)
+      << err.str();
 }
 
 }  // namespace

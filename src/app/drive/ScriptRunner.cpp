@@ -143,10 +143,9 @@ Result<Node*> ScriptRunner::WaitShown(const std::string& name) {
                     Find(name).Describe(name) + " (scene " + SceneName() + ")");
 }
 
-Result<void> ScriptRunner::TapNode(const std::string& name, Node& node) {
-  engine::InputRouter& input = session_->Loop().input();
+Result<void> ScriptRunner::CheckTappable(const std::string& name, Node& node) {
   const engine::Vec2 centre = node.CanvasCenter();
-  Node* hit = input.HitTest(centre);
+  Node* hit = session_->Loop().input().HitTest(centre);
   if (hit == nullptr) return ludo::Fail("expected " + name + " to take a tap, found nothing at its centre that takes one");
   const bool reached = hit == &node || node.IsAncestorOf(*hit) || hit->IsAncestorOf(node);
   if (!reached) {
@@ -160,6 +159,12 @@ Result<void> ScriptRunner::TapNode(const std::string& name, Node& node) {
   if (!pressable->EffectivelyInteractable()) {
     return ludo::Fail("expected " + name + " to take a tap, found " + pressable->Name() + " switched off");
   }
+  return Ok();
+}
+
+Result<void> ScriptRunner::TapNode(const std::string& name, Node& node) {
+  if (auto tappable = CheckTappable(name, node); !tappable) return tappable;
+  const engine::Vec2 centre = node.CanvasCenter();
   session_->Loop().HandleInput(InputEvent{InputKind::PointerDown, centre, {}, {}, 0});
   Frame();
   session_->Loop().HandleInput(InputEvent{InputKind::PointerUp, centre, {}, {}, 0});
@@ -334,7 +339,14 @@ Result<void> ScriptRunner::Execute(const Command& c) {
         return ludo::Fail("expected a code for " + c.text + " within " + Seconds(kDefaultTimeout) +
                           ", found none in the outbox");
       }
-      // The code itself never appears in a message.
+      // Like a player reading the message, wait for the field to be free of the loader of the
+      // request that sent the code. The code itself never appears in a message.
+      RunUntil(
+          [&] {
+            Node* field = Find(c.node).Top();
+            return field != nullptr && CheckTappable(c.node, *field).ok();
+          },
+          kDefaultTimeout);
       return TypeInto(c.node, *code);
     }
 

@@ -39,6 +39,8 @@ class ScriptRunner {
   Lookup Find(const std::string& name) const;
   // Waits (up to the default timeout) for `name` to be shown and returns the topmost one.
   Result<engine::Node*> WaitShown(const std::string& name);
+  // Whether a finger at the node's centre reaches it and something there answers a tap.
+  Result<void> CheckTappable(const std::string& name, engine::Node& node);
   Result<void> TapNode(const std::string& name, engine::Node& node);
   Result<void> TypeInto(const std::string& name, const std::string& text);
   Result<void> Drag(const std::string& name, engine::Node& node, float dy);

@@ -140,6 +140,8 @@ TEST_F(DriveProgramTest, FailuresSayWhatWasFoundInstead) {
   } cases[] = {
       {"wait-for Nowhere 0.5\n", ":1: wait-for Nowhere 0.5: expected Nowhere shown within 0.5 s, found no node named "
                                  "Nowhere (scene _Splash)"},
+      {"wait-for txtversoin 0.5\n", ":1: wait-for txtversoin 0.5: expected txtversoin shown within 0.5 s, found no "
+                                    "node named txtversoin; shown are TxtVersion (scene _Splash)"},
       {"wait-scene _Lobby 1\n", ":1: wait-scene _Lobby 1: expected scene _Lobby within 1 s, found _Splash"},
       {"wait-for TxtVersion\ntype TxtVersion 123\n", ":2: type TxtVersion 123: expected an input field TxtVersion, "
                                                      "found a Text"},

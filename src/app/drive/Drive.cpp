@@ -1,5 +1,6 @@
 #include "app/drive/Drive.h"
 
+#include <exception>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -40,8 +41,14 @@ int RunDrive(int argc, const char* const* argv, std::ostream& out, std::ostream&
     return 2;
   }
   StartLogging(*options);
-  ScriptRunner runner(std::move(*script), parse, options->shots, err);
-  return runner.Run();
+  try {
+    ScriptRunner runner(std::move(*script), parse, options->shots, err);
+    return runner.Run();
+  } catch (const std::exception& e) {
+    // A layout that fails to bind while the script runs stops it like it stops the game.
+    err << path << ": the game stopped: " << e.what() << "\n";
+    return 1;
+  }
 }
 
 }  // namespace ludo::app::drive

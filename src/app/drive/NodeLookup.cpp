@@ -1,5 +1,7 @@
 #include "app/drive/NodeLookup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "base/Strings.h"
@@ -37,6 +39,40 @@ void Collect(engine::Node& node, const std::vector<std::string>& segments, Looku
   for (const auto& child : node.Children()) Collect(*child, segments, out);
 }
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Edits between two short names (a typo, a letter case, a missing word).
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+void CollectSimilar(const engine::Node& node, const std::string& wanted, std::vector<std::string>& out) {
+  if (WhyHidden(node).empty()) {
+    const std::string name = Lower(node.Name());
+    const bool close = name.find(wanted) != std::string::npos || wanted.find(name) != std::string::npos ||
+                       Distance(name, wanted) <= 2;
+    if (close && name.size() > 1 && std::find(out.begin(), out.end(), node.Name()) == out.end()) {
+      out.push_back(node.Name());
+    }
+  }
+  for (const auto& child : node.Children()) CollectSimilar(*child, wanted, out);
+}
+
 }  // namespace
 
 std::string WhyHidden(const engine::Node& node) {
@@ -63,11 +99,19 @@ Lookup FindNodes(const engine::Stage& stage, std::string_view name_or_path) {
   if (segments.empty()) return out;
   engine::Node::TreeWalk walk;
   for (engine::Layer layer : engine::kDrawOrder) Collect(stage.LayerRoot(layer), segments, out);
+  if (out.shown.empty() && out.hidden.empty()) {
+    for (engine::Layer layer : engine::kDrawOrder) CollectSimilar(stage.LayerRoot(layer), Lower(segments.back()), out.similar);
+    if (out.similar.size() > 4) out.similar.resize(4);
+  }
   return out;
 }
 
 std::string Lookup::Describe(std::string_view name) const {
-  if (shown.empty() && hidden.empty()) return "no node named " + std::string(name);
+  if (shown.empty() && hidden.empty()) {
+    std::string text = "no node named " + std::string(name);
+    for (size_t i = 0; i < similar.size(); ++i) text += (i == 0 ? "; shown are " : ", ") + similar[i];
+    return text;
+  }
   std::string text;
   auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   size_t listed = 0;

@@ -21,6 +21,7 @@ struct Candidate {
 struct Lookup {
   std::vector<engine::Node*> shown;     // in drawing order: the last is on top
   std::vector<Candidate> hidden;        // the same name, not shown, with the reason
+  std::vector<std::string> similar;     // when the name matches nothing: shown names close to it
   engine::Node* Top() const { return shown.empty() ? nullptr : shown.back(); }
   // "hidden: Screen/Login/BtnLogin (inactive), ..." or "no node named X" for messages.
   std::string Describe(std::string_view name) const;

@@ -41,6 +41,11 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv, std::ostream& 
       ->check(CLI::IsMember({"auto", "on", "off"}))
       ->capture_default_str();
 
+  CLI::Option* drive =
+      cli.add_option("--drive", o.drive, "Run this driver script against the game and exit with its result");
+  cli.add_flag("--realtime", o.realtime, "With --drive: a visible window and real time, for watching")->needs(drive);
+  cli.add_option("--shots", o.shots, "With --drive: folder for the script's screenshots")->needs(drive);
+
   for (const auto& extension : OptionExtensions()) {
     if (extension.declare) extension.declare(cli);
   }

@@ -25,6 +25,11 @@ struct AppOptions {
   // Game server: empty starts the embedded one; else its address and the key file shared with it.
   std::string server;
   std::string server_key_file;
+  // Scripted run (`--drive FILE`): virtual time on a hidden window unless `realtime`; pictures
+  // of `shot` lines and of failures go to `shots` (else the working folder).
+  std::string drive;
+  bool realtime = false;
+  std::string shots;
 };
 
 struct ParsedOptions {

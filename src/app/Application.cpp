@@ -8,6 +8,7 @@
 #include "app/ConnectionWiring.h"
 #include "app/SplashScreen.h"
 #include "app/dialogs/ShellSetup.h"
+#include "app/drive/Drive.h"
 #include "art/Art.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -154,12 +155,7 @@ void AttachPlayerStorage(platform::Platform& platform, const std::filesystem::pa
 
 void DetachPlayerStorage() { shell::PreferenceManager::Detach(); }
 
-int RunLudo(int argc, const char* const* argv) {
-  ParsedOptions parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
-  if (parsed.exit_code) return *parsed.exit_code;
-  const AppOptions& o = parsed.options;
-  const bool screenshot = !o.screenshot.empty();
-
+void StartLogging(const AppOptions& o) {
   ludo::log::Options log;
   log.level = ludo::log::ParseLevel(o.log_level, ludo::log::Level::Info);
   if (ludo::paths::EnsurePrivateDir(ludo::paths::DataDir())) log.file = (ludo::paths::DataDir() / "ludo.log").string();
@@ -167,25 +163,39 @@ int RunLudo(int argc, const char* const* argv) {
   // The log file is written through at least once a second, so a look at it while the game runs
   // (or after it was killed) shows what happened; warnings and errors go through at once.
   spdlog::flush_every(std::chrono::seconds(1));
+}
+
+platform::sdl::SdlPlatformOptions DesktopPlatformOptions(const AppOptions& o, bool hidden, bool with_audio) {
+  platform::sdl::SdlPlatformOptions popts;
+  popts.window.window.width = o.width;
+  popts.window.window.height = o.height;
+  popts.window.window.hidden = hidden;
+  popts.window.renderer = ParseRenderer(o.renderer);
+  // Screenshots are reference pictures: they keep the renderer they have always been drawn with.
+  if (hidden && popts.window.renderer == platform::sdl::RendererKind::Auto)
+    popts.window.renderer = platform::sdl::RendererKind::AnyAccelerated;
+  popts.window.vsync = !hidden;
+  popts.with_audio = with_audio;
+  popts.desktop.handheld = o.handheld;
+  popts.desktop.rooted = o.rooted;
+  popts.desktop.sandboxed = o.sandboxed;
+  if (o.internet != "auto") popts.desktop.internet = o.internet == "on";
+  return popts;
+}
+
+int RunLudo(int argc, const char* const* argv) {
+  ParsedOptions parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (parsed.exit_code) return *parsed.exit_code;
+  const AppOptions& o = parsed.options;
+  if (!o.drive.empty()) return drive::RunDrive(argc, argv, std::cout, std::cerr);
+  const bool screenshot = !o.screenshot.empty();
+  StartLogging(o);
 
   // Screenshots need no display and make no sound: they open no audio device at all (closing
   // one costs a screenshot run about 50 ms) and synthesise no cue.
   if (screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
-  platform::sdl::SdlPlatformOptions popts;
-  popts.window.window.width = o.width;
-  popts.window.window.height = o.height;
-  popts.window.window.hidden = screenshot;
-  popts.window.renderer = ParseRenderer(o.renderer);
-  // Screenshots are reference pictures: they keep the renderer they have always been drawn with.
-  if (screenshot && popts.window.renderer == platform::sdl::RendererKind::Auto)
-    popts.window.renderer = platform::sdl::RendererKind::AnyAccelerated;
-  popts.window.vsync = !screenshot;
-  popts.with_audio = !screenshot;
-  popts.desktop.handheld = o.handheld;
-  popts.desktop.rooted = o.rooted;
-  popts.desktop.sandboxed = o.sandboxed;
-  if (o.internet != "auto") popts.desktop.internet = o.internet == "on";
+  platform::sdl::SdlPlatformOptions popts = DesktopPlatformOptions(o, screenshot, !screenshot);
   // The file chooser answers through the main-thread queue, which the app sets up next.
   engine::MainThreadQueue* queue = nullptr;
   popts.post = [&queue](std::function<void()> task) {

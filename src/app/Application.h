@@ -14,6 +14,10 @@
 #include "platform/AppExtensions.h"
 #include "platform/Platform.h"
 
+namespace ludo::platform::sdl {
+struct SdlPlatformOptions;
+}
+
 namespace ludo::app {
 
 struct ShellServices;
@@ -57,7 +61,13 @@ class Application {
 void AttachPlayerStorage(platform::Platform& platform, const std::filesystem::path& data_dir);
 void DetachPlayerStorage();
 
-// main(): options, logging, platform, then the window or the screenshot.
+// The log file in the data folder and standard error, at the options' level.
+void StartLogging(const AppOptions& options);
+// The desktop platform for these options. A hidden run (screenshots, scripts in virtual time)
+// shows no window, waits for no display refresh and keeps the renderer screenshots are drawn with.
+platform::sdl::SdlPlatformOptions DesktopPlatformOptions(const AppOptions& options, bool hidden, bool with_audio);
+
+// main(): options, logging, platform, then the window, the screenshot or a driver script.
 int RunLudo(int argc, const char* const* argv);
 
 }  // namespace ludo::app

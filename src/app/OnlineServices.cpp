@@ -68,6 +68,7 @@ Result<ServerEndpoint> EmbeddedServer::Start(const fs::path& data_dir) {
   options.key = *key;
   auto port = server_.Start(std::move(options));
   if (!port) return Fail("embedded server: " + port.error().message);
+  data_dir_ = data_dir;
   return ServerEndpoint{"http://127.0.0.1:" + std::to_string(*port), *key, true};
 }
 

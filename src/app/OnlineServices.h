@@ -50,9 +50,12 @@ class EmbeddedServer {
   // `data_dir` holds the server's database and uploads and the shared key file "envelope.key".
   Result<ServerEndpoint> Start(const std::filesystem::path& data_dir);
   void Stop() { server_.Stop(); }
+  // Where it keeps its database, key and outbox ("" before Start).
+  const std::filesystem::path& DataFolder() const { return data_dir_; }
 
  private:
   server::Server server_;
+  std::filesystem::path data_dir_;
 };
 
 // An external server: its address and the key file shared with it.

@@ -103,6 +103,8 @@ TEST_F(AppOptionsTest, BadInputGivesAClearErrorAndNonZeroExit) {
       {{"--no-such-option"}, "--no-such-option"},
       {{"--config", "/nonexistent/ludo.conf"}, "ludo.conf"},
       {{"--test-play", "online"}, "--test-play"},
+      {{"--realtime"}, "--drive"},
+      {{"--shots", "pictures"}, "--drive"},
   };
   for (const auto& c : cases) {
     ParseRun r = Parse(c.args);

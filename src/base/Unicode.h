@@ -29,4 +29,8 @@ bool IsJoiner(std::string_view code_point);        // zero-width joiner and non-
 // C0, DEL and C1 controls, and the line and paragraph separators: nothing a one-line field takes.
 bool IsControl(std::string_view code_point);
 
+// `text` with every decimal digit of any script (0-9, Devanagari, Arabic-Indic ...) replaced by
+// `mask`; malformed bytes stay as they are.
+std::string MaskDecimalDigits(std::string_view text, std::string_view mask);
+
 }  // namespace ludo::unicode

@@ -1,6 +1,8 @@
 #include "shell/app/BuiltInPictures.h"
 
 #include "art/Art.h"
+#include "art/dialogs/DialogRecipes.h"
+#include "art/table/TableArt.h"
 #include "base/Strings.h"
 
 namespace ludo::shell {
@@ -28,6 +30,10 @@ std::string BuiltInPictures::GetDefaultImage(std::string_view name) {
 
 bool BuiltInPictures::Exists(std::string_view path) {
   if (path.empty()) return false;
+  // The dialog icons and the table's pictures are among the names handed out here; they
+  // register on first use.
+  art::dialogs::RegisterDialogRecipes();
+  art::table::RegisterTableArt();
   const std::string name = GetDefaultImage(path);
   return art::Find(name) != nullptr || art::Render(name, 1, 1).has_value();
 }

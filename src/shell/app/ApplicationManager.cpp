@@ -23,6 +23,7 @@ ApplicationManager::ApplicationManager(engine::MainLoop& loop, platform::Platfor
       vibration_(platform.haptics.get()),
       invoker_(loop.scheduler(), this) {
   SetInstance();
+  _IsOfflineMode = false;  // every run starts online; offline play is chosen again each time
   listblockedNames = {"chor", "fake", "vemba"};
   PreferenceManager::SetAppType(hooks_.app_type);
   // Lobby chat belongs to one run: what was said there last time is gone at start.

@@ -2,6 +2,7 @@
 // server: the offline flag stops the real connection, the window's background and foreground
 // reach the event, pictures download through the connection's HTTP client from a local server,
 // and the server's interface factor reaches the scale of later scenes.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -19,6 +20,7 @@
 #include "network/RpcController.h"
 #include "network/ServerManager.h"
 #include "platform_headless/HeadlessPlatform.h"
+#include "platform_sdl/SdlPlatform.h"
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
 #include "shell/app/PictureDecoder.h"
@@ -122,6 +124,37 @@ TEST_F(ApplicationServicesWiringTest, SharingWithoutPixelsSharesTheTexts) {
   ASSERT_EQ(script->Shared().size(), 1u);
   EXPECT_EQ(script->Shared()[0].text, "Ludo Vemba\n\nCome and play");
   EXPECT_EQ(script->Shared()[0].png_path, "");
+}
+
+// On the desktop the screen is drawn into the shared picture, and the share keeps a copy of it.
+TEST_F(ApplicationServicesWiringTest, ADesktopShareCarriesAPictureOfTheScreen) {
+  platform::sdl::SdlPlatformOptions options;
+  options.window.window.hidden = true;
+  options.with_audio = false;
+  options.desktop.data_dir = dir.path() / "data";
+  options.desktop.opener = {};  // no folder view during a test
+  auto sdl = platform::sdl::MakeSdlPlatform(std::move(options));
+  ASSERT_TRUE(sdl.ok()) << sdl.error().message;
+  std::vector<const char*> argv{"ludo", "--screenshot", "unused.png"};  // no server: nothing online here
+  std::ostringstream out, err;
+  ParsedOptions parsed = ParseCommandLine(3, argv.data(), out, err);
+  Application desktop(sdl->platform, parsed.options, std::make_unique<engine::ManualClock>());
+  ASSERT_TRUE(desktop.Start().ok());
+  desktop.Advance(0.5);
+  ApplicationManager::Instance->ShareScreenShot("Ludo Vemba", "Come and play");
+  desktop.Advance(0.1);
+
+  const fs::path picture = dir.path() / "cache" / "shared img.png";
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(picture.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS) << picture;
+  EXPECT_EQ(cairo_image_surface_get_width(shot), 540);
+  EXPECT_EQ(cairo_image_surface_get_height(shot), 960);
+  cairo_surface_destroy(shot);
+  int copies = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "data" / "shared")) {
+    copies += entry.path().extension() == ".png" && fs::file_size(entry.path()) == fs::file_size(picture);
+  }
+  EXPECT_EQ(copies, 1);
 }
 
 TEST_F(ApplicationServicesWiringTest, APictureDownloadsFromALocalServerIntoTheCache) {

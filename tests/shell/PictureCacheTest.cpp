@@ -121,6 +121,32 @@ TEST(PictureDecoderTest, ScaleTextureMakesPicturesFourHundredEightyHigh) {
   EXPECT_EQ(ScaleTexture(*odd)->width, 159);  // floor(480 / 1000 * 333)
 }
 
+// An upload goes as JPEG: it reads back at its size and close to its colours, transparency over
+// white; the scaled photo shows in an image before it is sent.
+TEST(PictureDecoderTest, UploadsAreJpegAndShowInTheGameBeforehand) {
+  testing::TempDir dir;
+  auto photo = DecodePicture(PngBytes(dir, 64, 32, 0xFF2040A0));
+  ASSERT_TRUE(photo.ok());
+  auto jpeg = EncodeJpeg(*photo);
+  ASSERT_TRUE(jpeg.ok()) << jpeg.error().message;
+  auto back = DecodePicture(*jpeg);
+  ASSERT_TRUE(back.ok()) << back.error().message;
+  EXPECT_EQ(back->width, 64);
+  EXPECT_EQ(back->height, 32);
+  const unsigned char* p = back->pixels.data() + 16 * back->stride + 32 * 4;  // B, G, R, A
+  EXPECT_NEAR(p[2], 0x20, 6);
+  EXPECT_NEAR(p[1], 0x40, 6);
+  EXPECT_NEAR(p[0], 0xA0, 6);
+  auto clear = DecodePicture(PngBytes(dir, 8, 8, 0x00000000));
+  auto white = DecodePicture(*EncodeJpeg(*clear));
+  EXPECT_GE(white->pixels[0], 250);
+
+  const std::string sprite = WebPictures::RegisterBitmap(*photo);
+  auto drawn = art::Render(sprite, 64, 32);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(drawn->pixels[16 * drawn->stride + 32 * 4 + 2], 0x20);
+}
+
 // The loader with a download of the test's own: it writes what the "server" has for an address.
 class PictureLoaderTest : public ::testing::Test {
  protected:

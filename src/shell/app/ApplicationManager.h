@@ -26,6 +26,7 @@
 #include "shell/app/PictureLoader.h"
 #include "shell/app/TimeHelpers.h"
 #include "shell/app/Validators.h"
+#include "shell/app/WebPictures.h"
 #include "shell/audio/Vibration.h"
 
 namespace ludo::shell {
@@ -101,6 +102,8 @@ class ApplicationManager : public engine::SingleInstance<ApplicationManager> {
   void DeleteCache() { pictures_.DeleteCache(); }
   PictureLoader& Pictures() { return pictures_; }
   static Result<art::Bitmap> ScaleTexture(const art::Bitmap& texture) { return shell::ScaleTexture(texture); }
+  // A picture made in the game as a resource path an Image shows.
+  static std::string GetSpriteFromTexture(art::Bitmap texture) { return WebPictures::RegisterBitmap(std::move(texture)); }
 
   // ---- time ----
   static Result<std::tm> UtcToLocalTimeZone(std::string_view text) { return shell::UtcToLocalTimeZone(text); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,7 @@ Result<art::Bitmap> DecodePng(const std::string& bytes) {
 
 // ---- JPEG through libjpeg; its errors jump back here instead of ending the program ----
 
+// The error manager of both directions.
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf back;
@@ -202,6 +204,51 @@ Result<art::Bitmap> ScaleToHeight(const art::Bitmap& source, int height) {
 }
 
 Result<art::Bitmap> ScaleTexture(const art::Bitmap& source) { return ScaleToHeight(source, 480); }
+
+Result<std::string> EncodeJpeg(const art::Bitmap& bitmap, int quality) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return Fail("no picture to encode");
+  jpeg_compress_struct info{};
+  JpegError error{};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = OnJpegError;
+  error.manager.emit_message = OnJpegMessage;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  std::vector<unsigned char> row(static_cast<size_t>(bitmap.width) * 3);
+  if (setjmp(error.back) != 0) {
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return Fail(std::string("cannot encode the picture: ") + error.message);
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(bitmap.width);
+  info.image_height = static_cast<JDIMENSION>(bitmap.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    const auto* in = reinterpret_cast<const uint32_t*>(bitmap.pixels.data() +
+                                                        static_cast<size_t>(info.next_scanline) * bitmap.stride);
+    for (int x = 0; x < bitmap.width; ++x) {
+      // Premultiplied: adding the uncovered part of white puts the picture over white.
+      const uint32_t p = in[x];
+      const unsigned white = 255 - (p >> 24);
+      row[x * 3] = static_cast<unsigned char>(((p >> 16) & 0xFF) + white);
+      row[x * 3 + 1] = static_cast<unsigned char>(((p >> 8) & 0xFF) + white);
+      row[x * 3 + 2] = static_cast<unsigned char>((p & 0xFF) + white);
+    }
+    unsigned char* rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return bytes;
+}
 
 Result<void> WritePng(const art::Bitmap& bitmap, const fs::path& file) {
   if (bitmap.width <= 0 || bitmap.height <= 0) return Fail("no picture to write");

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures from files: PNG and JPEG decoded into the picture registry's bitmaps, and the one
-// scaling the uploads use. Pictures come from servers, so sizes are bounded before any pixel
+// Pictures from files: PNG and JPEG decoded into the picture registry's bitmaps, the one scaling
+// the uploads use and the JPEG they are sent as. Pictures come from servers, so sizes are bounded before any pixel
 // memory is taken.
 #include <filesystem>
 #include <string>
@@ -23,7 +23,9 @@ Result<art::Bitmap> ScaleTexture(const art::Bitmap& source);
 // The same to any height (the width follows the proportions).
 Result<art::Bitmap> ScaleToHeight(const art::Bitmap& source, int height);
 
-// A bitmap as a PNG file (what the uploads and the shared screenshot are written as).
+// A bitmap as a PNG file.
 Result<void> WritePng(const art::Bitmap& bitmap, const std::filesystem::path& file);
+// A bitmap as JPEG bytes (what the picture uploads send), transparency over white.
+Result<std::string> EncodeJpeg(const art::Bitmap& bitmap, int quality = 85);
 
 }  // namespace ludo::shell

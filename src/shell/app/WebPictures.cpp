@@ -98,6 +98,16 @@ Result<std::string> WebPictures::Register(const std::string& key, const fs::path
   return path;
 }
 
+std::string WebPictures::RegisterBitmap(art::Bitmap bitmap) {
+  // Held by the recipe itself: there is no file to decode it from again.
+  auto shared = std::make_shared<const art::Bitmap>(std::move(bitmap));
+  const std::string path = "Made/" + std::to_string(++TheState().generation);
+  const float width = static_cast<float>(shared->width), height = static_cast<float>(shared->height);
+  art::Register(path, {[shared](cairo_t* cr, double w, double h, const std::string&) { Paint(cr, w, h, *shared); },
+                       width, height});
+  return path;
+}
+
 std::size_t WebPictures::DecodedCount() { return TheState().decoded.size(); }
 
 }  // namespace ludo::shell

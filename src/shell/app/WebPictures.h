@@ -20,6 +20,8 @@ class WebPictures {
   // cache key); a new decode of the same key gets a new path, so no renderer keeps showing the
   // old pixels.
   static Result<std::string> Register(const std::string& key, const std::filesystem::path& file);
+  // A picture made in the game (a scaled photo to show before its upload): its resource path.
+  static std::string RegisterBitmap(art::Bitmap bitmap);
   // The path of a picture registered before from `file`, while the file is there; empty otherwise.
   static std::string Registered(const std::string& key, const std::filesystem::path& file);
   // How many decoded pictures are held now.

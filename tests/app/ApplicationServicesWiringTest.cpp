@@ -84,7 +84,8 @@ class ApplicationServicesWiringTest : public ::testing::Test {
   ConnectionState State() { return app->Online()->Manager().ConnectionState(); }
 
   testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
+  std::shared_ptr<platform::headless::HeadlessScript> script =
+      std::make_shared<platform::headless::HeadlessScript>();
   platform::Platform platform;
   std::unique_ptr<Application> app;
   std::mutex mutex;
@@ -184,17 +185,20 @@ TEST_F(ApplicationServicesWiringTest, APictureDownloadsFromALocalServerIntoTheCa
   Start();
   auto image = std::make_shared<engine::Image>("ImgProfile", "Default/User/1");
   bool arrived = false;
-  ApplicationManager::Instance->GetImageFromURL(web.Address() + "/avatars/me.png", image.get(), [&] { arrived = true; });
+  ApplicationManager::Instance->GetImageFromURL(web.Address() + "/avatars/me.png", image.get(),
+                                                [&] { arrived = true; });
   ASSERT_TRUE(RunUntil([&] { return arrived; }));
   EXPECT_TRUE(image->Sprite().starts_with("Web/"));
-  const fs::path cached = ApplicationManager::Instance->Pictures().Cache().FileFor(web.Address() + "/avatars/me.png");
+  const fs::path cached =
+      ApplicationManager::Instance->Pictures().Cache().FileFor(web.Address() + "/avatars/me.png");
   EXPECT_EQ(cached.parent_path(), dir.path() / "cache" / "Resources" / "Cache");
   EXPECT_EQ(fs::file_size(cached), png.size());
 
   // A missing picture leaves the image as it was.
   auto other = std::make_shared<engine::Image>("ImgOther", "Default/User/2");
   ApplicationManager::Instance->GetImageFromURL(web.Address() + "/avatars/gone.png", other.get());
-  ASSERT_TRUE(RunUntil([&] { return requests == 2 && ApplicationManager::Instance->Pictures().Pending() == 0; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return requests == 2 && ApplicationManager::Instance->Pictures().Pending() == 0; }));
   EXPECT_EQ(other->Sprite(), "Default/User/2");
 }
 

@@ -13,11 +13,12 @@ namespace {
 
 std::vector<std::string> NamedPictures() {
   using P = BuiltInPictures;
-  std::vector<std::string> names = {P::GetNetworkIcon(),     P::GetOopsIcon(),        P::GetServerDisconnectIcon(),
-                                    P::GetToggleIcon(true),  P::GetToggleIcon(false), P::GetRadioIcon(true),
-                                    P::GetRadioIcon(false),  P::GetArrowIcon(),       P::GetStarIcon(),
-                                    P::GetHandIcon(true),    P::GetHandIcon(false),   P::GetBannerNotFound(),
-                                    P::GetWinnerRank(1),     P::GetWinnerRank(4),     P::GetDefaultImage("default/User/7")};
+  std::vector<std::string> names = {
+      P::GetNetworkIcon(),    P::GetOopsIcon(),        P::GetServerDisconnectIcon(),
+      P::GetToggleIcon(true), P::GetToggleIcon(false), P::GetRadioIcon(true),
+      P::GetRadioIcon(false), P::GetArrowIcon(),       P::GetStarIcon(),
+      P::GetHandIcon(true),   P::GetHandIcon(false),   P::GetBannerNotFound(),
+      P::GetWinnerRank(1),    P::GetWinnerRank(4),     P::GetDefaultImage("default/User/7")};
   for (int color = 0; color < 4; ++color) names.push_back(*P::GetPawnSprite(color));
   return names;
 }
@@ -54,16 +55,18 @@ TEST(BuiltInPicturesTest, PreviewSheet) {
   if (dir == nullptr) GTEST_SKIP() << "set LUDO_ART_PREVIEW to a folder to write the sheet";
   const auto names = NamedPictures();
   const int cell = 128;
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cell * 8, cell * ((names.size() + 7) / 8));
+  cairo_surface_t* sheet =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cell * 8, cell * ((names.size() + 7) / 8));
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.16, 0.12, 0.36);
   cairo_paint(cr);
   for (size_t i = 0; i < names.size(); ++i) {
     auto drawn = art::Render(names[i], cell - 16, cell - 16);
     if (!drawn) continue;
-    cairo_surface_t* picture = cairo_image_surface_create_for_data(drawn->pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                                   drawn->width, drawn->height, drawn->stride);
-    cairo_set_source_surface(cr, picture, static_cast<double>(i % 8) * cell + 8, static_cast<double>(i / 8) * cell + 8);
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(
+        drawn->pixels.data(), CAIRO_FORMAT_ARGB32, drawn->width, drawn->height, drawn->stride);
+    cairo_set_source_surface(cr, picture, static_cast<double>(i % 8) * cell + 8,
+                             static_cast<double>(i / 8) * cell + 8);
     cairo_paint(cr);
     cairo_surface_destroy(picture);
   }

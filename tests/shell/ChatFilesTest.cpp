@@ -20,7 +20,8 @@ class ChatFilesTest : public ::testing::Test {
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(chat.Folder())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(chat.Folder()))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -40,7 +41,8 @@ TEST_F(ChatFilesTest, AFileIsMadeOnceAndKeepsWhatItHolds) {
 }
 
 TEST_F(ChatFilesTest, LobbyChatGoesInAnyCaseAndClubChatKeepsOnlyListedTables) {
-  for (const char* table : {"Lobby 1", "main_LOBBY", "Club Kings", "Club Queens", "Friends"}) Write(table, "x");
+  for (const char* table : {"Lobby 1", "main_LOBBY", "Club Kings", "Club Queens", "Friends"})
+    Write(table, "x");
   chat.ClearLobbyChatData();
   EXPECT_EQ(Files(), (std::vector<std::string>{"Club Kings.txt", "Club Queens.txt", "Friends.txt"}));
   chat.ClearClubChatData({"Club Kings", "Friends"});

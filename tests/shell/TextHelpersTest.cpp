@@ -36,20 +36,20 @@ TEST(ValidatorsTest, EmailAddresses) {
 
 TEST(ValidatorsTest, PasswordsNeedEightToFourteenCharactersWithADigitAndALetter) {
   const Check cases[] = {
-      {"abcd1234", true},       {"A1b2C3d4", true},         {"abcdefg1", true},
-      {"abcdefgh", false},      {"12345678", false},        {"abc1234", false},  // seven
-      {"abcdefghij123", true},  {"abcdefghij1234", true},   // fourteen
+      {"abcd1234", true},         {"A1b2C3d4", true},
+      {"abcdefg1", true},         {"abcdefgh", false},
+      {"12345678", false},        {"abc1234", false},        // seven
+      {"abcdefghij123", true},    {"abcdefghij1234", true},  // fourteen
       {"abcdefghij12345", false},                            // fifteen
-      {"pass word1", true},     {"", false},
+      {"pass word1", true},       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Validators::IsValidPassword(c.text), c.valid) << c.text;
 }
 
 TEST(ValidatorsTest, UpiAddresses) {
   const Check cases[] = {
-      {"asha.rao-1@okbank", true}, {"ASHA@PAYTM", true}, {"a_b@c.d-e", true},
-      {"asha@", false},            {"@okbank", false},   {"asha@ok@bank", false},
-      {"asha rao@okbank", false},  {"", false},
+      {"asha.rao-1@okbank", true}, {"ASHA@PAYTM", true},    {"a_b@c.d-e", true},        {"asha@", false},
+      {"@okbank", false},          {"asha@ok@bank", false}, {"asha rao@okbank", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Validators::IsValidUpi(c.text), c.valid) << c.text;
 }
@@ -59,7 +59,8 @@ TEST(ValidatorsTest, RemoveDigitsMasksEveryDecimalDigit) {
   EXPECT_EQ(Validators::RemoveDigits("room 42"), "room **");
   // Digits of other scripts are numbers too.
   EXPECT_EQ(Validators::RemoveDigits("\u0968\u0966 \u0967"), "** *");
-  EXPECT_EQ(Validators::RemoveDigits("no digits, \u0928\u092E\u0938\u094D\u0924\u0947"), "no digits, \u0928\u092E\u0938\u094D\u0924\u0947");
+  EXPECT_EQ(Validators::RemoveDigits("no digits, \u0928\u092E\u0938\u094D\u0924\u0947"),
+            "no digits, \u0928\u092E\u0938\u094D\u0924\u0947");
 }
 
 TEST(ExtensionsTest, BlankTexts) {

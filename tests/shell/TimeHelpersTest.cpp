@@ -45,8 +45,9 @@ TEST(TimeHelpersTest, ServerDateTimesAreUtc) {
 }
 
 TEST(TimeHelpersTest, TextsThatAreNoDateTimeAreErrors) {
-  for (const char* text : {"", "soon", "2026-13-01", "2026-02-30", "2026-03-05T25:00:00", "2026-03-05T14:30:00 junk",
-                           "2026-03-05T14:30:00+99:00", "13/45/2026", "2026/03/05"}) {
+  for (const char* text :
+       {"", "soon", "2026-13-01", "2026-02-30", "2026-03-05T25:00:00", "2026-03-05T14:30:00 junk",
+        "2026-03-05T14:30:00+99:00", "13/45/2026", "2026/03/05"}) {
     EXPECT_FALSE(ParseUtcDateTime(text).ok()) << text;
     EXPECT_FALSE(UtcToLocalTimeZone(text).ok()) << text;
     EXPECT_FALSE(TotalSecondsFromParticularDate(text).ok()) << text;

@@ -17,11 +17,10 @@ TEST(UIScaleManagerTest, DefaultFactorsBySize) {
   };
   const Case cases[] = {
       {1080, 2400, 0.68f}, {1080, 2340, 0.7f}, {2400, 1080, 0.68f},  // landscape: the shorter side
-      {480, 854, 0.31f},   {480, 800, 0.29f},  {640, 1136, 0.4f},   {640, 960, 0.34f},
-      {768, 1280, 0.47f},  {768, 1024, 0.37f}, {1200, 1920, 0.7f},  {1200, 2000, 0.57f},
-      {1440, 2560, 0.9f},  {1440, 2960, 0.9f}, {1440, 3200, 0.78f}, {2048, 2732, 1.0f},
-      {2048, 1536, 0.75f}, {320, 480, 0.14f},  {1824, 2736, 1.0f},  {540, 960, 0.34f},
-      {1000, 1000, 0.8f},  {0, 0, 0.8f},
+      {480, 854, 0.31f},   {480, 800, 0.29f},  {640, 1136, 0.4f},   {640, 960, 0.34f},  {768, 1280, 0.47f},
+      {768, 1024, 0.37f},  {1200, 1920, 0.7f}, {1200, 2000, 0.57f}, {1440, 2560, 0.9f}, {1440, 2960, 0.9f},
+      {1440, 3200, 0.78f}, {2048, 2732, 1.0f}, {2048, 1536, 0.75f}, {320, 480, 0.14f},  {1824, 2736, 1.0f},
+      {540, 960, 0.34f},   {1000, 1000, 0.8f}, {0, 0, 0.8f},
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(UIScaleManager::DefaultFactor(c.width, c.height), c.factor) << c.width << "x" << c.height;
@@ -61,7 +60,8 @@ TEST_F(ScaleTest, AFactorFromTheServerZoomsEveryLayerAndKeepsEdgesAtTheEdges) {
 
 TEST_F(ScaleTest, NonsenseFactorsAreIgnoredAndExtremeOnesHeld) {
   UIScaleManager scale(loop.stage(), 1080, 2400, scene_changed);
-  for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float bad :
+       {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     scene_changed.Invoke(bad);
     EXPECT_FLOAT_EQ(scale.Factor(), 0.68f);
   }

@@ -51,7 +51,8 @@ void DrawRadio(cairo_t* cr, double w, double h, bool on) {
   cairo_stroke(cr);
   if (!on) return;
   cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * M_PI);
-  paint::Radial(cr, cx - r * 0.15, cy - r * 0.15, 0, r * 0.6, {{0, kOn.Lighter(0.35)}, {1, kOn.Darker(0.15)}});
+  paint::Radial(cr, cx - r * 0.15, cy - r * 0.15, 0, r * 0.6,
+                {{0, kOn.Lighter(0.35)}, {1, kOn.Darker(0.15)}});
   cairo_fill(cr);
 }
 
@@ -112,10 +113,16 @@ void DrawBannerNotFound(cairo_t* cr, double w, double h, const std::string&) {
 }  // namespace
 
 void RegisterControlRecipes() {
-  Register("checkbox", {[](cairo_t* cr, double w, double h, const std::string&) { DrawCheckbox(cr, w, h, true); }, 64, 64});
-  Register("checkbox_bg", {[](cairo_t* cr, double w, double h, const std::string&) { DrawCheckbox(cr, w, h, false); }, 64, 64});
-  Register("radio_button", {[](cairo_t* cr, double w, double h, const std::string&) { DrawRadio(cr, w, h, true); }, 64, 64});
-  Register("radio_button_bg", {[](cairo_t* cr, double w, double h, const std::string&) { DrawRadio(cr, w, h, false); }, 64, 64});
+  Register(
+      "checkbox",
+      {[](cairo_t* cr, double w, double h, const std::string&) { DrawCheckbox(cr, w, h, true); }, 64, 64});
+  Register(
+      "checkbox_bg",
+      {[](cairo_t* cr, double w, double h, const std::string&) { DrawCheckbox(cr, w, h, false); }, 64, 64});
+  Register("radio_button",
+           {[](cairo_t* cr, double w, double h, const std::string&) { DrawRadio(cr, w, h, true); }, 64, 64});
+  Register("radio_button_bg",
+           {[](cairo_t* cr, double w, double h, const std::string&) { DrawRadio(cr, w, h, false); }, 64, 64});
   Register("icon_arrow", {DrawArrow, 64, 64});
   Register("icon_star", {DrawStar, 64, 64});
   Register("banner_notfound", {DrawBannerNotFound, 960, 420});

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-ApplicationManager::ApplicationManager(engine::MainLoop& loop, platform::Platform& platform, ApplicationHooks hooks)
+ApplicationManager::ApplicationManager(engine::MainLoop& loop, platform::Platform& platform,
+                                       ApplicationHooks hooks)
     : loop_(loop),
       platform_(platform),
       hooks_(std::move(hooks)),
@@ -77,7 +78,9 @@ std::string ApplicationManager::GetDeviceId() {
   return *device_id_;
 }
 
-std::string ApplicationManager::GetDeviceType() { return platform_.device ? platform_.device->Info().os : "unknown"; }
+std::string ApplicationManager::GetDeviceType() {
+  return platform_.device ? platform_.device->Info().os : "unknown";
+}
 
 std::string ApplicationManager::GetAppVersion(bool with_label) const {
   const std::string version = hooks_.app_version.empty() ? std::string(kVersion) : hooks_.app_version;
@@ -101,7 +104,9 @@ void ApplicationManager::Logout() {
   if (hooks_.load_scene) hooks_.load_scene("_Login");
 }
 
-bool ApplicationManager::IsDeviceRooted() const { return platform_.device != nullptr && platform_.device->IsRooted(); }
+bool ApplicationManager::IsDeviceRooted() const {
+  return platform_.device != nullptr && platform_.device->IsRooted();
+}
 
 bool ApplicationManager::HasBlockedName(std::string_view name) {
   const std::string lower = strings::ToLower(name);
@@ -113,11 +118,13 @@ bool ApplicationManager::HasBlockedName(std::string_view name) {
 
 // ---- time ----
 
-engine::RoutineId ApplicationManager::StopWatch(engine::Text* field, long long seconds, bool start, std::string format) {
+engine::RoutineId ApplicationManager::StopWatch(engine::Text* field, long long seconds, bool start,
+                                                std::string format) {
   return shell::StopWatch(loop_.scheduler(), this, field, seconds, start, std::move(format));
 }
 
-engine::RoutineId ApplicationManager::Watch(engine::Text* field, long long seconds, bool start, std::string format) {
+engine::RoutineId ApplicationManager::Watch(engine::Text* field, long long seconds, bool start,
+                                            std::string format) {
   return shell::Watch(loop_.scheduler(), this, field, seconds, start, std::move(format));
 }
 
@@ -135,7 +142,8 @@ void ApplicationManager::ShowMarquee(const std::string& message) {
   if (Marquee) Marquee(message);
 }
 
-void ApplicationManager::ShareScreenShot(const std::string& subject, const std::string& body, const std::string&) {
+void ApplicationManager::ShareScreenShot(const std::string& subject, const std::string& body,
+                                         const std::string&) {
   // The frame under way may still change what is shown: the picture is taken once it is done.
   invoker_.Invoke("ShareScreenShot", 0, [this, subject, body] { Share(subject, body); });
 }

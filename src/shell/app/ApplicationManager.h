@@ -98,12 +98,16 @@ class ApplicationManager : public engine::SingleInstance<ApplicationManager> {
   void GetImageFromURL(const std::string& path, engine::Image* image, std::function<void()> on_done) {
     pictures_.GetImageFromURL(path, image, std::move(on_done));
   }
-  void GetImageFromURL(const std::string& path, engine::Image* image) { pictures_.GetImageFromURL(path, image); }
+  void GetImageFromURL(const std::string& path, engine::Image* image) {
+    pictures_.GetImageFromURL(path, image);
+  }
   void DeleteCache() { pictures_.DeleteCache(); }
   PictureLoader& Pictures() { return pictures_; }
   static Result<art::Bitmap> ScaleTexture(const art::Bitmap& texture) { return shell::ScaleTexture(texture); }
   // A picture made in the game as a resource path an Image shows.
-  static std::string GetSpriteFromTexture(art::Bitmap texture) { return WebPictures::RegisterBitmap(std::move(texture)); }
+  static std::string GetSpriteFromTexture(art::Bitmap texture) {
+    return WebPictures::RegisterBitmap(std::move(texture));
+  }
 
   // ---- time ----
   static Result<std::tm> UtcToLocalTimeZone(std::string_view text) { return shell::UtcToLocalTimeZone(text); }
@@ -115,7 +119,9 @@ class ApplicationManager : public engine::SingleInstance<ApplicationManager> {
 
   // ---- chat files ----
   const ChatFiles& Chat() const { return chat_; }
-  Result<std::filesystem::path> InitChatDirecotry(std::string_view name) const { return chat_.InitChatDirecotry(name); }
+  Result<std::filesystem::path> InitChatDirecotry(std::string_view name) const {
+    return chat_.InitChatDirecotry(name);
+  }
   void ClearLobbyChatData() const { chat_.ClearLobbyChatData(); }
   void ClearClubChatData(const std::vector<std::string>& names) const { chat_.ClearClubChatData(names); }
 

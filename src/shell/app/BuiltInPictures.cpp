@@ -14,17 +14,23 @@ std::string_view UpToFirstDot(std::string_view name) { return name.substr(0, nam
 
 std::optional<std::string> BuiltInPictures::GetPawnSprite(int color) {
   switch (color) {
-    case 0: return "GamePlay/pawn_red";
-    case 1: return "GamePlay/pawn_green";
-    case 2: return "GamePlay/pawn_yellow";
-    case 3: return "GamePlay/pawn_blue";
-    default: return std::nullopt;
+    case 0:
+      return "GamePlay/pawn_red";
+    case 1:
+      return "GamePlay/pawn_green";
+    case 2:
+      return "GamePlay/pawn_yellow";
+    case 3:
+      return "GamePlay/pawn_blue";
+    default:
+      return std::nullopt;
   }
 }
 
 std::string BuiltInPictures::GetDefaultImage(std::string_view name) {
   static constexpr std::string_view kServerAvatars = "default/User/";
-  if (strings::StartsWith(name, kServerAvatars)) return "Default/User/" + std::string(name.substr(kServerAvatars.size()));
+  if (strings::StartsWith(name, kServerAvatars))
+    return "Default/User/" + std::string(name.substr(kServerAvatars.size()));
   return std::string(name);
 }
 
@@ -38,7 +44,8 @@ bool BuiltInPictures::Exists(std::string_view path) {
   return art::Find(name) != nullptr || art::Render(name, 1, 1).has_value();
 }
 
-std::string BuiltInPictures::GetDefaultUserImagePath(std::string_view defaultImageName, std::string_view PicURL) {
+std::string BuiltInPictures::GetDefaultUserImagePath(std::string_view defaultImageName,
+                                                     std::string_view PicURL) {
   if (defaultImageName.empty()) return std::string(PicURL);
   return "Default/User/" + std::string(UpToFirstDot(defaultImageName));
 }
@@ -51,10 +58,14 @@ std::optional<std::string> BuiltInPictures::GetCountryFlag(std::string_view name
 
 std::string BuiltInPictures::GetColor(records::PinColor color) {
   switch (color) {
-    case records::PinColor::red: return "#BC1419";
-    case records::PinColor::green: return "#039543";
-    case records::PinColor::yellow: return "#F4D000";
-    case records::PinColor::blue: return "#0F95E4";
+    case records::PinColor::red:
+      return "#BC1419";
+    case records::PinColor::green:
+      return "#039543";
+    case records::PinColor::yellow:
+      return "#F4D000";
+    case records::PinColor::blue:
+      return "#0F95E4";
   }
   return "#FFFFFF";
 }

@@ -18,7 +18,9 @@ class BuiltInPictures {
   static std::string GetRadioIcon(bool on) { return on ? "radio_button" : "radio_button_bg"; }
   static std::string GetArrowIcon() { return "icon_arrow"; }
   static std::string GetStarIcon() { return "icon_star"; }
-  static std::string GetHandIcon(bool left) { return left ? "GamePlay/hand_icon_left" : "GamePlay/hand_icon_right"; }
+  static std::string GetHandIcon(bool left) {
+    return left ? "GamePlay/hand_icon_left" : "GamePlay/hand_icon_right";
+  }
   // Nothing for a colour outside red, green, yellow and blue.
   static std::optional<std::string> GetPawnSprite(int color);
   static std::string GetWinnerRank(int rank) { return "GamePlay/Rank/" + std::to_string(rank); }

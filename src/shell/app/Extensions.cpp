@@ -1,7 +1,7 @@
 #include "shell/app/Extensions.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -45,7 +45,9 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 }  // namespace
 
-bool Extensions::IsNullOrEmpty(const std::optional<std::string>& text) { return !text || IsNullOrEmpty(std::string_view(*text)); }
+bool Extensions::IsNullOrEmpty(const std::optional<std::string>& text) {
+  return !text || IsNullOrEmpty(std::string_view(*text));
+}
 
 bool Extensions::IsNullOrEmpty(std::string_view text) { return strings::Trim(text).empty(); }
 
@@ -58,7 +60,9 @@ std::optional<std::string> Extensions::ToShortner(const std::optional<std::strin
   return strings::ToShortner(*text, length);
 }
 
-std::string Extensions::ToShortner(std::string_view text, size_t length) { return strings::ToShortner(text, length); }
+std::string Extensions::ToShortner(std::string_view text, size_t length) {
+  return strings::ToShortner(text, length);
+}
 
 std::string Extensions::ToNumberFormat(double value, bool IsConvertToChar, bool IsCharEnableOnThousand) {
   if (!std::isfinite(value)) return "0";
@@ -80,12 +84,15 @@ std::string Extensions::ToNumberFormat(float value, bool IsConvertToChar, bool I
   return ToNumberFormat(std::strtod(buffer, nullptr), IsConvertToChar, IsCharEnableOnThousand);
 }
 
-std::string Extensions::ToNumberFormat(std::string_view text, bool IsConvertToChar, bool IsCharEnableOnThousand) {
+std::string Extensions::ToNumberFormat(std::string_view text, bool IsConvertToChar,
+                                       bool IsCharEnableOnThousand) {
   auto value = ParseNumber(text);
   if (!value) return std::string(text);
   return ToNumberFormat(*value, IsConvertToChar, IsCharEnableOnThousand);
 }
 
-std::string Extensions::Colored(std::string_view message, std::string_view color) { return log::Colored(message, color); }
+std::string Extensions::Colored(std::string_view message, std::string_view color) {
+  return log::Colored(message, color);
+}
 
 }  // namespace ludo::shell

@@ -21,7 +21,8 @@ bool IsPictureFile(const fs::directory_entry& entry) {
   if (!entry.is_regular_file(ec)) return false;
   const std::string name = entry.path().filename().string();
   if (name.size() != 64 + kExtension.size() || !name.ends_with(kExtension)) return false;
-  return std::all_of(name.begin(), name.begin() + 64, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return std::all_of(name.begin(), name.begin() + 64,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 struct Entry {
@@ -46,7 +47,8 @@ std::vector<Entry> Pictures(const fs::path& folder) {
 
 }  // namespace
 
-PictureCache::PictureCache(fs::path folder, PictureCacheLimits limits) : folder_(std::move(folder)), limits_(limits) {}
+PictureCache::PictureCache(fs::path folder, PictureCacheLimits limits)
+    : folder_(std::move(folder)), limits_(limits) {}
 
 bool PictureCache::EnsureFolder() const { return paths::EnsurePrivateDir(folder_); }
 
@@ -64,7 +66,9 @@ std::string PictureCache::Key(std::string_view address) {
   return hex;
 }
 
-fs::path PictureCache::FileFor(std::string_view address) const { return folder_ / (Key(address) + std::string(kExtension)); }
+fs::path PictureCache::FileFor(std::string_view address) const {
+  return folder_ / (Key(address) + std::string(kExtension));
+}
 
 fs::path PictureCache::Lookup(std::string_view address) const {
   fs::path file = FileFor(address);

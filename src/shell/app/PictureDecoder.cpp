@@ -67,7 +67,8 @@ bool PngSize(const std::string& bytes, long long& width, long long& height) {
 Result<art::Bitmap> DecodePng(const std::string& bytes) {
   long long width = 0, height = 0;
   if (!PngSize(bytes, width, height)) return Fail("not a PNG picture");
-  if (!SizeAllowed(width, height)) return Fail("picture too large: " + std::to_string(width) + "x" + std::to_string(height));
+  if (!SizeAllowed(width, height))
+    return Fail("picture too large: " + std::to_string(width) + "x" + std::to_string(height));
   PngSource source{bytes};
   cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadPng, &source);
   if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
@@ -121,7 +122,8 @@ Result<art::Bitmap> DecodeJpeg(const std::string& bytes) {
     return Fail(std::string("broken JPEG picture: ") + error.message);
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   if (!SizeAllowed(info.image_width, info.image_height)) {
     const std::string size = std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
@@ -152,9 +154,10 @@ Result<art::Bitmap> DecodeJpeg(const std::string& bytes) {
 
 Result<art::Bitmap> DecodePicture(const std::string& bytes) {
   static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return DecodePng(bytes);
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8 &&
-      static_cast<unsigned char>(bytes[2]) == 0xFF) {
+  if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+    return DecodePng(bytes);
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
     return DecodeJpeg(bytes);
   }
   return Fail("not a PNG or JPEG picture");
@@ -183,7 +186,8 @@ Result<art::Bitmap> ScaleToHeight(const art::Bitmap& source, int height) {
     y = std::clamp(y, 0, source.height - 1);
     return source.pixels.data() + static_cast<size_t>(y) * source.stride + static_cast<size_t>(x) * 4;
   };
-  const double sx = static_cast<double>(source.width) / width, sy = static_cast<double>(source.height) / height;
+  const double sx = static_cast<double>(source.width) / width,
+               sy = static_cast<double>(source.height) / height;
   for (int y = 0; y < height; ++y) {
     const double fy = (y + 0.5) * sy - 0.5;
     const int y0 = static_cast<int>(std::floor(fy));
@@ -196,7 +200,8 @@ Result<art::Bitmap> ScaleToHeight(const art::Bitmap& source, int height) {
       const unsigned char *a = at(x0, y0), *b = at(x0 + 1, y0), *c = at(x0, y0 + 1), *d = at(x0 + 1, y0 + 1);
       for (int k = 0; k < 4; ++k) {
         const double top = a[k] + (b[k] - a[k]) * tx, bottom = c[k] + (d[k] - c[k]) * tx;
-        row[x * 4 + k] = static_cast<unsigned char>(std::lround(std::clamp(top + (bottom - top) * ty, 0.0, 255.0)));
+        row[x * 4 + k] =
+            static_cast<unsigned char>(std::lround(std::clamp(top + (bottom - top) * ty, 0.0, 255.0)));
       }
     }
   }
@@ -230,8 +235,8 @@ Result<std::string> EncodeJpeg(const art::Bitmap& bitmap, int quality) {
   jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    const auto* in = reinterpret_cast<const uint32_t*>(bitmap.pixels.data() +
-                                                        static_cast<size_t>(info.next_scanline) * bitmap.stride);
+    const auto* in = reinterpret_cast<const uint32_t*>(
+        bitmap.pixels.data() + static_cast<size_t>(info.next_scanline) * bitmap.stride);
     for (int x = 0; x < bitmap.width; ++x) {
       // Premultiplied: adding the uncovered part of white puts the picture over white.
       const uint32_t p = in[x];
@@ -253,11 +258,12 @@ Result<std::string> EncodeJpeg(const art::Bitmap& bitmap, int quality) {
 Result<void> WritePng(const art::Bitmap& bitmap, const fs::path& file) {
   if (bitmap.width <= 0 || bitmap.height <= 0) return Fail("no picture to write");
   auto* data = const_cast<unsigned char*>(bitmap.pixels.data());
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.stride);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width,
+                                                                 bitmap.height, bitmap.stride);
   const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) return Fail("cannot write " + file.string() + ": " + cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+    return Fail("cannot write " + file.string() + ": " + cairo_status_to_string(status));
   return Ok();
 }
 

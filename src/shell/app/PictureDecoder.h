@@ -1,7 +1,7 @@
 #pragma once
 // Pictures from files: PNG and JPEG decoded into the picture registry's bitmaps, the one scaling
-// the uploads use and the JPEG they are sent as. Pictures come from servers, so sizes are bounded before any pixel
-// memory is taken.
+// the uploads use and the JPEG they are sent as. Pictures come from servers, so sizes are bounded before any
+// pixel memory is taken.
 #include <filesystem>
 #include <string>
 

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 // Only web addresses are fetched: nothing that names a local file or another scheme.
 bool IsWebAddress(const std::string& path) {
   const std::string lower = strings::ToLower(path);
-  const size_t rest = strings::StartsWith(lower, "https://") ? 8 : strings::StartsWith(lower, "http://") ? 7 : 0;
+  const size_t rest = strings::StartsWith(lower, "https://")  ? 8
+                      : strings::StartsWith(lower, "http://") ? 7
+                                                              : 0;
   if (rest == 0 || rest >= path.size() || path[rest] == '/') return false;
   for (unsigned char c : path) {
     if (c <= 0x20 || c == 0x7F) return false;
@@ -23,7 +25,8 @@ bool IsWebAddress(const std::string& path) {
 
 void SetSprite(const std::weak_ptr<engine::Node>& node, const std::string& sprite) {
   if (auto locked = node.lock()) {
-    if (auto* image = dynamic_cast<engine::Image*>(locked.get()); image && !locked->IsDestroyed()) image->SetSprite(sprite);
+    if (auto* image = dynamic_cast<engine::Image*>(locked.get()); image && !locked->IsDestroyed())
+      image->SetSprite(sprite);
   }
 }
 
@@ -34,17 +37,22 @@ std::weak_ptr<engine::Node> WeakOf(engine::Image* image) {
 }  // namespace
 
 // The folder is made with the first download, so a run that shows no web picture leaves none.
-PictureLoader::PictureLoader(PictureCache cache, PictureFetch fetch) : cache_(std::move(cache)), fetch_(std::move(fetch)) {}
+PictureLoader::PictureLoader(PictureCache cache, PictureFetch fetch)
+    : cache_(std::move(cache)), fetch_(std::move(fetch)) {}
 
 PictureLoader::~PictureLoader() { *alive_ = false; }
 
-void PictureLoader::GetImageFromURL(const std::string& path, engine::Image* image, std::function<void()> on_done) {
+void PictureLoader::GetImageFromURL(const std::string& path, engine::Image* image,
+                                    std::function<void()> on_done) {
   Load(path, image, std::move(on_done), true);
 }
 
-void PictureLoader::GetImageFromURL(const std::string& path, engine::Image* image) { Load(path, image, nullptr, false); }
+void PictureLoader::GetImageFromURL(const std::string& path, engine::Image* image) {
+  Load(path, image, nullptr, false);
+}
 
-void PictureLoader::Load(const std::string& path, engine::Image* image, std::function<void()> on_done, bool with_callback) {
+void PictureLoader::Load(const std::string& path, engine::Image* image, std::function<void()> on_done,
+                         bool with_callback) {
   Waiter waiter{WeakOf(image), std::move(on_done), with_callback};
   if (BuiltInPictures::Exists(path)) {
     SetSprite(waiter.image, BuiltInPictures::GetDefaultImage(path));

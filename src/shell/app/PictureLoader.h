@@ -17,8 +17,8 @@ namespace ludo::shell {
 
 // Fetches `url` into the file `target` (written whole or not at all) and calls `done` on the
 // main thread. The application backs it with the network layer's HTTP client and its limits.
-using PictureFetch =
-    std::function<void(const std::string& url, const std::filesystem::path& target, std::function<void(Result<void>)> done)>;
+using PictureFetch = std::function<void(const std::string& url, const std::filesystem::path& target,
+                                        std::function<void(Result<void>)> done)>;
 
 class PictureLoader {
  public:

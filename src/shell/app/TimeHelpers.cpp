@@ -24,7 +24,9 @@ class Reader {
   // Exactly `min`..`max` digits.
   bool Number(int min, int max, int& out) {
     size_t start = at_;
-    while (!Done() && std::isdigit(static_cast<unsigned char>(text_[at_])) && at_ - start < static_cast<size_t>(max)) ++at_;
+    while (!Done() && std::isdigit(static_cast<unsigned char>(text_[at_])) &&
+           at_ - start < static_cast<size_t>(max))
+      ++at_;
     if (at_ - start < static_cast<size_t>(min)) return false;
     std::from_chars(text_.data() + start, text_.data() + at_, out);
     return true;
@@ -104,16 +106,19 @@ Result<system_clock::time_point> ParseUtcDateTime(std::string_view raw) {
   const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                             std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok() || hour > 23 || minute > 59 || second > 59) return BadDate(raw);
-  return time_point_cast<system_clock::duration>(sys_days(date) + hours(hour) + minutes(minute) + seconds(second) + microseconds(micros) -
-         minutes(offset_minutes));
+  return time_point_cast<system_clock::duration>(sys_days(date) + hours(hour) + minutes(minute) +
+                                                 seconds(second) + microseconds(micros) -
+                                                 minutes(offset_minutes));
 }
 
 Result<std::tm> UtcToLocalTimeZone(std::string_view text) {
   auto utc = ParseUtcDateTime(text);
   if (!utc) return utc.error();
-  const std::time_t t = system_clock::to_time_t(time_point_cast<system_clock::duration>(floor<seconds>(*utc)));
+  const std::time_t t =
+      system_clock::to_time_t(time_point_cast<system_clock::duration>(floor<seconds>(*utc)));
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return Fail("the date is outside the calendar: \"" + std::string(text) + "\"");
+  if (localtime_r(&t, &local) == nullptr)
+    return Fail("the date is outside the calendar: \"" + std::string(text) + "\"");
   return local;
 }
 
@@ -170,8 +175,8 @@ engine::Routine Count(std::weak_ptr<engine::Node> node, long long seconds, int s
   }
 }
 
-engine::RoutineId StartClock(engine::Scheduler& scheduler, const void* owner, engine::Text* field, long long seconds,
-                             bool start, std::string format, int step) {
+engine::RoutineId StartClock(engine::Scheduler& scheduler, const void* owner, engine::Text* field,
+                             long long seconds, bool start, std::string format, int step) {
   if (field == nullptr) return 0;
   field->SetText(FormatDuration(format, std::max(0LL, seconds)));
   if (!start || (step < 0 && seconds <= 0)) return 0;
@@ -180,13 +185,13 @@ engine::RoutineId StartClock(engine::Scheduler& scheduler, const void* owner, en
 
 }  // namespace
 
-engine::RoutineId StopWatch(engine::Scheduler& scheduler, const void* owner, engine::Text* field, long long seconds,
-                            bool start, std::string format) {
+engine::RoutineId StopWatch(engine::Scheduler& scheduler, const void* owner, engine::Text* field,
+                            long long seconds, bool start, std::string format) {
   return StartClock(scheduler, owner, field, seconds, start, std::move(format), -1);
 }
 
-engine::RoutineId Watch(engine::Scheduler& scheduler, const void* owner, engine::Text* field, long long seconds,
-                        bool start, std::string format) {
+engine::RoutineId Watch(engine::Scheduler& scheduler, const void* owner, engine::Text* field,
+                        long long seconds, bool start, std::string format) {
   return StartClock(scheduler, owner, field, seconds, start, std::move(format), +1);
 }
 

@@ -23,7 +23,8 @@ Result<std::chrono::system_clock::time_point> ParseUtcDateTime(std::string_view 
 // The date-time in the local time zone (the process's TZ).
 Result<std::tm> UtcToLocalTimeZone(std::string_view text);
 // Seconds from `now` until the date-time (negative once it is past).
-Result<double> TotalSecondsFromParticularDate(std::string_view text, std::chrono::system_clock::time_point now);
+Result<double> TotalSecondsFromParticularDate(std::string_view text,
+                                              std::chrono::system_clock::time_point now);
 Result<double> TotalSecondsFromParticularDate(std::string_view text);
 
 // The format's {0} is the total hours (days x 24 + hours), {1} the minutes, {2} the seconds;
@@ -33,9 +34,9 @@ std::string FormatDuration(std::string_view format, long long seconds);
 // Writes the time into `field` once (start false) or every real second (start true), counting
 // down (StopWatch) or up (Watch); a countdown stops after writing 0, and both stop when the text
 // goes away. Returns the routine, for stopping it early.
-engine::RoutineId StopWatch(engine::Scheduler& scheduler, const void* owner, engine::Text* field, long long seconds,
-                            bool start, std::string format);
-engine::RoutineId Watch(engine::Scheduler& scheduler, const void* owner, engine::Text* field, long long seconds,
-                        bool start, std::string format);
+engine::RoutineId StopWatch(engine::Scheduler& scheduler, const void* owner, engine::Text* field,
+                            long long seconds, bool start, std::string format);
+engine::RoutineId Watch(engine::Scheduler& scheduler, const void* owner, engine::Text* field,
+                        long long seconds, bool start, std::string format);
 
 }  // namespace ludo::shell

@@ -11,12 +11,13 @@ namespace {
 struct WidthFactor {
   int width;
   float factor;
-  int special_height1 = 0;   // when the height is one of these, `special` applies
+  int special_height1 = 0;  // when the height is one of these, `special` applies
   int special_height2 = 0;
   float special = 0;
 };
 
 // One row per portrait width; widths not listed get 0.8.
+// clang-format off
 constexpr WidthFactor kFactors[] = {
     {320, 0.14f},  {338, 0.2f},         {360, 0.17f},  {480, 0.29f, 854, 0, 0.31f},
     {540, 0.34f},  {600, 0.37f},        {622, 0.3f},   {640, 0.34f, 1136, 0, 0.4f},
@@ -26,6 +27,7 @@ constexpr WidthFactor kFactors[] = {
     {1440, 0.78f, 2560, 2960, 0.9f},    {1536, 0.75f}, {1600, 0.93f},
     {1824, 1.0f},  {2048, 0.65f, 2732, 0, 1.0f},
 };
+// clang-format on
 constexpr float kOtherWidths = 0.8f;
 
 }  // namespace
@@ -34,8 +36,9 @@ float UIScaleManager::DefaultFactor(int width, int height) {
   const int portrait_width = std::min(width, height), portrait_height = std::max(width, height);
   for (const auto& row : kFactors) {
     if (row.width != portrait_width) continue;
-    const bool special = row.special != 0 && (portrait_height == row.special_height1 ||
-                                              (row.special_height2 != 0 && portrait_height == row.special_height2));
+    const bool special =
+        row.special != 0 && (portrait_height == row.special_height1 ||
+                             (row.special_height2 != 0 && portrait_height == row.special_height2));
     return special ? row.special : row.factor;
   }
   return kOtherWidths;

@@ -22,7 +22,8 @@ class UIScaleManager : public engine::SingleInstance<UIScaleManager> {
   static float DefaultFactor(int width, int height);
 
   // Zooms `stage` from now on; `scene_changed` is the application services' scene-changed event.
-  UIScaleManager(engine::Stage& stage, int screen_width, int screen_height, engine::Event<float>& scene_changed);
+  UIScaleManager(engine::Stage& stage, int screen_width, int screen_height,
+                 engine::Event<float>& scene_changed);
   ~UIScaleManager();
 
   float DefaultScale() const { return default_; }

@@ -17,7 +17,8 @@ const std::regex& EmailPattern() {
 }
 
 const std::regex& PasswordPattern() {
-  static const std::regex pattern(R"(^((?=.*\d)(?=.*[a-zA-Z]).{8,14})$)", std::regex::ECMAScript | std::regex::icase);
+  static const std::regex pattern(R"(^((?=.*\d)(?=.*[a-zA-Z]).{8,14})$)",
+                                  std::regex::ECMAScript | std::regex::icase);
   return pattern;
 }
 

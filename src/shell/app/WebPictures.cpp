@@ -56,8 +56,8 @@ std::shared_ptr<const art::Bitmap> Pixels(const std::string& path, const fs::pat
 // Paints the picture stretched over the asked size, as an Image stretches any picture.
 void Paint(cairo_t* cr, double w, double h, const art::Bitmap& bitmap) {
   auto* data = const_cast<unsigned char*>(bitmap.pixels.data());
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.stride);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width,
+                                                                 bitmap.height, bitmap.stride);
   cairo_save(cr);
   cairo_scale(cr, w / bitmap.width, h / bitmap.height);
   cairo_set_source_surface(cr, surface, 0, 0);
@@ -103,8 +103,9 @@ std::string WebPictures::RegisterBitmap(art::Bitmap bitmap) {
   auto shared = std::make_shared<const art::Bitmap>(std::move(bitmap));
   const std::string path = "Made/" + std::to_string(++TheState().generation);
   const float width = static_cast<float>(shared->width), height = static_cast<float>(shared->height);
-  art::Register(path, {[shared](cairo_t* cr, double w, double h, const std::string&) { Paint(cr, w, h, *shared); },
-                       width, height});
+  art::Register(path,
+                {[shared](cairo_t* cr, double w, double h, const std::string&) { Paint(cr, w, h, *shared); },
+                 width, height});
   return path;
 }
 

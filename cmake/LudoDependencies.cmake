@@ -12,6 +12,7 @@ find_package(Boost 1.74 REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

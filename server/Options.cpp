@@ -97,7 +97,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   key_option->needs(cert_option);
   app.add_option("--max-picture-bytes", options.settings.max_picture_bytes, "Largest accepted picture upload")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
-  app.add_option("--scale-ratio", options.settings.scale_ratio, "Interface scale sent with the version check");
+  app.add_option("--scale-ratio", options.settings.scale_ratio, "Interface factor sent with the version check (0: each device keeps its default)");
 
   app.add_flag("--maintenance", m.enabled, "Report maintenance to the version check");
   app.add_flag("--maintenance-forceful", m.forceful, "Maintenance also blocks the current app version");

@@ -117,7 +117,9 @@ struct WalletSettings {
 struct ServerSettings {
   MaintenanceSettings maintenance;
   VersionSettings version;
-  double scale_ratio = 1.0;
+  // The interface factor sent with the version check; 0 leaves each device its own default
+  // (a factor is tuned for one screen size, so one value for every device fits none).
+  double scale_ratio = 0;
   std::size_t max_picture_bytes = 4 * 1024 * 1024;  // one decoded JPEG upload
   // Base of picture addresses, e.g. "https://play.example.org". Empty: the address the server
   // listens on. Never the request's Host header, which the caller chooses.

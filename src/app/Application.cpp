@@ -15,7 +15,11 @@
 #include "engine/FramePacer.h"
 #include "platform/storage/OpenStorage.h"
 #include "platform_sdl/SdlPlatform.h"
+#include "network/RpcController.h"
+#include "network/ServerManager.h"
+#include "network/http/HttpClient.h"
 #include "shell/PreferenceManager.h"
+#include "shell/app/ApplicationManager.h"
 
 namespace ludo::app {
 
@@ -38,8 +42,31 @@ Application::Application(platform::Platform& platform, const AppOptions& options
 }
 
 Application::~Application() {
+  scale_ratio_.Reset();
   online_.reset();
   shell_.reset();
+}
+
+shell::ApplicationHooks ApplicationHooksFor(OnlineServices* online) {
+  shell::ApplicationHooks hooks;
+  if (online == nullptr) return hooks;
+  hooks.set_connection_offline = [online](bool offline) { online->Manager().SetIsOfflineMode(offline); };
+  // The presence update is built but not sent: the server keeps presence by the connection.
+  hooks.update_peer = [](bool logout) { log::Debug("presence step (logout: {})", logout); };
+  network::http::HttpClient* http = &online->Http();
+  hooks.fetch_picture = [http](const std::string& url, const std::filesystem::path& target,
+                               std::function<void(Result<void>)> done) {
+    network::http::DownloadRequest request;
+    request.url = url;
+    request.path = target;
+    request.max_bytes = kPictureDownloadBytes;
+    request.timeout_seconds = 60;
+    http->Download(std::move(request), [done = std::move(done)](Result<network::http::Downloaded> downloaded) {
+      if (!downloaded) done(downloaded.error());
+      else done(Ok());
+    });
+  };
+  return hooks;
 }
 
 Result<void> Application::Start() {
@@ -60,7 +87,12 @@ Result<void> Application::Start() {
       log::Warn("online play unavailable: {}", online.error().message);
     }
   }
-  shell_ = StartShellServices(context_);
+  shell_ = StartShellServices(context_, ApplicationHooksFor(online_.get()));
+  if (online_) {
+    scale_ratio_ = network::RpcController::OnGetScaleRatio.Subscribe([] {
+      if (shell::ApplicationManager::Instance != nullptr) shell::ApplicationManager::Instance->OnScaleRatioReceived();
+    });
+  }
   RegisterSplashScene();
   for (const auto& [name, builder] : SceneBuilders()) {
     loop_->scenes().Register(name, [this, build = builder](engine::Scene& scene) { build(scene, context_); });

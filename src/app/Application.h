@@ -1,6 +1,7 @@
 #pragma once
 // The running `ludo` program: platform, main loop, scenes, and either the desktop loop or a
 // screenshot run.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,9 +19,18 @@ namespace ludo::platform::sdl {
 struct SdlPlatformOptions;
 }
 
+namespace ludo::shell {
+struct ApplicationHooks;
+}
+
 namespace ludo::app {
 
 struct ShellServices;
+
+// A downloaded picture is at most this large (a profile photo or a banner is far smaller).
+inline constexpr std::uint64_t kPictureDownloadBytes = std::uint64_t{8} << 20;
+// What the application services need of the connection objects (nothing without them).
+shell::ApplicationHooks ApplicationHooksFor(OnlineServices* online);
 
 class Application {
  public:
@@ -52,6 +62,7 @@ class Application {
   AppContext context_;
   engine::DrawList frame_;
   std::unique_ptr<ShellServices> shell_;    // sounds and dialogs, gone before the loop they use
+  engine::Subscription scale_ratio_;         // the server's interface factor to the services
   std::unique_ptr<OnlineServices> online_;  // declared last: gone before the loop it posts to
 };
 

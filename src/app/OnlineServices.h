@@ -20,6 +20,9 @@ class Device;
 struct Platform;
 }
 namespace ludo::network {
+namespace http {
+class HttpClient;
+}
 class ConnectionUi;
 class DeviceManager;
 class LoopTimers;
@@ -84,6 +87,8 @@ class OnlineServices {
   const ServerEndpoint& Endpoint() const { return endpoint_; }
   network::ServerManager& Manager() { return *manager_; }
   network::RpcController& Rpc() { return *rpc_; }
+  // The HTTP client of the connection's worker (pictures download through it too).
+  network::http::HttpClient& Http();
   // The server inside the game; null when an external one is configured. Tests stop it to cut
   // the connection the way a crashed server would.
   EmbeddedServer* Embedded() { return embedded_.get(); }

@@ -204,4 +204,24 @@ std::string SearchKey(std::string_view text) {
   return out;
 }
 
+std::string MaskDecimalDigits(std::string_view text, std::string_view mask) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), std::numeric_limits<int32_t>::max()));
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0 && u_isdigit(c)) {
+      out.append(mask);
+    } else {
+      out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+    }
+  }
+  if (static_cast<size_t>(length) < text.size()) out.append(text.substr(static_cast<size_t>(length)));
+  return out;
+}
+
 }  // namespace ludo::unicode

@@ -34,4 +34,8 @@ bool IsControl(std::string_view code_point);
 // Malformed bytes are dropped.
 std::string SearchKey(std::string_view text);
 
+// `text` with every decimal digit of any script (0-9, Devanagari, Arabic-Indic ...) replaced by
+// `mask`; malformed bytes stay as they are.
+std::string MaskDecimalDigits(std::string_view text, std::string_view mask);
+
 }  // namespace ludo::unicode

@@ -17,6 +17,8 @@ enum class InputKind : uint8_t {
   Enter,
   Back,       // the device's back key (Escape on the desktop)
   FileDrop,   // a file dropped on the window, path in `text`
+  Background, // the app left the screen (the window was minimised)
+  Foreground, // and came back
 };
 
 struct InputEvent {

@@ -67,6 +67,10 @@ bool InputRouter::Handle(const InputEvent& event) {
     case InputKind::FileDrop:
       OnFileDrop.Invoke(event.text);
       return !OnFileDrop.Empty();
+    case InputKind::Background:
+    case InputKind::Foreground:
+      OnApplicationPause.Invoke(event.kind == InputKind::Background);
+      return !OnApplicationPause.Empty();
   }
   return false;
 }

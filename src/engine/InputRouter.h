@@ -47,6 +47,8 @@ class InputRouter {
 
   // Any file dropped on the window.
   Event<const std::string&> OnFileDrop;
+  // The app went to the background (true) or came back to the foreground (false).
+  Event<bool> OnApplicationPause;
 
   float DragThreshold() const { return drag_threshold_; }
   void SetDragThreshold(float units) { drag_threshold_ = units; }

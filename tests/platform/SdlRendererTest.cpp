@@ -336,6 +336,26 @@ TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
   EXPECT_EQ(events[1].kind, engine::InputKind::Back);
 }
 
+// A minimised window is the app in the background; only a restore after it brings it back.
+TEST_F(SdlRendererTest, MinimiseAndRestoreAreBackgroundAndForeground) {
+  auto push = [&](SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(what);
+    e.window.windowID = SDL_GetWindowID(window->Handle());
+    SDL_PushEvent(&e);
+  };
+  push(SDL_WINDOWEVENT_RESTORED);  // restored without having gone: nothing to report
+  push(SDL_WINDOWEVENT_MINIMIZED);
+  push(SDL_WINDOWEVENT_MINIMIZED);
+  push(SDL_WINDOWEVENT_RESTORED);
+  std::vector<engine::InputEvent> events;
+  EXPECT_TRUE(window->PollEvents(events));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, engine::InputKind::Background);
+  EXPECT_EQ(events[1].kind, engine::InputKind::Foreground);
+}
+
 }  // namespace
 }  // namespace ludo::platform::sdl
 

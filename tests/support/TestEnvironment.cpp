@@ -25,6 +25,10 @@ struct TestEnvironment {
         setenv("LUDO_CONFIG_DIR", (folder / "config").c_str(), 0);
       }
     }
+    // Downloaded pictures and chat files stay out of the user's cache folder too.
+    if (!std::getenv("LUDO_CACHE_DIR") && std::getenv("LUDO_DATA_DIR")) {
+      setenv("LUDO_CACHE_DIR", (std::filesystem::path(std::getenv("LUDO_DATA_DIR")) / "cache").c_str(), 1);
+    }
   }
   ~TestEnvironment() {
     // Only the process that made the folder removes it (a forked child may run these too).

@@ -7,6 +7,7 @@ void RegisterCommonRecipes() {
   RegisterWidgetRecipes();
   RegisterAvatarRecipes();
   RegisterIconRecipes();
+  RegisterControlRecipes();
 }
 
 }  // namespace ludo::art::common

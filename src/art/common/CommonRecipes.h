@@ -11,5 +11,6 @@ void RegisterBrandRecipes();   // "Brand/logo", "Brand/emblem", "Common/Backgrou
 void RegisterWidgetRecipes();  // "Common/Button/*", "Common/Panel/*", "Common/Bar/*", "Common/white", "Common/circle"
 void RegisterAvatarRecipes();  // "Default/User/*"
 void RegisterIconRecipes();    // "network_icon"
+void RegisterControlRecipes();  // "checkbox", "radio_button" (and their "_bg"), "icon_arrow", "icon_star", "banner_notfound"
 
 }  // namespace ludo::art::common

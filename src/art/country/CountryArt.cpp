@@ -127,21 +127,6 @@ void DrawFlag(cairo_t* cr, double w, double h, const std::string& path) {
   g_object_unref(layout);
 }
 
-void DrawRadio(cairo_t* cr, double w, double h, bool on) {
-  const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 * 0.86;
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  paint::Set(cr, Rgba::Hex("#FFFFFF", 0.95));
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, r * 0.16);
-  paint::Set(cr, on ? Rgba::Hex("#2E9E3E") : Rgba::Hex("#9AA3B5"));
-  cairo_stroke(cr);
-  if (!on) return;
-  cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * M_PI);
-  paint::Radial(cr, cx - r * 0.2, cy - r * 0.2, 0, r * 0.7,
-                {{0, Rgba::Hex("#7BE07F")}, {1, Rgba::Hex("#1F8A30")}});
-  cairo_fill(cr);
-}
-
 // The search box: a white rounded field with a magnifier at its left.
 void DrawSearchField(cairo_t* cr, double w, double h) {
   paint::RoundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
@@ -215,10 +200,6 @@ void RegisterCountryArt() {
     Register("Country/SearchField", {Plain<DrawSearchField>, 840, 120});
     Register("Country/Row", {Plain<DrawRow>, 860, 130});
     Register("Country/CancelSearch", {Plain<DrawCancelSearch>, 90, 90});
-    Register("radio_button", {[](cairo_t* cr, double w, double h, const std::string&) { DrawRadio(cr, w, h, true); },
-                              72, 72});
-    Register("radio_button_bg",
-             {[](cairo_t* cr, double w, double h, const std::string&) { DrawRadio(cr, w, h, false); }, 72, 72});
     return true;
   }();
   (void)done;

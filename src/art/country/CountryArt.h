@@ -1,8 +1,7 @@
 #pragma once
 // Pictures of the country picker: the flag of every country ("Flags/in", from the colour emoji
 // font's regional-indicator flags), the neutral flag "Flags/default_country" for a country
-// without one, the row's radio marks "radio_button" (chosen) and "radio_button_bg", and the
-// picker's search box, row card and clear button ("Country/SearchField", "Country/Row",
+// without one, and the picker's search box, row card and clear button ("Country/SearchField", "Country/Row",
 // "Country/CancelSearch").
 // Registered by a call rather than by static objects, which a static library may drop at link time.
 #include <string>

@@ -141,6 +141,11 @@ Result<std::string> DesktopShareSheet::Share(const std::string& text, const std:
     if (ec) return Fail("cannot copy the picture: " + ec.message());
   }
   if (clipboard_ != nullptr) clipboard_->SetText(text);
+  if (!opener_.empty() && InPath(opener_[0])) {
+    std::vector<std::string> argv = opener_;
+    argv.push_back(folder_.string());
+    (void)SpawnDetached(argv);  // the files are written either way; the folder view is a courtesy
+  }
   return result.string();
 }
 

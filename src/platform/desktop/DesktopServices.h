@@ -84,8 +84,10 @@ class DesktopWebView : public WebView {
 
 class DesktopShareSheet : public ShareSheet {
  public:
-  DesktopShareSheet(std::filesystem::path folder, Clipboard* clipboard)
-      : folder_(std::move(folder)), clipboard_(clipboard) {}
+  // With an `opener` (the desktop's), the folder is shown after each share, so the player can
+  // drag the picture wherever it should go; without one nothing is started.
+  DesktopShareSheet(std::filesystem::path folder, Clipboard* clipboard, std::vector<std::string> opener = {})
+      : folder_(std::move(folder)), clipboard_(clipboard), opener_(std::move(opener)) {}
   // Writes "<folder>/share-<time>.txt" (and the picture beside it), copies the text to the
   // clipboard, and returns the picture's path (the text file's without a picture).
   Result<std::string> Share(const std::string& text, const std::string& png_path) override;
@@ -93,6 +95,7 @@ class DesktopShareSheet : public ShareSheet {
  private:
   std::filesystem::path folder_;
   Clipboard* clipboard_;
+  std::vector<std::string> opener_;
 };
 
 class DesktopImagePicker : public ImagePicker {

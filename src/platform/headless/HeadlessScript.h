@@ -60,6 +60,9 @@ class HeadlessScript {
   // ---- things the player does ----
   void QueueInput(engine::InputEvent event) { input_.push_back(std::move(event)); }
   void CloseWindow() { window_closed_ = true; }
+  // The player switches to another app and back (the window reports it like input).
+  void SendToBackground() { input_.push_back(engine::InputEvent{engine::InputKind::Background}); }
+  void BringToForeground() { input_.push_back(engine::InputEvent{engine::InputKind::Foreground}); }
   // The player closes the in-game browser screen: the open web view reports closed once.
   void CloseWebView();
   void DeliverPush(const std::string& title, const std::string& body);

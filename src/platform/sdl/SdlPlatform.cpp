@@ -27,7 +27,7 @@ Result<SdlPlatform> MakeSdlPlatform(SdlPlatformOptions options) {
   auto browser = std::make_unique<desktop::DesktopBrowser>(settings.opener);
   p.web_view = std::make_unique<desktop::DesktopWebView>(*browser);
   p.browser = std::move(browser);
-  p.share = std::make_unique<desktop::DesktopShareSheet>(settings.data_dir / "shared", p.clipboard.get());
+  p.share = std::make_unique<desktop::DesktopShareSheet>(settings.data_dir / "shared", p.clipboard.get(), settings.opener);
   p.image_picker = std::make_unique<desktop::DesktopImagePicker>(settings.file_chooser, options.post);
   p.google = std::make_unique<desktop::DesktopGoogleSignIn>();
   p.push = std::make_unique<desktop::QuietPush>();

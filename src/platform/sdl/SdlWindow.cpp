@@ -105,6 +105,17 @@ bool SdlWindow::PollEvents(std::vector<engine::InputEvent>& out) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
+        // A minimised window is the desktop's "in the background"; restoring it brings it back.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+          minimized_ = true;
+          ev.kind = InputKind::Background;
+          out.push_back(ev);
+        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                   minimized_) {
+          minimized_ = false;
+          ev.kind = InputKind::Foreground;
+          out.push_back(ev);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

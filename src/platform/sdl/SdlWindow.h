@@ -66,6 +66,7 @@ class SdlWindow : public Window {
   std::optional<engine::DrawList> last_;  // shown again when the window is resized or exposed
   int last_w_ = 0, last_h_ = 0;           // the output size it was drawn at
   bool pointer_down_ = false;
+  bool minimized_ = false;  // reported as the app's background
 };
 
 }  // namespace ludo::platform::sdl

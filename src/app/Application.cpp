@@ -60,7 +60,7 @@ Result<void> Application::Start() {
     }
   }
   shell_ = StartShellServices(context_);
-  RegisterSplashScene();
+  RegisterSplashScene(online_.get());
   for (const auto& [name, builder] : SceneBuilders()) {
     loop_->scenes().Register(name, [this, build = builder](engine::Scene& scene) { build(scene, context_); });
   }

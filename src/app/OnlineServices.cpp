@@ -109,6 +109,8 @@ OnlineServices::OnlineServices(ServerEndpoint endpoint, std::unique_ptr<Embedded
   });
 }
 
+network::http::HttpClient& OnlineServices::Http() { return stack_->Http(); }
+
 OnlineServices::~OnlineServices() {
   update_.Reset();
   // The connection first, then its workers, then the embedded server it talks to.

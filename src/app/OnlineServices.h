@@ -28,6 +28,9 @@ class RpcController;
 class RpcStore;
 class ServerManager;
 class StoredPlayer;
+namespace http {
+class HttpClient;
+}
 }  // namespace ludo::network
 
 namespace ludo::app {
@@ -81,6 +84,7 @@ class OnlineServices {
   const ServerEndpoint& Endpoint() const { return endpoint_; }
   network::ServerManager& Manager() { return *manager_; }
   network::RpcController& Rpc() { return *rpc_; }
+  network::http::HttpClient& Http();
   // The server inside the game; null when an external one is configured. Tests stop it to cut
   // the connection the way a crashed server would.
   EmbeddedServer* Embedded() { return embedded_.get(); }

@@ -189,22 +189,21 @@ TEST_F(OnlineWiringTest, ACutConnectionShowsTheLoaderAndTheDisconnectToast) {
   EXPECT_TRUE(RunUntil([&] { return Shows("Connecting"); }, 0.1));
 }
 
-TEST_F(OnlineWiringTest, WithoutInternetTheRetryDialogAndTheToastShow) {
+TEST_F(OnlineWiringTest, WithoutInternetStartUpWaitsAndCarriesOnWhenItReturns) {
   script->SetInternet(false);
   Start();
-  EXPECT_TRUE(RunUntil([&] { return Shows("Please check internet connection!") && Shows("Tips"); }));
-  EXPECT_TRUE(Shows("Reconnect"));
-  // The internet watch warns with the loader and a toast while the device stays offline.
+  // The internet watch warns with the loader and a toast while the device stays offline; start-up
+  // sends nothing meanwhile.
   auto& dialogs = *shell::ApplicationDialogManager::Instance;
   EXPECT_TRUE(RunUntil(
       [&] { return Shows("Connecting") && dialogs.Toast->CurrentMessage() == "Please check internet connection!"; },
       0.1));
   EXPECT_FALSE(Connected());
-  // Back online, the dialog's button tries again and start-up carries on.
+  EXPECT_FALSE(Shows("Tips"));
+  // Back online, the check runs and start-up connects.
   script->SetInternet(true);
-  dialogs.InfoDialog->BtnAction->Click();
   EXPECT_TRUE(RunUntil([&] { return Connected(); }));
-  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting") && !Shows("Tips"); }));
+  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting"); }));
 }
 
 TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {

@@ -312,7 +312,12 @@ struct CurlHttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     transfer->headers = curl_slist_append(transfer->headers, "Connection: close");
+    for (const auto& [name, value] : r.headers) {
+      transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    // A redirect is then an answer other than 200, and fails the download.
+    if (!r.follow_redirects) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnFileBody);

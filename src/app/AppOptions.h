@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ludo::app {
 
@@ -25,6 +26,8 @@ struct AppOptions {
   // Game server: empty starts the embedded one; else its address and the key file shared with it.
   std::string server;
   std::string server_key_file;
+  // Settings of the embedded server, "KEY=VALUE" as ludo-server's --KEY VALUE (tests, demos).
+  std::vector<std::string> server_options;
 };
 
 struct ParsedOptions {

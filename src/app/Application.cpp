@@ -50,7 +50,8 @@ Result<void> Application::Start() {
   if (options_.screenshot.empty()) {
     OnlineFace face{std::make_shared<DialogConnectionUi>(&loop_->scenes()),
                     std::make_shared<PreferencesPlayer>(), std::make_shared<PreferencesRpcStore>()};
-    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_, std::move(face));
+    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_, std::move(face),
+                                      options_.server_options);
     if (online) {
       online_ = std::move(*online);
     } else if (!options_.server.empty()) {

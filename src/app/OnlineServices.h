@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "engine/Event.h"
@@ -51,7 +52,8 @@ Result<envelope::Key> LoadOrCreateKey(const std::filesystem::path& file);
 class EmbeddedServer {
  public:
   // `data_dir` holds the server's database and uploads and the shared key file "envelope.key".
-  Result<ServerEndpoint> Start(const std::filesystem::path& data_dir);
+  // `settings` are what it answers (maintenance, versions, the update package ...).
+  Result<ServerEndpoint> Start(const std::filesystem::path& data_dir, server::ServerSettings settings = {});
   void Stop() { server_.Stop(); }
 
  private:
@@ -101,9 +103,11 @@ class OnlineServices {
 };
 
 // Resolves the endpoint from the options (`server`, `server_key_file`) and builds the services.
+// `embedded_options` are the embedded server's settings as "KEY=VALUE" texts (--server-option).
 Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& server_url,
                                                             const std::string& server_key_file,
                                                             engine::MainLoop& loop, platform::Platform& platform,
-                                                            OnlineFace face = {});
+                                                            OnlineFace face = {},
+                                                            const std::vector<std::string>& embedded_options = {});
 
 }  // namespace ludo::app

@@ -37,6 +37,8 @@ Application::Application(platform::Platform& platform, const AppOptions& options
 }
 
 Application::~Application() {
+  // The scene's screens use the connection objects and the dialogs: they go first.
+  loop_->scenes().Unload();
   online_.reset();
   shell_.reset();
 }

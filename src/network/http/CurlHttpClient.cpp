@@ -56,8 +56,17 @@ struct Transfer {
   std::optional<Clock::time_point> complete_since;
   bool quiet_tail = false;
   Clock::time_point last_progress{};
+  std::uint64_t reported = 0;  // the byte count of the last progress report
   std::function<void(std::uint64_t, std::uint64_t)> progress;  // posts to the main thread
 };
+
+// At most every kProgressEvery; `now` tells whether the interval has passed.
+void ReportProgress(Transfer& transfer, Clock::time_point now) {
+  if (!transfer.progress || now - transfer.last_progress < kProgressEvery) return;
+  transfer.last_progress = now;
+  transfer.reported = transfer.file->Received();
+  transfer.progress(transfer.file->Received(), transfer.file->Announced());
+}
 
 long Status(CURL* easy) {
   long status = 0;
@@ -95,11 +104,7 @@ std::size_t OnFileBody(char* data, std::size_t size, std::size_t count, void* us
   }
   if (auto appended = transfer.file->Append({data, n}); !appended)
     return Stop(transfer, appended.error().message);
-  const auto now = Clock::now();
-  if (transfer.progress && now - transfer.last_progress >= kProgressEvery) {
-    transfer.last_progress = now;
-    transfer.progress(transfer.file->Received(), transfer.file->Announced());
-  }
+  ReportProgress(transfer, Clock::now());
   return n;
 }
 
@@ -137,6 +142,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 // Called at least once a second while a download runs.
 int OnDownloadTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(user);
+  // Bytes that arrived just after a report are reported here when the body then pauses, so the
+  // shown progress never lags behind a stalled transfer.
+  if (transfer.file->Received() != transfer.reported) ReportProgress(transfer, Clock::now());
   if (!transfer.file->Complete() || Status(transfer.easy) != 200) {
     transfer.complete_since.reset();
     return 0;

@@ -22,7 +22,9 @@ GameStartupWorld::GameStartupWorld(engine::Scene& scene, AppContext& app, Online
 
 GameStartupWorld::~GameStartupWorld() = default;
 
-bool GameStartupWorld::HasInternet() { return app_.platform.device && app_.platform.device->InternetReachable(); }
+bool GameStartupWorld::HasInternet() {
+  return app_.platform.device && app_.platform.device->InternetReachable();
+}
 
 platform::VersionPlatform GameStartupWorld::Platform() {
   return app_.platform.device ? app_.platform.device->ForVersionChecks() : platform::VersionPlatform::Other;
@@ -43,7 +45,8 @@ void GameStartupWorld::CheckMaintenance(
       std::move(failed));
 }
 
-void GameStartupWorld::Connect(std::function<void()> connected, std::function<void(const std::string& error)> failed) {
+void GameStartupWorld::Connect(std::function<void()> connected,
+                               std::function<void(const std::string& error)> failed) {
   network::ServerManager& server = online_.Manager();
   // The connection keeps the callbacks after the splash has gone; they check it is still there.
   std::weak_ptr<bool> alive = alive_;
@@ -51,8 +54,8 @@ void GameStartupWorld::Connect(std::function<void()> connected, std::function<vo
       [this, alive, connected = std::move(connected)] {
         if (alive.expired()) return;
         const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started_;
-        log::Info("{} connected to the game server at {} ({:.3f} s after start-up began)", log::Colored("NET", "cyan"),
-                  online_.Manager().HubAddress(), since.count());
+        log::Info("{} connected to the game server at {} ({:.3f} s after start-up began)",
+                  log::Colored("NET", "cyan"), online_.Manager().HubAddress(), since.count());
         if (connected) connected();
       },
       [alive, failed = std::move(failed)](const std::string& error) {
@@ -67,7 +70,10 @@ void GameStartupWorld::RequestContactData() { online_.Rpc().GetContactUsData(kVe
 void GameStartupWorld::Login(const records::LoginReqModel& credentials, std::function<void()> logged_in,
                              std::function<void()> refused) {
   online_.Rpc().LoginUser(
-      credentials, [logged_in = std::move(logged_in)](const records::UserProfileModel&) { if (logged_in) logged_in(); },
+      credentials,
+      [logged_in = std::move(logged_in)](const records::UserProfileModel&) {
+        if (logged_in) logged_in();
+      },
       std::move(refused));
 }
 
@@ -82,8 +88,8 @@ void GameStartupWorld::HideConfirmation() {
   if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideConfirmationDialog();
 }
 
-void GameStartupWorld::ShowInfo(const std::string& title, const std::string& message, const std::string& button,
-                                std::function<void()> on_button) {
+void GameStartupWorld::ShowInfo(const std::string& title, const std::string& message,
+                                const std::string& button, std::function<void()> on_button) {
   ui_.ShowInfoDialog(title, message, button, "", std::move(on_button));
 }
 

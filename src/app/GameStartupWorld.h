@@ -29,7 +29,8 @@ class GameStartupWorld final : public StartupWorld {
   std::string InstallerId() override;
   void CheckMaintenance(std::function<void(const std::optional<network::MaintenanceUpdateModel>&)> answered,
                         std::function<void(const std::string& error)> failed) override;
-  void Connect(std::function<void()> connected, std::function<void(const std::string& error)> failed) override;
+  void Connect(std::function<void()> connected,
+               std::function<void(const std::string& error)> failed) override;
   std::optional<records::LoginReqModel> StoredCredentials() override;
   void RequestContactData() override;
   void Login(const records::LoginReqModel& credentials, std::function<void()> logged_in,

@@ -69,9 +69,12 @@ void SplashController::Answered(const std::optional<network::MaintenanceUpdateMo
 
 std::string SplashController::UpdatedVersion(const network::UpdateModel& update) const {
   switch (world_.Platform()) {
-    case platform::VersionPlatform::Android: return Or(update.UpdatedAndroidAppVersion);
-    case platform::VersionPlatform::IOS: return Or(update.UpdatedIOSAppVersion);
-    case platform::VersionPlatform::Other: break;
+    case platform::VersionPlatform::Android:
+      return Or(update.UpdatedAndroidAppVersion);
+    case platform::VersionPlatform::IOS:
+      return Or(update.UpdatedIOSAppVersion);
+    case platform::VersionPlatform::Other:
+      break;
   }
   return "";
 }
@@ -79,7 +82,8 @@ std::string SplashController::UpdatedVersion(const network::UpdateModel& update)
 void SplashController::MaintenanceOk(const network::MaintenanceUpdateModel& answer) {
   const network::UpdateModel& versions = answer.ActiveAppVersion;
   if (Newer(app_version_, Or(versions.BlockVersion))) {
-    log::Warn("start-up: version {} is above the served versions (up to {})", app_version_, Or(versions.BlockVersion));
+    log::Warn("start-up: version {} is above the served versions (up to {})", app_version_,
+              Or(versions.BlockVersion));
     return;
   }
   if (answer.MaintenanceModel) {

@@ -31,9 +31,11 @@ class StartupWorld {
   virtual platform::VersionPlatform Platform() = 0;
   virtual std::string InstallerId() = 0;
   // The web server's answer; nothing when it sent no data. `failed` on a transport error.
-  virtual void CheckMaintenance(std::function<void(const std::optional<network::MaintenanceUpdateModel>&)> answered,
-                                std::function<void(const std::string& error)> failed) = 0;
-  virtual void Connect(std::function<void()> connected, std::function<void(const std::string& error)> failed) = 0;
+  virtual void CheckMaintenance(
+      std::function<void(const std::optional<network::MaintenanceUpdateModel>&)> answered,
+      std::function<void(const std::string& error)> failed) = 0;
+  virtual void Connect(std::function<void()> connected,
+                       std::function<void(const std::string& error)> failed) = 0;
   virtual std::optional<records::LoginReqModel> StoredCredentials() = 0;
   virtual void RequestContactData() = 0;
   // `refused` after the server's message has been shown.

@@ -78,9 +78,8 @@ void LobbyStandIn::Logout() {
 
 namespace {
 
-const app::SceneRegistration kLobbyScene{"_Lobby", [](engine::Scene& scene, app::AppContext& app) {
-                                           scene.Make<LobbyStandIn>(scene, app);
-                                         }};
+const app::SceneRegistration kLobbyScene{
+    "_Lobby", [](engine::Scene& scene, app::AppContext& app) { scene.Make<LobbyStandIn>(scene, app); }};
 
 }  // namespace
 }  // namespace ludo::lobby

@@ -54,13 +54,14 @@ void UpdatePackageSource::Fetch(const std::string& url, const std::filesystem::p
     if (progress && announced > 0) progress(static_cast<double>(received) / static_cast<double>(announced));
   };
   const std::uint64_t fetch = ++fetches_;
-  auto id = http_.Download(std::move(request), [this, fetch, done = std::move(done)](Result<http::Downloaded> got) {
-    finished_ = fetch;
-    running_.reset();
-    if (!done) return;
-    if (!got) return done(got.error());
-    done(got->bytes);
-  });
+  auto id =
+      http_.Download(std::move(request), [this, fetch, done = std::move(done)](Result<http::Downloaded> got) {
+        finished_ = fetch;
+        running_.reset();
+        if (!done) return;
+        if (!got) return done(got.error());
+        done(got->bytes);
+      });
   // A client that answered at once has already finished this fetch.
   if (finished_ != fetch) running_ = id;
 }

@@ -20,7 +20,8 @@ class UpdatePackageSource final : public shell::PackageSource {
   UpdatePackageSource(http::HttpClient& http, std::string server) : http_(http), server_(std::move(server)) {}
   ~UpdatePackageSource() override { Cancel(); }
 
-  void Fetch(const std::string& url, const std::filesystem::path& file, Progress progress, Done done) override;
+  void Fetch(const std::string& url, const std::filesystem::path& file, Progress progress,
+             Done done) override;
   void Cancel() override;
 
   // The browser the download presents itself as; some download hosts refuse other agents.
@@ -32,7 +33,7 @@ class UpdatePackageSource final : public shell::PackageSource {
   http::HttpClient& http_;
   std::string server_;
   std::optional<http::HttpClient::Id> running_;
-  std::uint64_t fetches_ = 0;   // counts fetches, so one that ended at once is not kept as running
+  std::uint64_t fetches_ = 0;  // counts fetches, so one that ended at once is not kept as running
   std::uint64_t finished_ = 0;
 };
 

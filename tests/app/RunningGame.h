@@ -62,7 +62,8 @@ class RunningGameTest : public ::testing::Test {
   void Start(std::vector<std::string> args = {}) {
     platform = platform::headless::MakeHeadlessPlatform(script);
     AttachPlayerStorage(platform, dir.path() / "data");
-    app = std::make_unique<Application>(platform, Parse(std::move(args)), std::make_unique<engine::ManualClock>());
+    app = std::make_unique<Application>(platform, Parse(std::move(args)),
+                                        std::make_unique<engine::ManualClock>());
     app->Loop().queue().SetWakeup([this] {
       std::lock_guard lock(mutex);
       woken = true;
@@ -106,7 +107,8 @@ class RunningGameTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
+  std::shared_ptr<platform::headless::HeadlessScript> script =
+      std::make_shared<platform::headless::HeadlessScript>();
   platform::Platform platform;
   std::unique_ptr<Application> app;
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> logged;

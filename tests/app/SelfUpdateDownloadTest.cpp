@@ -50,7 +50,8 @@ class SelfUpdateDownloadTest : public ::testing::Test {
     };
     auto root = layouts.Load(DialogAutoUpdateController::kLayout);
     ASSERT_TRUE(root) << root.error().message;
-    dialog = std::make_unique<DialogAutoUpdateController>(std::move(root).value(), *parent, std::move(services));
+    dialog =
+        std::make_unique<DialogAutoUpdateController>(std::move(root).value(), *parent, std::move(services));
     shell::UpdateOffer offer;
     offer.AndroidAppLink = link;
     offer.UpdatedAndroidAppVersion = "2.4";
@@ -153,10 +154,11 @@ TEST(SelfUpdateProgress, TheShareIsShownInWholePercentWithHalvesToTheEvenNeighbo
   struct Case {
     double fraction;
     const char* text;
-  } cases[] = {{0, "Complete: 0 %"},      {0.5, "Complete: 50 %"},     {0.125, "Complete: 12 %"},
-               {0.135, "Complete: 14 %"}, {0.999, "Complete: 100 %"},  {1, "Complete: 100 %"},
+  } cases[] = {{0, "Complete: 0 %"},      {0.5, "Complete: 50 %"},    {0.125, "Complete: 12 %"},
+               {0.135, "Complete: 14 %"}, {0.999, "Complete: 100 %"}, {1, "Complete: 100 %"},
                {1.5, "Complete: 100 %"},  {-0.1, "Complete: 0 %"}};
-  for (const Case& c : cases) EXPECT_EQ(DialogAutoUpdateController::ProgressText(c.fraction), c.text) << c.fraction;
+  for (const Case& c : cases)
+    EXPECT_EQ(DialogAutoUpdateController::ProgressText(c.fraction), c.text) << c.fraction;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // maintenance answer shows its dialog, a blocked version stays on the splash, and a newer version
 // downloads itself from the game server and is handed to the installer.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "RunningGame.h"
 #include "app/SplashController.h"
@@ -131,14 +131,16 @@ TEST_F(StartupFlowTest, ANewerVersionDownloadsItselfFromTheGameServerAndIsHanded
   const fs::path package = dir.path() / "Pelmora-9.9.apk";
   const std::string bytes(300'000, 'p');
   std::ofstream(package, std::ios::binary) << bytes;
-  StartGame({"--server-option", "android-version=9.9", "--server-option", "update-package=" + package.string()});
+  StartGame(
+      {"--server-option", "android-version=9.9", "--server-option", "update-package=" + package.string()});
   ASSERT_TRUE(RunUntil([&] { return !script->Installed().empty(); }));
   const fs::path saved = dir.path() / "data" / "data" / "Pelmora.apk";
   EXPECT_EQ(fs::path(script->Installed().front()), saved);
   std::ifstream in(saved, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
   EXPECT_EQ(script->QuitRequests(), 1);
-  EXPECT_TRUE(RunUntil([&] { return Shows("Complete: 100 %") && Shows(std::string("Current Version: ") + kVersion); }));
+  EXPECT_TRUE(RunUntil(
+      [&] { return Shows("Complete: 100 %") && Shows(std::string("Current Version: ") + kVersion); }));
   EXPECT_FALSE(Connected()) << "an app that must update does not play";
 }
 

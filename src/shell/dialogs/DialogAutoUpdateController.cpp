@@ -1,8 +1,9 @@
 #include "shell/dialogs/DialogAutoUpdateController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "base/Log.h"
 

@@ -12,12 +12,13 @@ namespace ludo::shell {
 
 class PackageSource {
  public:
-  using Progress = std::function<void(double fraction)>;            // 0 to 1, on the main thread
+  using Progress = std::function<void(double fraction)>;          // 0 to 1, on the main thread
   using Done = std::function<void(Result<std::uint64_t> bytes)>;  // the file is complete, or why not
   virtual ~PackageSource() = default;
   // Fetches `url` into `file`. The file carries its name only once complete; a fetch that fails
   // leaves nothing under it. A newer fetch ends an unfinished one without its completion.
-  virtual void Fetch(const std::string& url, const std::filesystem::path& file, Progress progress, Done done) = 0;
+  virtual void Fetch(const std::string& url, const std::filesystem::path& file, Progress progress,
+                     Done done) = 0;
   virtual void Cancel() = 0;
 };
 

@@ -24,7 +24,7 @@ std::string Or(const records::Text& text) { return text.value_or(""); }
 }  // namespace
 
 SplashController::SplashController(StartupWorld& world, std::string app_version)
-    : world_(world), app_version_(std::move(app_version)), version_text_("Version " + app_version_) {
+    : world_(world), app_version_(std::move(app_version)) {
   internet_ = network::SignalRConnection::InternetStateChange.Subscribe([this](network::InternetState state) {
     if (state == network::InternetState::Disconnect) return world_.ShowLoader("Connecting");
     CheckForMaintenance();

@@ -65,8 +65,6 @@ class SplashController {
   // The splash is up: check at once when there is internet, else wait for it.
   void InitDialog();
 
-  const std::string& VersionText() const { return version_text_; }
-
  private:
   void CheckForMaintenance();
   void Answered(const std::optional<network::MaintenanceUpdateModel>& answer);
@@ -81,7 +79,6 @@ class SplashController {
 
   StartupWorld& world_;
   std::string app_version_;
-  std::string version_text_;
   unsigned run_ = 0;
   engine::Subscription internet_, reconnected_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

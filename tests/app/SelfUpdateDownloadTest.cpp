@@ -150,6 +150,22 @@ TEST_F(SelfUpdateDownloadTest, HalfwayItShowsFiftyAndABodyThatStopsShortLeavesNo
   EXPECT_TRUE(dialog->Downloading());
 }
 
+TEST_F(SelfUpdateDownloadTest, ClosedDuringTheDownloadItInstallsNothing) {
+  ludo::testing::HostilePeer peer([](ludo::testing::PeerConnection& c) {
+    c.Send("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n") && c.SendRepeated('p', 100'000);
+    c.HoldOpen();
+  });
+  Open(peer.Address(), peer.Address() + "/download/Pelmora.apk");
+  ASSERT_TRUE(loop.RunUntil([&] { return dialog->Progress->FillAmount() > 0; }));
+  EXPECT_FALSE(dialog->BtnUpdateNow->Interactable());
+  dialog->BtnUpdateNow->Press();  // grey: no second download while one runs
+  dialog->BtnClose->Press();
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(dialog->Downloading());
+  EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(fs::exists(Package())) << "a cancelled download never carries the package's name";
+}
+
 TEST(SelfUpdateProgress, TheShareIsShownInWholePercentWithHalvesToTheEvenNeighbour) {
   struct Case {
     double fraction;

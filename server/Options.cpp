@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <sstream>
 
 #include "base/Paths.h"
 #include "base/Version.h"
@@ -36,11 +37,14 @@ std::optional<WithdrawFee> ParseFee(const std::string& text) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             bool read_config) {
   CLI::App app{"ludo-server: the reference game server of Ludo Vemba"};
   app.set_version_flag("--version", std::string(kVersion));
-  app.set_config("--config", paths::DefaultConfigFile("ludo-server").string(), "Config file (INI or TOML)");
-  app.allow_config_extras(false);
+  if (read_config) {
+    app.set_config("--config", paths::DefaultConfigFile("ludo-server").string(), "Config file (INI or TOML)");
+    app.allow_config_extras(false);
+  }
 
   CommandLine result;
   ServerOptions options;
@@ -115,6 +119,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--block-version", v.block_version, "Versions above this one are not served");
   app.add_option("--android-store-link", v.android_store_link, "Store page of the Android app");
   app.add_option("--ios-store-link", v.ios_store_link, "Store page of the iOS app");
+  app.add_option("--update-package", v.update_package,
+                 "App package served at /download/<file name> (the Android link when none is given)")
+      ->check(CLI::ExistingFile);
 
   try {
     app.parse(argc, argv);
@@ -144,6 +151,31 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   options.tls_key_file = tls_key;
   result.options = std::move(options);
   return result;
+}
+
+Result<ServerSettings> ParseEmbeddedSettings(const std::vector<std::string>& options) {
+  static const char* const kHostsKeys[] = {"listen", "data-dir", "key-file", "tls-cert", "tls-key",
+                                           "config", "help",     "version",  "log-level"};
+  std::vector<std::string> args{"ludo-server"};
+  for (const std::string& option : options) {
+    const std::string key = option.substr(0, option.find('='));
+    if (key.empty() || key.front() == '-') return Fail("'" + option + "' is not KEY=VALUE");
+    for (const char* taken : kHostsKeys) {
+      if (key == taken) return Fail("'" + key + "' is decided by the game, not by a server option");
+    }
+    args.push_back("--" + option);
+  }
+  std::vector<const char*> argv;
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out, err;
+  CommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, false);
+  if (!parsed.options) {
+    std::string why = err.str();
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    if (const auto line = why.find('\n'); line != std::string::npos) why.resize(line);
+    return Fail(why.empty() ? "unreadable server options" : why);
+  }
+  return parsed.options->settings;
 }
 
 }  // namespace ludo::server

@@ -3,6 +3,10 @@
 // wins).
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/Result.h"
 
 #include "server/Settings.h"
 
@@ -14,6 +18,13 @@ struct CommandLine {
   std::string log_level = "info";
 };
 
-CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// `read_config`: false reads no config file (and refuses --config), for settings given in full.
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             bool read_config = true);
+
+// The settings of a server that a host program embeds, from "KEY=VALUE" (or "KEY" for a flag)
+// texts that mean ludo-server's --KEY VALUE. Where it listens, its folder and its key are the
+// host's business: those keys are refused, as is anything ludo-server would refuse.
+Result<ServerSettings> ParseEmbeddedSettings(const std::vector<std::string>& options);
 
 }  // namespace ludo::server

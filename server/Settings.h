@@ -35,6 +35,9 @@ struct VersionSettings {
   std::string block_version;
   std::string android_store_link;
   std::string ios_store_link;
+  // The new app package, served as GET /download/<its file name>; with no Android link set, the
+  // version check names that address.
+  std::filesystem::path update_package;
 };
 
 // What one user may upload (document and picture uploads).

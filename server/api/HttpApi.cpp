@@ -135,6 +135,7 @@ EndpointReply HttpApi::Handle(const HttpRequest& request) {
     if (path == "/health") return Now(HttpResponse::Text("ok"));
     if (path == "/ip" || path == "/api/ip") return Now(HttpResponse::Text(request.remote_ip));
     if (strings::StartsWith(path, "/uploads/")) return Now(StoredPicture(request.path));
+    if (strings::StartsWith(path, "/download/")) return Now(UpdatePackage(request.path.substr(10)));
   }
   if (request.method == "POST") {
     if (path == "/api/authorize") return Now(Authorize());
@@ -158,7 +159,7 @@ HttpResponse HttpApi::Authorize() {
     data["MaintenanceModel"] = nullptr;
   }
   data["ActiveAppVersion"] = {{"IOSAppLink", NullableString(v.ios_app_link)},
-                              {"AndroidAppLink", NullableString(v.android_app_link)},
+                              {"AndroidAppLink", NullableString(AndroidAppLink())},
                               {"UpdatedAndroidAppVersion", NullableString(v.updated_android_version)},
                               {"UpdatedIOSAppVersion", NullableString(v.updated_ios_version)},
                               {"IsForcefulUpdate", v.forceful_update},
@@ -348,6 +349,27 @@ EndpointReply HttpApi::PaymentPage(const HttpRequest& request) {
   });
   reply.response.content_type = "text/html; charset=UTF-8";
   return reply;
+}
+
+std::string HttpApi::AndroidAppLink() const {
+  const auto& v = settings_.version;
+  if (!v.android_app_link.empty() || v.update_package.empty()) return v.android_app_link;
+  return PublicBase() + "/download/" + strings::PercentEncode(v.update_package.filename().string());
+}
+
+HttpResponse HttpApi::UpdatePackage(const std::string& name) {
+  // Only the one configured file, by its exact name: a request names no path of the disk.
+  const auto& package = settings_.version.update_package;
+  if (package.empty() || name != package.filename().string()) return HttpResponse::Text("Not found.", 404);
+  std::ifstream in(package, std::ios::binary);
+  if (!in) {
+    log::Warn("api: the update package {} cannot be read", package.string());
+    return HttpResponse::Text("Not found.", 404);
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  HttpResponse answer{200, "application/vnd.android.package-archive", std::move(bytes), {}};
+  answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + name + "\"");
+  return answer;
 }
 
 HttpResponse HttpApi::StoredPicture(const std::string& path) {

@@ -49,6 +49,9 @@ class HttpApi {
   HttpResponse Authorize();
   EndpointReply UpdateDeviceInfo(const HttpRequest& request);
   HttpResponse StoredPicture(const std::string& path);
+  HttpResponse UpdatePackage(const std::string& name);
+  // Where the version check sends Android apps for the new version.
+  std::string AndroidAppLink() const;
   EndpointReply StoreUpload(std::shared_ptr<Upload> upload);
   EndpointReply PaymentPage(const HttpRequest& request);
 

@@ -7,6 +7,7 @@
 #include "base/Paths.h"
 #include "base/Version.h"
 #include "platform/AppExtensions.h"
+#include "server/Options.h"
 
 namespace ludo::app {
 
@@ -34,6 +35,12 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv, std::ostream& 
   cli.add_option("--dialog", o.dialog, "Open this dialog at start (for screenshots)");
   cli.add_option("--server", o.server, "Game server address (http:// or https://); none: start one inside the game");
   cli.add_option("--server-key-file", o.server_key_file, "Key file shared with the --server game server");
+  cli.add_option("--server-option", o.server_options,
+                 "A setting of the embedded game server: KEY=VALUE (or KEY for a switch) as ludo-server's "
+                 "--KEY VALUE, e.g. maintenance, maintenance-message=TEXT, android-version=2.4, block-version=3.0, "
+                 "forceful-update, update-package=FILE (see ludo-server --help); repeatable")
+      ->take_all()
+      ->allow_extra_args(false);
   cli.add_option("--handheld", o.handheld, "Report the computer as a handheld device")->capture_default_str();
   cli.add_option("--rooted", o.rooted, "Report the device as rooted")->capture_default_str();
   cli.add_option("--sandboxed", o.sandboxed, "Report the device as sandboxed")->capture_default_str();
@@ -53,6 +60,12 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv, std::ostream& 
   try {
     cli.parse(argc, argv);
     if (auto* config = cli.get_config_ptr(); config != nullptr) o.config = config->as<std::string>();
+    if (!o.server_options.empty()) {
+      if (!o.server.empty()) throw CLI::ValidationError("--server-option", "it sets the embedded server, not --server");
+      if (auto settings = server::ParseEmbeddedSettings(o.server_options); !settings) {
+        throw CLI::ValidationError("--server-option", settings.error().message);
+      }
+    }
   } catch (const CLI::CallForHelp& e) {
     parsed.exit_code = cli.exit(e, out, err);
   } catch (const CLI::CallForVersion& e) {

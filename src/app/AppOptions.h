@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ludo::app {
 
@@ -30,6 +31,8 @@ struct AppOptions {
   std::string drive;
   bool realtime = false;
   std::string shots;
+  // Settings of the embedded server, "KEY=VALUE" as ludo-server's --KEY VALUE (tests, demos).
+  std::vector<std::string> server_options;
 };
 
 struct ParsedOptions {

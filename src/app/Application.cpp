@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "account/google/GoogleLogin.h"
 #include "app/ConnectionWiring.h"
 #include "app/SplashScreen.h"
 #include "app/dialogs/ShellSetup.h"
@@ -39,10 +40,13 @@ Application::Application(platform::Platform& platform, const AppOptions& options
   context_.layouts = &layouts_;
   context_.load_scene = [this](const std::string& scene) { return loop_->scenes().LoadScene(scene).ok(); };
   context_.advance = [this](double seconds) { Advance(seconds); };
+  context_.sign_out_google = [] { account::GoogleLogin::logout([](const account::User&) {}); };
 }
 
 Application::~Application() {
   scale_ratio_.Reset();
+  // The scene's screens use the connection objects and the dialogs: they go first.
+  loop_->scenes().Unload();
   online_.reset();
   shell_.reset();
 }
@@ -78,7 +82,8 @@ Result<void> Application::Start() {
   if (options_.screenshot.empty()) {
     OnlineFace face{std::make_shared<DialogConnectionUi>(&loop_->scenes()),
                     std::make_shared<PreferencesPlayer>(), std::make_shared<PreferencesRpcStore>()};
-    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_, std::move(face));
+    auto online = StartOnlineServices(options_.server, options_.server_key_file, *loop_, platform_, std::move(face),
+                                      options_.server_options);
     if (online) {
       online_ = std::move(*online);
     } else if (!options_.server.empty()) {
@@ -93,7 +98,7 @@ Result<void> Application::Start() {
       if (shell::ApplicationManager::Instance != nullptr) shell::ApplicationManager::Instance->OnScaleRatioReceived();
     });
   }
-  RegisterSplashScene();
+  RegisterSplashScene(online_.get());
   for (const auto& [name, builder] : SceneBuilders()) {
     loop_->scenes().Register(name, [this, build = builder](engine::Scene& scene) { build(scene, context_); });
   }

@@ -18,6 +18,7 @@
 #include "network/RpcController.h"
 #include "network/ServerManager.h"
 #include "platform/Platform.h"
+#include "server/Options.h"
 
 namespace ludo::app {
 
@@ -58,7 +59,7 @@ Result<envelope::Key> LoadOrCreateKey(const fs::path& file) {
   return key;
 }
 
-Result<ServerEndpoint> EmbeddedServer::Start(const fs::path& data_dir) {
+Result<ServerEndpoint> EmbeddedServer::Start(const fs::path& data_dir, server::ServerSettings settings) {
   auto key = LoadOrCreateKey(data_dir / "envelope.key");
   if (!key) return key.error();
   server::ServerOptions options;
@@ -66,6 +67,7 @@ Result<ServerEndpoint> EmbeddedServer::Start(const fs::path& data_dir) {
   options.port = 0;
   options.data_dir = data_dir;
   options.key = *key;
+  options.settings = std::move(settings);
   auto port = server_.Start(std::move(options));
   if (!port) return Fail("embedded server: " + port.error().message);
   data_dir_ = data_dir;
@@ -126,7 +128,8 @@ OnlineServices::~OnlineServices() {
 Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& server_url,
                                                             const std::string& server_key_file,
                                                             engine::MainLoop& loop, platform::Platform& platform,
-                                                            OnlineFace face) {
+                                                            OnlineFace face,
+                                                            const std::vector<std::string>& embedded_options) {
   if (!platform.device) return Fail("no device services");
   if (!server_url.empty()) {
     auto endpoint = ConfiguredEndpoint(server_url, server_key_file);
@@ -134,8 +137,10 @@ Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& s
     log::Info("{} game server at {}", log::Colored("NET", "cyan"), endpoint->hub_address);
     return std::make_unique<OnlineServices>(std::move(*endpoint), nullptr, loop, *platform.device, std::move(face));
   }
+  auto settings = server::ParseEmbeddedSettings(embedded_options);
+  if (!settings) return Fail("--server-option: " + settings.error().message);
   auto embedded = std::make_unique<EmbeddedServer>();
-  auto endpoint = embedded->Start(paths::DataDir() / "server");
+  auto endpoint = embedded->Start(paths::DataDir() / "server", std::move(*settings));
   if (!endpoint) return endpoint.error();
   log::Info("{} embedded game server at {}", log::Colored("NET", "cyan"), endpoint->hub_address);
   return std::make_unique<OnlineServices>(std::move(*endpoint), std::move(embedded), loop, *platform.device,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "engine/Event.h"
@@ -31,6 +32,9 @@ class RpcController;
 class RpcStore;
 class ServerManager;
 class StoredPlayer;
+namespace http {
+class HttpClient;
+}
 }  // namespace ludo::network
 
 namespace ludo::app {
@@ -51,7 +55,8 @@ Result<envelope::Key> LoadOrCreateKey(const std::filesystem::path& file);
 class EmbeddedServer {
  public:
   // `data_dir` holds the server's database and uploads and the shared key file "envelope.key".
-  Result<ServerEndpoint> Start(const std::filesystem::path& data_dir);
+  // `settings` are what it answers (maintenance, versions, the update package ...).
+  Result<ServerEndpoint> Start(const std::filesystem::path& data_dir, server::ServerSettings settings = {});
   void Stop() { server_.Stop(); }
   // Where it keeps its database, key and outbox ("" before Start).
   const std::filesystem::path& DataFolder() const { return data_dir_; }
@@ -105,9 +110,11 @@ class OnlineServices {
 };
 
 // Resolves the endpoint from the options (`server`, `server_key_file`) and builds the services.
+// `embedded_options` are the embedded server's settings as "KEY=VALUE" texts (--server-option).
 Result<std::unique_ptr<OnlineServices>> StartOnlineServices(const std::string& server_url,
                                                             const std::string& server_key_file,
                                                             engine::MainLoop& loop, platform::Platform& platform,
-                                                            OnlineFace face = {});
+                                                            OnlineFace face = {},
+                                                            const std::vector<std::string>& embedded_options = {});
 
 }  // namespace ludo::app

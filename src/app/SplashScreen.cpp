@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
-#include "app/StartupConnection.h"
+#include "app/GameStartupWorld.h"
+#include "app/OnlineServices.h"
+#include "app/SplashController.h"
 
 #include "base/Version.h"
 #include "engine/Binder.h"
@@ -38,12 +40,14 @@ SplashScreen::SplashScreen(engine::Scene& scene, AppContext& app) {
       .SetTarget(loading_fill_);
 }
 
-void RegisterSplashScene() {
-  RegisterSceneBuilder(kSplashScene, [](engine::Scene& scene, AppContext& app) {
+void RegisterSplashScene(OnlineServices* online) {
+  RegisterSceneBuilder(kSplashScene, [online](engine::Scene& scene, AppContext& app) {
     scene.Make<SplashScreen>(scene, app);
-    // Start-up connects the game server; a game on the phone and a screenshot run have none.
-    if (auto* server = network::ServerManager::Instance; server != nullptr && !server->IsOfflineMode()) {
-      scene.Make<StartupConnection>(*server);
+    // Start-up checks and connects the game server; a game on the phone and a screenshot run
+    // have none. Objects go newest first, so the controller goes before its world.
+    if (online != nullptr && !online->Manager().IsOfflineMode()) {
+      auto& world = scene.Make<GameStartupWorld>(scene, app, *online);
+      scene.Make<SplashController>(world, kVersion).InitDialog();
     }
   });
 }

@@ -29,7 +29,10 @@ class SplashScreen {
   engine::Text* txt_status_ = nullptr;
 };
 
-// Registers "_Splash" with the app's scene builders.
-void RegisterSplashScene();
+class OnlineServices;
+
+// Registers "_Splash" with the app's scene builders; `online` (null: none) is what start-up
+// checks and connects.
+void RegisterSplashScene(OnlineServices* online);
 
 }  // namespace ludo::app

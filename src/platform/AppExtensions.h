@@ -36,6 +36,9 @@ struct AppContext {
   engine::SceneManager* scene_manager = nullptr;
   engine::MainLoop* main_loop = nullptr;
   engine::LayoutLoader* layouts = nullptr;  // reads assets/layouts/<name>.xml
+  // Signs the Google account out (fire and forget), so the next sign-in asks for the account
+  // again: the logouts and the start-up without a stored login call it. Set by the application.
+  std::function<void()> sign_out_google;
 };
 
 // (a) Screenshot hooks, chosen with `--dialog NAME`: the hook opens its dialog (or sets up any

@@ -9,6 +9,10 @@
 
 namespace ludo::platform {
 
+// Which of the server's app versions and addresses apply to this build: the desktop build
+// takes the Android ones (its installer is not the store, so it updates itself).
+enum class VersionPlatform { Android, IOS, Other };
+
 struct DeviceInfo {
   std::string device_id;  // hashed machine id
   std::string model;
@@ -26,7 +30,8 @@ class Device {
   virtual bool IsRooted() = 0;         // device-integrity check
   virtual bool IsSandboxed() = 0;
   virtual bool InternetReachable() = 0;
-  virtual std::string InstallerId() = 0;  // the store's installer identity
+  virtual std::string InstallerId() = 0;  // who installed the app: a store's id, or our own
+  virtual VersionPlatform ForVersionChecks() { return VersionPlatform::Android; }
 };
 
 class Clipboard {

@@ -38,6 +38,8 @@ class Window {
   virtual engine::TextMeasurer& Text() = 0;
   virtual void StartTextInput() = 0;
   virtual void StopTextInput() = 0;
+  // Asks the program to end as closing the window does (after handing an update over).
+  virtual void RequestClose() {}
 };
 
 }  // namespace ludo::platform

@@ -124,3 +124,29 @@ TEST_F(AppOptionsTest, HelpListsExtensionOptionsAndExitsCleanly) {
 
 }  // namespace
 }  // namespace ludo::app
+
+namespace ludo::app {
+namespace {
+
+TEST(ServerOptions, EachOccurrenceIsOneSettingOfTheEmbeddedServerAndBadOnesStopTheStart) {
+  auto good = Parse({"--server-option", "maintenance", "--server-option", "maintenance-message=Back at six"});
+  ASSERT_FALSE(good.parsed.exit_code) << good.err;
+  EXPECT_EQ(good.parsed.options.server_options,
+            (std::vector<std::string>{"maintenance", "maintenance-message=Back at six"}));
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--server-option", "no-such-setting=1"}, "no-such-setting"},
+      {{"--server-option", "listen=0.0.0.0:80"}, "decided by the game"},
+      {{"--server", "http://127.0.0.1:9", "--server-key-file", "k", "--server-option", "maintenance"}, "--server"},
+  };
+  for (const Case& c : cases) {
+    auto bad = Parse(c.args);
+    EXPECT_NE(bad.parsed.exit_code.value_or(0), 0) << c.args.back();
+    EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+  }
+}
+
+}  // namespace
+}  // namespace ludo::app

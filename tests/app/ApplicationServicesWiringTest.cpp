@@ -207,6 +207,8 @@ TEST_F(ApplicationServicesWiringTest, TheServersFactorScalesLaterScenes) {
   phone.screen_width = 1080;
   phone.screen_height = 2400;
   script->SetDeviceInfo(phone);
+  // Offline: the start-up's own version check would answer with the server's factor meanwhile.
+  script->SetInternet(false);
   Start();
   ASSERT_NE(shell::UIScaleManager::Instance, nullptr);
   EXPECT_FLOAT_EQ(shell::UIScaleManager::Instance->Factor(), 0.68f);

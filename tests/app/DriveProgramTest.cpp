@@ -71,6 +71,7 @@ class DriveProgramTest : public ::testing::Test {
 };
 
 TEST_F(DriveProgramTest, UnreadableScriptsStopBeforeTheGameStarts) {
+  // A version the server blocks keeps the game on its splash, where these cases look.
   struct Case {
     std::string text;
     std::string message;  // after "<file>"
@@ -134,21 +135,27 @@ shot never.png
 }
 
 TEST_F(DriveProgramTest, FailuresSayWhatWasFoundInstead) {
+  // A version the server blocks keeps the game on its splash, where these cases look.
   struct Case {
     std::string text;
     std::string message;  // after "<file>"
   } cases[] = {
-      {"wait-for Nowhere 0.5\n", ":1: wait-for Nowhere 0.5: expected Nowhere shown within 0.5 s, found no node named "
+      {"# ludo: --server-option block-version=0.05\n"
+       "wait-for Nowhere 0.5\n", ":2: wait-for Nowhere 0.5: expected Nowhere shown within 0.5 s, found no node named "
                                  "Nowhere (scene _Splash)"},
-      {"wait-for txtversoin 0.5\n", ":1: wait-for txtversoin 0.5: expected txtversoin shown within 0.5 s, found no "
+      {"# ludo: --server-option block-version=0.05\n"
+       "wait-for txtversoin 0.5\n", ":2: wait-for txtversoin 0.5: expected txtversoin shown within 0.5 s, found no "
                                     "node named txtversoin; shown are TxtVersion (scene _Splash)"},
-      {"wait-scene _Lobby 1\n", ":1: wait-scene _Lobby 1: expected scene _Lobby within 1 s, found _Splash"},
-      {"wait-for TxtVersion\ntype TxtVersion 123\n", ":2: type TxtVersion 123: expected an input field TxtVersion, "
+      {"# ludo: --server-option block-version=0.05\n"
+       "wait-scene _Lobby 1\n", ":2: wait-scene _Lobby 1: expected scene _Lobby within 1 s, found _Splash"},
+      {"# ludo: --server-option block-version=0.05\n"
+       "wait-for TxtVersion\ntype TxtVersion 123\n", ":3: type TxtVersion 123: expected an input field TxtVersion, "
                                                      "found a Text"},
-      // The "Connecting" loader covers the splash until connected; then nothing is there to tap.
-      {"tap TxtVersion\n", ":1: tap TxtVersion: expected TxtVersion to take a tap, found it covered by "
-                            "Modal/#Persistent/LoaderDialog/Backdrop"},
-      {"wait 3\ntap TxtVersion\n", ":2: tap TxtVersion: expected TxtVersion to take a tap, found nothing at its "
+      // A dialog over the splash takes the tap; without one nothing there takes it.
+      {"# ludo: --server-option block-version=0.05 --dialog Info\n"
+       "tap TxtVersion\n", ":2: tap TxtVersion: expected TxtVersion to take a tap, found it covered by Modal/"},
+      {"# ludo: --server-option block-version=0.05\n"
+       "wait 3\ntap TxtVersion\n", ":3: tap TxtVersion: expected TxtVersion to take a tap, found nothing at its "
                                     "centre that takes one"},
       // A dialog over the table takes the tap meant for the die.
       {"# ludo: --play local --players 2 --dialog Info\nwait-for Player0/HandIcon\ntap Player0/BtnDice\n",

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "RunningGame.h"
 #include "TempDir.h"
 #include "app/AppOptions.h"
 #include "app/Application.h"
@@ -30,100 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using network::hub::ConnectionState;
 using network::ServerManager;
+using testing_support::Parse;
 
-AppOptions Parse(std::vector<std::string> args) {
-  std::vector<const char*> argv{"ludo"};
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  ParsedOptions parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  EXPECT_FALSE(parsed.exit_code) << err.str();
-  return parsed.options;
-}
-
-class OnlineWiringTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
-  }
-  void TearDown() override {
-    Stop();
-    // Every thread that logs has stopped with the program: the sink can go.
-    if (logged) {
-      auto& sinks = spdlog::default_logger()->sinks();
-      sinks.erase(std::remove(sinks.begin(), sinks.end(), logged), sinks.end());
-    }
-  }
-
-  // Keeps the program's log lines from now on (before Start: nothing logs from other threads yet).
-  void CaptureLog() {
-    logged = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
-    spdlog::default_logger()->sinks().push_back(logged);
-  }
-  bool Logged(const std::string& text) const {
-    for (const auto& line : logged->last_formatted()) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  // Starts the game as `ludo` does, with the preferences of the data folder.
-  void Start(std::vector<std::string> args = {}) {
-    platform = platform::headless::MakeHeadlessPlatform(script);
-    AttachPlayerStorage(platform, dir.path() / "data");
-    app = std::make_unique<Application>(platform, Parse(std::move(args)), std::make_unique<engine::ManualClock>());
-    app->Loop().queue().SetWakeup([this] {
-      std::lock_guard lock(mutex);
-      woken = true;
-      wake.notify_one();
-    });
-    auto started = app->Start();
-    ASSERT_TRUE(started.ok()) << started.error().message;
-  }
-  void Stop() {
-    app.reset();
-    DetachPlayerStorage();
-    platform = {};
-  }
-
-  // Runs frames until `done`, waiting for the network workers between frames. The bound only
-  // keeps a broken build from hanging; it is no measure of speed.
-  bool RunUntil(const std::function<bool()>& done, double virtual_seconds_per_frame = 1.0 / 60) {
-    for (int frame = 0; frame < 3000; ++frame) {
-      app->Advance(virtual_seconds_per_frame);
-      Present();
-      if (done()) return true;
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return woken; });
-      woken = false;
-    }
-    return false;
-  }
-  bool Connected() { return app->Online()->Manager().ConnectionState() == ConnectionState::Connected; }
-
-  // What the player sees: the texts of the frame the window last presented.
-  void Present() {
-    engine::DrawList frame;
-    app->Loop().BuildDrawList(frame);
-    platform.window->Present(frame);
-  }
-  bool Shows(const std::string& text) const {
-    for (const auto& command : script->LastFrame().commands) {
-      if (auto* drawn = std::get_if<engine::DrawText>(&command); drawn && drawn->text == text) return true;
-    }
-    return false;
-  }
-
-  testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
-  platform::Platform platform;
-  std::unique_ptr<Application> app;
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> logged;
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool woken = false;
-};
+class OnlineWiringTest : public testing_support::RunningGameTest {};
 
 TEST_F(OnlineWiringTest, AFreshStartConnectsToTheEmbeddedServer) {
   CaptureLog();
@@ -189,22 +99,21 @@ TEST_F(OnlineWiringTest, ACutConnectionShowsTheLoaderAndTheDisconnectToast) {
   EXPECT_TRUE(RunUntil([&] { return Shows("Connecting"); }, 0.1));
 }
 
-TEST_F(OnlineWiringTest, WithoutInternetTheRetryDialogAndTheToastShow) {
+TEST_F(OnlineWiringTest, WithoutInternetStartUpWaitsAndCarriesOnWhenItReturns) {
   script->SetInternet(false);
   Start();
-  EXPECT_TRUE(RunUntil([&] { return Shows("Please check internet connection!") && Shows("Tips"); }));
-  EXPECT_TRUE(Shows("Reconnect"));
-  // The internet watch warns with the loader and a toast while the device stays offline.
+  // The internet watch warns with the loader and a toast while the device stays offline; start-up
+  // sends nothing meanwhile.
   auto& dialogs = *shell::ApplicationDialogManager::Instance;
   EXPECT_TRUE(RunUntil(
       [&] { return Shows("Connecting") && dialogs.Toast->CurrentMessage() == "Please check internet connection!"; },
       0.1));
   EXPECT_FALSE(Connected());
-  // Back online, the dialog's button tries again and start-up carries on.
+  EXPECT_FALSE(Shows("Tips"));
+  // Back online, the check runs and start-up connects.
   script->SetInternet(true);
-  dialogs.InfoDialog->BtnAction->Click();
   EXPECT_TRUE(RunUntil([&] { return Connected(); }));
-  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting") && !Shows("Tips"); }));
+  EXPECT_TRUE(RunUntil([&] { return !Shows("Connecting"); }));
 }
 
 TEST_F(OnlineWiringTest, RoomJoinsCarryTheStoredPlayer) {

@@ -161,6 +161,42 @@ TEST_F(HttpApiTest, MaintenanceAndVersionComeFromTheSettings) {
   EXPECT_EQ(answer["Data"]["ScaleRatio"], 0.75);
 }
 
+// The configured package is served by its own name only, and the version check names it when the
+// operator gave no other address.
+TEST_F(HttpApiTest, TheUpdatePackageIsServedByItsNameAndNamedByTheVersionCheck) {
+  const std::string bytes(3000, 'p');
+  std::ofstream(dir_.path() / "Pelmora 2.apk", std::ios::binary) << bytes;
+  std::ofstream(dir_.path() / "secret.txt") << "not for download";
+  settings_.version.update_package = dir_.path() / "Pelmora 2.apk";
+  json answer = Post("/api/authorize", "Width=1080&Height=1920");
+  EXPECT_EQ(answer["Data"]["ActiveAppVersion"]["AndroidAppLink"], "http://127.0.0.1:9/download/Pelmora%202.apk");
+  settings_.version.android_app_link = "https://downloads.example/ludo.apk";
+  answer = Post("/api/authorize", "Width=1080&Height=1920");
+  EXPECT_EQ(answer["Data"]["ActiveAppVersion"]["AndroidAppLink"], "https://downloads.example/ludo.apk");
+
+  struct Case {
+    const char* path;
+    int status;
+  } cases[] = {
+      {"/download/Pelmora 2.apk", 200},
+      {"/download/pelmora 2.apk", 404},
+      {"/download/secret.txt", 404},
+      {"/download/../secret.txt", 404},
+      {"/download/", 404},
+  };
+  for (const Case& c : cases) {
+    HttpRequest get;
+    get.method = "GET";
+    get.path = c.path;
+    const HttpResponse served = api_->Handle(get).response;
+    EXPECT_EQ(served.status, c.status) << c.path;
+    if (c.status == 200) {
+      EXPECT_EQ(served.body, bytes);
+      EXPECT_EQ(served.content_type, "application/vnd.android.package-archive");
+    }
+  }
+}
+
 TEST_F(HttpApiTest, DeviceInformationIsStoredByTheDatabaseWorker) {
   EXPECT_EQ(Post("/api/update-device-info", "UserId=u1&Guid=g1&DeviceModel=Pixel+7&Width=1080&Height=oops")["Status"], true);
   EXPECT_EQ(Count("devices"), 1);

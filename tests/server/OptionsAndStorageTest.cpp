@@ -69,6 +69,28 @@ TEST(Options, CommandLineAndConfigFile) {
   }
 }
 
+TEST(Options, EmbeddedSettingsTakeServerOptionsButNotTheHostsOwn) {
+  testing::TempDir dir;
+  const auto package = (dir.path() / "Pelmora.apk").string();
+  std::ofstream(package) << "pkg";
+  auto settings = ParseEmbeddedSettings({"maintenance", "maintenance-message=Back at six", "android-version=2.4",
+                                         "block-version=3.0", "forceful-update", "update-package=" + package});
+  ASSERT_TRUE(settings) << settings.error().message;
+  EXPECT_TRUE(settings->maintenance.enabled);
+  EXPECT_EQ(settings->maintenance.message, "Back at six");
+  EXPECT_EQ(settings->version.updated_android_version, "2.4");
+  EXPECT_EQ(settings->version.block_version, "3.0");
+  EXPECT_TRUE(settings->version.forceful_update);
+  EXPECT_EQ(settings->version.update_package, package);
+  EXPECT_TRUE(ParseEmbeddedSettings({}));
+
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"listen=0.0.0.0:80"}, {"data-dir=/tmp"}, {"key-file=k"}, {"config=x.conf"}, {"--maintenance"},
+           {"no-such-setting=1"}, {"update-package=" + (dir.path() / "missing.apk").string()}, {"=1"}}) {
+    EXPECT_FALSE(ParseEmbeddedSettings(bad)) << bad[0];
+  }
+}
+
 TEST(Database, MigratesOnceAndRefusesANewerSchema) {
   testing::TempDir dir;
   const auto file = dir.path() / "db";

@@ -25,6 +25,7 @@ enum class Shape {
   NameAmount,    // scroll NODE DY
   Text,          // expect-toast TEXT, shot FILE
   MobileName,    // code MOBILE NODE
+  Switch,        // internet on|off
 };
 
 struct VerbInfo {
@@ -52,6 +53,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"code", {Verb::Code, Shape::MobileName, "code MOBILE NODE"}},
       {"shot", {Verb::Shot, Shape::Text, "shot FILE"}},
       {"restart", {Verb::Restart, Shape::None, "restart"}},
+      {"internet", {Verb::Internet, Shape::Switch, "internet on|off"}},
   };
   return verbs;
 }
@@ -144,6 +146,12 @@ Result<Command> ParseCommand(std::string_view line, int number) {
       c.text = std::string(word);
       break;
     }
+    case Shape::Switch: {
+      auto [word, after] = NextWord(rest);
+      if ((word != "on" && word != "off") || !after.empty()) return usage();
+      c.on = word == "on";
+      break;
+    }
     case Shape::NameSwitch: {
       if (!take_name(rest)) return usage();
       auto [word, after] = NextWord(rest);
@@ -217,8 +225,12 @@ Result<Script> ParseScript(std::string_view text, const std::string& path) {
       if (!script.commands.empty()) return LineError(number, "'# ludo:' lines belong before the first command");
       auto args = SplitArguments(std::string_view(comment).substr(5));
       if (!args) return LineError(number, "'# ludo:' arguments: " + args.error().message);
+      // "{scenarios}" names the script's own folder, so a script can point at files beside it.
+      const std::string folder = std::filesystem::absolute(std::filesystem::path(path)).parent_path().string();
       for (auto& arg : *args) {
         if (IsDriverOption(arg)) return LineError(number, "'" + arg + "' is an option of the driver, not of a script");
+        for (size_t at = arg.find("{scenarios}"); at != std::string::npos; at = arg.find("{scenarios}", at + folder.size()))
+          arg.replace(at, std::string("{scenarios}").size(), folder);
         script.ludo_args.push_back(std::move(arg));
       }
       continue;

@@ -1,6 +1,7 @@
 #pragma once
 // A driver script: one command a line, `#` comments, header lines `# ludo: ARGS...` before the
-// first command that add options to every start of the game. Parsing checks every line before
+// first command that add options to every start of the game ("{scenarios}" in them is the
+// script's folder). Parsing checks every line before
 // anything runs, so a typo on the last line is reported before the first tap.
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ enum class Verb {
   Code,           // code MOBILE NODE
   Shot,           // shot FILE
   Restart,        // restart: end the game and start it again on the same data folder
+  Internet,       // internet on|off: the device's network goes away or comes back
 };
 
 inline constexpr double kDefaultTimeout = 10;

@@ -1,5 +1,7 @@
 #include "app/drive/GameSession.h"
 
+#include "platform/desktop/DesktopServices.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -101,5 +103,12 @@ std::optional<std::filesystem::path> GameSession::OutboxFile() {
 }
 
 Result<void> GameSession::Screenshot(const std::filesystem::path& png) { return app_->Screenshot(png.string()); }
+
+Result<void> GameSession::SwitchInternet(bool up) {
+  auto* device = sdl_ ? dynamic_cast<platform::desktop::DesktopDevice*>(sdl_->platform.device.get()) : nullptr;
+  if (device == nullptr) return ludo::Fail("this run's device cannot switch its internet");
+  device->SwitchInternet(up);
+  return Ok();
+}
 
 }  // namespace ludo::app::drive

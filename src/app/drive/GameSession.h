@@ -41,6 +41,8 @@ class GameSession {
   // The embedded server's outbox file; nullopt when the game talks to an external server.
   std::optional<std::filesystem::path> OutboxFile();
   Result<void> Screenshot(const std::filesystem::path& png);
+  // The device's internet, switched while the game runs.
+  Result<void> SwitchInternet(bool up);
 
  private:
   GameSession() = default;

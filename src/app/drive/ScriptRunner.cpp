@@ -360,6 +360,11 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       return Ok();
     }
 
+    case Verb::Internet:
+      if (auto switched = session_->SwitchInternet(c.on); !switched) return switched;
+      Frame();
+      return Ok();
+
     case Verb::Restart:
       if (auto started = StartGame(); !started) {
         return ludo::Fail("expected the game to start again, found " + started.error().message);

@@ -56,8 +56,17 @@ struct Transfer {
   std::optional<Clock::time_point> complete_since;
   bool quiet_tail = false;
   Clock::time_point last_progress{};
+  std::uint64_t reported = 0;  // the byte count of the last progress report
   std::function<void(std::uint64_t, std::uint64_t)> progress;  // posts to the main thread
 };
+
+// At most every kProgressEvery; `now` tells whether the interval has passed.
+void ReportProgress(Transfer& transfer, Clock::time_point now) {
+  if (!transfer.progress || now - transfer.last_progress < kProgressEvery) return;
+  transfer.last_progress = now;
+  transfer.reported = transfer.file->Received();
+  transfer.progress(transfer.file->Received(), transfer.file->Announced());
+}
 
 long Status(CURL* easy) {
   long status = 0;
@@ -95,11 +104,7 @@ std::size_t OnFileBody(char* data, std::size_t size, std::size_t count, void* us
   }
   if (auto appended = transfer.file->Append({data, n}); !appended)
     return Stop(transfer, appended.error().message);
-  const auto now = Clock::now();
-  if (transfer.progress && now - transfer.last_progress >= kProgressEvery) {
-    transfer.last_progress = now;
-    transfer.progress(transfer.file->Received(), transfer.file->Announced());
-  }
+  ReportProgress(transfer, Clock::now());
   return n;
 }
 
@@ -137,6 +142,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 // Called at least once a second while a download runs.
 int OnDownloadTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(user);
+  // Bytes that arrived just after a report are reported here when the body then pauses, so the
+  // shown progress never lags behind a stalled transfer.
+  if (transfer.file->Received() != transfer.reported) ReportProgress(transfer, Clock::now());
   if (!transfer.file->Complete() || Status(transfer.easy) != 200) {
     transfer.complete_since.reset();
     return 0;
@@ -312,7 +320,12 @@ struct CurlHttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     transfer->headers = curl_slist_append(transfer->headers, "Connection: close");
+    for (const auto& [name, value] : r.headers) {
+      transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    // A redirect is then an answer other than 200, and fails the download.
+    if (!r.follow_redirects) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnFileBody);

@@ -36,6 +36,9 @@ struct DownloadRequest {
   std::filesystem::path path;
   std::uint64_t max_bytes = 0;  // 0: the client's download limit
   double timeout_seconds = 0;   // the whole transfer; 0: none (a stalled one still ends)
+  std::vector<std::pair<std::string, std::string>> headers;
+  // False: the file must come from the address asked for, not from wherever it redirects.
+  bool follow_redirects = true;
   // Bytes so far and bytes announced (0 when the server announced none), on the main thread, now
   // and then while the body arrives.
   std::function<void(std::uint64_t received, std::uint64_t announced)> progress;

@@ -48,6 +48,7 @@ bool AnyInterfaceUp() {
 }
 
 bool DesktopDevice::InternetReachable() {
+  if (switched_) return *switched_;
   if (settings_.internet) return *settings_.internet;
   const auto now = std::chrono::steady_clock::now();
   if (!interfaces_listed_ || now - *interfaces_listed_ >= std::chrono::seconds(1)) {

@@ -24,11 +24,12 @@ struct DesktopSettings {
   bool sandboxed = false;
   bool rooted = false;
   std::optional<bool> internet;  // overrides the interface check
-  std::string installer_id = "desktop";
+  // Never a store's id: a desktop installation updates itself from the game server.
+  std::string installer_id = "org.ludovemba.desktop";
   std::vector<std::string> opener{"xdg-open"};  // the desktop's opener, argument vector prefix
   std::vector<std::string> file_chooser{"zenity", "--file-selection", "--title=Choose a picture",
                                         "--file-filter=Pictures | *.png *.jpg *.jpeg *.webp"};
-  std::filesystem::path data_dir;  // shares go to data_dir/shared, downloads come from data_dir/downloads
+  std::filesystem::path data_dir;  // shares go to data_dir/shared, update packages come from data_dir/data
   std::function<void(int& width, int& height)> screen_size;  // the window's size, when there is one
 };
 
@@ -51,9 +52,12 @@ class DesktopDevice : public Device {
   // The connection asks every frame; the interfaces are listed at most once a second.
   bool InternetReachable() override;
   std::string InstallerId() override { return settings_.installer_id; }
+  // A scripted run switches the internet off and on while the game runs (nullopt: as configured).
+  void SwitchInternet(std::optional<bool> up) { switched_ = up; }
 
  private:
   const DesktopSettings& settings_;
+  std::optional<bool> switched_;
   std::optional<std::chrono::steady_clock::time_point> interfaces_listed_;
   bool interface_up_ = false;
 };

@@ -39,6 +39,7 @@ class HeadlessScript {
   void SetRooted(bool rooted) { rooted_ = rooted; }
   void SetSandboxed(bool sandboxed) { sandboxed_ = sandboxed; }
   void SetInstallerId(std::string id) { installer_id_ = std::move(id); }
+  void SetVersionPlatform(VersionPlatform platform) { version_platform_ = platform; }
   // The file the player picks next, or nullopt: the player cancels.
   void SetPickedImage(std::optional<std::string> path) { picked_image_ = std::move(path); }
   void SetGoogleAvailable(bool available) { google_available_ = available; }
@@ -74,6 +75,8 @@ class HeadlessScript {
   const std::vector<std::string>& OpenedUrls() const { return opened_urls_; }
   const std::vector<SharedItem>& Shared() const { return shared_; }
   const std::vector<std::string>& Installed() const { return installed_; }
+  // How often the game asked to quit (a headless run records it and goes on).
+  int QuitRequests() const { return quit_requests_; }
   int PickRequests() const { return pick_requests_; }
   int SignIns() const { return sign_ins_; }
   size_t HeldGoogleAnswers() const { return google_held_.size(); }
@@ -104,6 +107,7 @@ class HeadlessScript {
   bool rooted_ = false;
   bool sandboxed_ = false;
   std::string installer_id_ = "headless";
+  VersionPlatform version_platform_ = VersionPlatform::Android;
   std::optional<std::string> picked_image_;
   bool google_available_ = false;
   std::optional<std::string> google_login_answer_ =
@@ -127,7 +131,7 @@ class HeadlessScript {
   std::vector<std::string> opened_urls_;
   std::vector<SharedItem> shared_;
   std::vector<std::string> installed_;
-  int pick_requests_ = 0, sign_ins_ = 0, sign_outs_ = 0;
+  int pick_requests_ = 0, sign_ins_ = 0, sign_outs_ = 0, quit_requests_ = 0;
   engine::DrawList last_frame_;
   int frames_presented_ = 0;
   bool text_input_ = false;

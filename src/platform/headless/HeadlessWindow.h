@@ -14,6 +14,7 @@ class HeadlessWindow : public Window {
 
   bool PollEvents(std::vector<engine::InputEvent>& out) override;
   void WaitForEvents(double /*seconds*/) override {}  // virtual time: never blocks
+  void RequestClose() override { ++script_->quit_requests_; }
   void Present(const engine::DrawList& list) override;
   Result<void> Screenshot(const engine::DrawList& list, const std::string& png_path) override;
   engine::TextMeasurer& Text() override { return measurer_; }

@@ -15,6 +15,7 @@ class ScriptedDevice : public Device {
   bool IsSandboxed() override { return s_->sandboxed_; }
   bool InternetReachable() override { return s_->internet_; }
   std::string InstallerId() override { return s_->installer_id_; }
+  VersionPlatform ForVersionChecks() override { return s_->version_platform_; }
 
  private:
   std::shared_ptr<HeadlessScript> s_;

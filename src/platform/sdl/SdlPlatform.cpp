@@ -31,7 +31,8 @@ Result<SdlPlatform> MakeSdlPlatform(SdlPlatformOptions options) {
   p.image_picker = std::make_unique<desktop::DesktopImagePicker>(settings.file_chooser, options.post);
   p.google = std::make_unique<desktop::DesktopGoogleSignIn>();
   p.push = std::make_unique<desktop::QuietPush>();
-  p.installer = std::make_unique<desktop::DesktopInstaller>(settings.data_dir / "downloads", settings.opener);
+  // The self-update saves its package in "data" under the data folder.
+  p.installer = std::make_unique<desktop::DesktopInstaller>(settings.data_dir / "data", settings.opener);
   return out;
 }
 

@@ -200,6 +200,12 @@ void SdlWindow::Wake() {
   SDL_PushEvent(&e);
 }
 
+void SdlWindow::RequestClose() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 double SdlWindow::RefreshRate() const {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);

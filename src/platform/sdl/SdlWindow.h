@@ -35,6 +35,7 @@ class SdlWindow : public Window {
   bool PollEvents(std::vector<engine::InputEvent>& out) override;
   void WaitForEvents(double seconds) override;
   void Wake() override;
+  void RequestClose() override;
   double RefreshRate() const override;
   float PixelsPerUnit() const override { return CanvasViewport().scale; }
   void Present(const engine::DrawList& list) override;

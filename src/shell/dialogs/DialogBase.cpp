@@ -15,6 +15,10 @@ DialogBase::DialogBase(engine::NodePtr root, engine::Node& parent) : root_(std::
 }
 
 DialogBase::~DialogBase() {
+  // Detached from a parent already switched off (a scene being unloaded) the root counts as shown
+  // again: no handler may be attached by a dialog that is going away.
+  on_enable_.Reset();
+  on_disable_.Reset();
   handlers_.clear();
   // Detached from a scene that is unloading, the tree counts as shown again: nothing may attach
   // handlers of a dialog that is half destroyed.

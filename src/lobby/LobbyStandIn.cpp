@@ -1,0 +1,85 @@
+#include "lobby/LobbyStandIn.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "base/Log.h"
+#include "base/Strings.h"
+#include "engine/Binder.h"
+#include "engine/LayoutLoader.h"
+#include "engine/SceneManager.h"
+#include "platform/Platform.h"
+#include "shell/PreferenceManager.h"
+#include "shell/audio/AudioManager.h"
+
+namespace ludo::lobby {
+
+namespace {
+
+// Groups of three digits: "1250" -> "1,250".
+std::string Grouped(long long whole) {
+  const std::string digits = std::to_string(whole < 0 ? -whole : whole);
+  std::string out = whole < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+LobbyStandIn::LobbyStandIn(engine::Scene& scene, app::AppContext& app) : app_(app) {
+  if (app.layouts == nullptr) throw std::logic_error("the lobby needs layouts");
+  auto root = app.layouts->Load(kLayout);
+  if (!root) throw std::runtime_error("cannot load the lobby layout: " + root.error().message);
+  engine::Node& node = *scene.Root(engine::Layer::Screen).AddChild(std::move(root.value()));
+  engine::Binder bind(node, kLayout);
+  ImgProfilePic = bind.Bind<engine::Image>("ImgProfilePic");
+  TxtUserName = bind.Bind<engine::Text>("TxtUserName");
+  TxtCoins = bind.Bind<engine::Text>("TxtCoins");
+  BtnLogout = bind.Bind<engine::Button>("BtnLogout");
+
+  auto profile = shell::PreferenceManager::GetUserProfile();
+  if (!profile) log::Warn("lobby: the stored profile is unreadable: {}", profile.error().message);
+  Show(profile && *profile ? **profile : records::UserProfileModel{});
+  logout_ = BtnLogout->OnClick.Subscribe([this] { Logout(); });
+}
+
+std::string LobbyStandIn::PicturePath(const std::string& stored) {
+  const std::string name = strings::Trim(stored);
+  if (name.empty() || name.size() > 6) return "Default/User/1";
+  return "Default/User/" + name;
+}
+
+std::string LobbyStandIn::CoinsText(double coins) {
+  const double cents = std::round(coins * 100);
+  const auto whole = static_cast<long long>(cents / 100);
+  const auto part = static_cast<long long>(std::fabs(cents - static_cast<double>(whole) * 100));
+  if (part == 0) return Grouped(whole);
+  return fmt::format("{}.{:02}", Grouped(whole), part);
+}
+
+void LobbyStandIn::Show(const records::UserProfileModel& profile) {
+  ImgProfilePic->SetSprite(PicturePath(profile.PPic.value_or("")));
+  TxtUserName->SetText(strings::ToShortner(profile.UName.value_or(""), 16));
+  TxtCoins->SetText(CoinsText(profile.Coins));
+}
+
+void LobbyStandIn::Logout() {
+  if (auto* audio = shell::AudioManager::Instance()) audio->Play(shell::AUDIO::BUTTON_CLICK);
+  if (auto forgot = shell::PreferenceManager::ResetUserProfile(); !forgot)
+    log::Warn("lobby: the stored login was not removed: {}", forgot.error().message);
+  if (app_.sign_out_google) app_.sign_out_google();
+  if (!app_.load_scene || !app_.load_scene("_Login")) log::Warn("lobby: the login screen is not there");
+}
+
+namespace {
+
+const app::SceneRegistration kLobbyScene{
+    "_Lobby", [](engine::Scene& scene, app::AppContext& app) { scene.Make<LobbyStandIn>(scene, app); }};
+
+}  // namespace
+}  // namespace ludo::lobby

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "account/LoginScene.h"
 #include "base/Log.h"
 #include "base/Strings.h"
 #include "engine/Binder.h"
@@ -31,7 +32,8 @@ std::string Grouped(long long whole) {
 
 }  // namespace
 
-LobbyStandIn::LobbyStandIn(engine::Scene& scene, app::AppContext& app) : app_(app) {
+LobbyStandIn::LobbyStandIn(engine::Scene& scene, app::AppContext& app)
+    : app_(app), scene_(scene), account_(account::ForApp(app)) {
   if (app.layouts == nullptr) throw std::logic_error("the lobby needs layouts");
   auto root = app.layouts->Load(kLayout);
   if (!root) throw std::runtime_error("cannot load the lobby layout: " + root.error().message);
@@ -41,11 +43,29 @@ LobbyStandIn::LobbyStandIn(engine::Scene& scene, app::AppContext& app) : app_(ap
   TxtUserName = bind.Bind<engine::Text>("TxtUserName");
   TxtCoins = bind.Bind<engine::Text>("TxtCoins");
   BtnLogout = bind.Bind<engine::Button>("BtnLogout");
+  BtnChangePin = bind.Bind<engine::Button>("BtnChangePin");
+  BtnCountry = bind.Bind<engine::Button>("BtnCountry");
 
   auto profile = shell::PreferenceManager::GetUserProfile();
   if (!profile) log::Warn("lobby: the stored profile is unreadable: {}", profile.error().message);
   Show(profile && *profile ? **profile : records::UserProfileModel{});
   logout_ = BtnLogout->OnClick.Subscribe([this] { Logout(); });
+  change_pin_click_ = BtnChangePin->OnClick.Subscribe([this] { ChangePin(); });
+  country_click_ = BtnCountry->OnClick.Subscribe([this] {
+    if (auto* audio = shell::AudioManager::Instance()) audio->Play(shell::AUDIO::BUTTON_CLICK);
+    if (!country_ && app_.main_loop != nullptr && app_.layouts != nullptr)
+      country_ = std::make_unique<account::CountryPicker>(*app_.main_loop, *app_.layouts);
+    if (country_) country_->Open();
+  });
+}
+
+void LobbyStandIn::ChangePin() {
+  if (auto* audio = shell::AudioManager::Instance()) audio->Play(shell::AUDIO::BUTTON_CLICK);
+  if (change_pin_ == nullptr && app_.layouts != nullptr) {
+    change_pin_ = &scene_.Make<account::ChangePasswordDialogController>(
+        account::LoadAccountLayout(*app_.layouts, "ChangePasswordDialog"), scene_.Root(engine::Layer::Modal), account_);
+  }
+  if (change_pin_ != nullptr) change_pin_->InitDialog(false);
 }
 
 std::string LobbyStandIn::PicturePath(const std::string& stored) {

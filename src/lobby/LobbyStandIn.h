@@ -1,7 +1,13 @@
 #pragma once
 // The "_Lobby" scene for now: the logged-in player's picture, name and coins from the stored
-// profile, and a Logout button. The full lobby takes its place later.
+// profile, the PIN change and the country picker, and a Logout button. The full lobby (with its
+// settings screen, where these two live) takes its place later.
+#include <memory>
 #include <string>
+
+#include "account/AccountServices.h"
+#include "account/ChangePasswordDialogController.h"
+#include "account/country/CountryPicker.h"
 
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -27,13 +33,20 @@ class LobbyStandIn {
   engine::Text* TxtUserName;
   engine::Text* TxtCoins;
   engine::Button* BtnLogout;
+  engine::Button* BtnChangePin;
+  engine::Button* BtnCountry;
 
  private:
   void Show(const records::UserProfileModel& profile);
   void Logout();
+  void ChangePin();
 
   app::AppContext& app_;
-  engine::Subscription logout_;
+  engine::Scene& scene_;
+  account::AccountServices account_;
+  account::ChangePasswordDialogController* change_pin_ = nullptr;  // made on first use, owned by the scene
+  std::unique_ptr<account::CountryPicker> country_;
+  engine::Subscription logout_, change_pin_click_, country_click_;
 };
 
 }  // namespace ludo::lobby

@@ -158,7 +158,11 @@ int Application::RunWindow() {
     if (!window.PollEvents(events)) return 0;
     for (const auto& e : events) loop_->HandleInput(e);
     loop_->Tick();
-    if (const engine::DrawList* list = frames.AfterTick(clock_->Now(), !events.empty())) window.Present(*list);
+    if (const engine::DrawList* list = frames.AfterTick(clock_->Now(), !events.empty())) {
+      window.Present(*list);
+      // Start-up measurements watch for this line.
+      if (frames.Presented() == 1) log::Info("first frame shown");
+    }
     window.WaitForEvents(frames.WaitSeconds(clock_->Now()));
   }
 }

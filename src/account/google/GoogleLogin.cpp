@@ -57,14 +57,18 @@ void GoogleLogin::Remove(const LoginResponse& receiver) {
   std::erase_if(receivers_, [&](const auto& r) { return r.get() == &receiver; });
 }
 
+std::shared_ptr<LoginResponse> GoogleLogin::Take(const LoginResponse& receiver) {
+  auto kept = std::find_if(receivers_.begin(), receivers_.end(), [&](const auto& r) { return r.get() == &receiver; });
+  std::shared_ptr<LoginResponse> self = kept != receivers_.end() ? *kept : nullptr;
+  Remove(receiver);
+  return self;
+}
+
 void LoginResponse::LoginCallback(const std::string& json) {
   log::Info("LoginCallback={}", MaskedAnswer(json));
   GoogleLogin& owner = googleLogin_;
   // Out of the list before any callback runs: a callback may start the next sign-in.
-  auto keep = std::find_if(owner.receivers_.begin(), owner.receivers_.end(),
-                           [this](const auto& r) { return r.get() == this; });
-  std::shared_ptr<LoginResponse> self = keep != owner.receivers_.end() ? *keep : nullptr;
-  owner.Remove(*this);
+  const std::shared_ptr<LoginResponse> self = owner.Take(*this);
   // Signed in means an account id came back: an error text ("invalid ...") is no account.
   auto user = User::FromJson(json);
   if (user && !user->id.empty()) {
@@ -91,10 +95,7 @@ void LoginResponse::IOSCallback(const std::string& json) { Answered("IOSCallback
 void LoginResponse::Answered(const char* name, const std::string& json) {
   log::Info("{}={}", name, MaskedAnswer(json));
   GoogleLogin& owner = googleLogin_;
-  auto keep = std::find_if(owner.receivers_.begin(), owner.receivers_.end(),
-                           [this](const auto& r) { return r.get() == this; });
-  std::shared_ptr<LoginResponse> self = keep != owner.receivers_.end() ? *keep : nullptr;
-  owner.Remove(*this);
+  const std::shared_ptr<LoginResponse> self = owner.Take(*this);
   // Sign-out failures are of no consequence: the next sign-in shows the account choice anyway.
   auto user = User::FromJson(json);
   if (user && owner.callback_) {

@@ -60,6 +60,8 @@ class GoogleLogin {
   enum class Operation { Login, Logout };
   void Start(Operation operation, Callback callback, Failed failed);
   void Remove(const LoginResponse& receiver);
+  // Out of the list, kept alive by the caller until its answer is handled.
+  std::shared_ptr<LoginResponse> Take(const LoginResponse& receiver);
 
   Callback callback_;
   Failed failed_;

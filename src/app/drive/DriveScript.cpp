@@ -146,14 +146,9 @@ Result<Command> ParseCommand(std::string_view line, int number) {
       c.text = std::string(word);
       break;
     }
-    case Shape::Switch: {
-      auto [word, after] = NextWord(rest);
-      if ((word != "on" && word != "off") || !after.empty()) return usage();
-      c.on = word == "on";
-      break;
-    }
+    case Shape::Switch:
     case Shape::NameSwitch: {
-      if (!take_name(rest)) return usage();
+      if (info.shape == Shape::NameSwitch && !take_name(rest)) return usage();
       auto [word, after] = NextWord(rest);
       if ((word != "on" && word != "off") || !after.empty()) return usage();
       c.on = word == "on";

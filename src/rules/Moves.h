@@ -153,14 +153,16 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
     onPath |= static_cast<unsigned>(fits) << id;
   }
   result.candidates = PawnIds::FromBits(movable);
-  // One candidate is forced; so are several, none in the yard, that all stand on one cell. Both
-  // are worked out in full rather than tested in turn, the outcome being anyone's guess.
-  const int first = pawns[static_cast<std::size_t>(PawnIds::FromBits(movable).front())];
+  // One candidate is forced; so are several, none in the yard, that all stand on one cell.
+  if ((movable & (movable - 1)) == 0) {
+    result.forced = movable != 0;
+    return result;
+  }
   bool sameCell = movable == onPath;  // none in the yard
-  for (int id = 0; id < kPawnsPerPlayer; ++id)
-    sameCell &= ((movable >> id & 1) == 0) | (pawns[static_cast<std::size_t>(id)] == first);
-  const bool single = PawnIds::FromBits(movable).size() == 1;
-  result.forced = single | ((movable != 0) & sameCell);
+  const int first = pawns[static_cast<std::size_t>(std::countr_zero(movable))];
+  for (unsigned rest = movable & (movable - 1); sameCell && rest != 0; rest &= rest - 1)
+    sameCell = pawns[static_cast<std::size_t>(std::countr_zero(rest))] == first;
+  result.forced = sameCell;
   return result;
 }
 

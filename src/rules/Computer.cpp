@@ -39,10 +39,9 @@ constexpr std::uint64_t PositionBit(int position) {
   const auto bit = static_cast<unsigned>(position + 1);
   return static_cast<std::uint64_t>(bit < 64) << (bit & 63);
 }
-// `then` when `condition`, else `otherwise`, computed without a branch.
+// `then` when `condition`, else `otherwise`: both are at hand, so this is a conditional move.
 constexpr std::uint64_t Select(bool condition, std::uint64_t then, std::uint64_t otherwise) {
-  const std::uint64_t mask = std::uint64_t{0} - condition;
-  return (then & mask) | (otherwise & ~mask);
+  return condition ? then : otherwise;
 }
 constexpr std::uint64_t Shifted(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits << by : 0; }
 constexpr std::uint64_t ShiftedDown(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits >> by : 0; }

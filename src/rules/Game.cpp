@@ -107,12 +107,9 @@ void LocalGame::RecountOccupancy(int position) {
 }
 
 std::uint64_t LocalGame::OthersRingCells(int position) const {
-  // Empty seats hold no pawns, so every seat but this one can be merged in; masked rather than
-  // tested, so that no branch depends on whose turn it is.
-  std::uint64_t others = 0;
-  for (int p = 0; p < kHomeCount; ++p)
-    others |= ringCells_[static_cast<std::size_t>(p)] & (std::uint64_t{0} - static_cast<std::uint64_t>(p != position));
-  return others;
+  // Empty seats hold no pawns, so the three seats after this one can be merged in as they are.
+  const auto seat = static_cast<unsigned>(position);
+  return ringCells_[(seat + 1) & 3] | ringCells_[(seat + 2) & 3] | ringCells_[(seat + 3) & 3];
 }
 
 int LocalGame::PawnCellId(int position, int pawnId) const {

@@ -43,6 +43,9 @@ constexpr std::uint64_t PositionBit(int position) {
 constexpr std::uint64_t Select(bool condition, std::uint64_t then, std::uint64_t otherwise) {
   return condition ? then : otherwise;
 }
+// `first` unless it is empty. The first non-empty one of several sets is found pairwise, in a
+// tree rather than a chain, so that the answer is a few conditional moves deep.
+constexpr std::uint64_t Either(std::uint64_t first, std::uint64_t second) { return Select(first != 0, first, second); }
 constexpr std::uint64_t Shifted(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits << by : 0; }
 constexpr std::uint64_t ShiftedDown(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits >> by : 0; }
 constexpr std::uint64_t LowestBit(std::uint64_t bits) { return bits & (std::uint64_t{0} - bits); }
@@ -55,30 +58,31 @@ constexpr std::uint64_t kSafeBits = detail::SafeMask() << 1;  // safe path indic
 // One roll as the heuristics see it.
 struct Roll {
   Roll(const PawnPositions& p, const PawnIds& ids, const OpponentSet& o, int d)
-      : pawns(p), candidates(ids.Bits()), opponents(o.Bits()), dice(d) {
-    for (int id = 0; id < kPawnsPerPlayer; ++id)
-      at |= PositionBit(pawns[static_cast<std::size_t>(id)]) & (std::uint64_t{0} - (candidates >> id & 1));
+      : candidates(ids.Bits()), opponents(o.Bits()), dice(d) {
+    for (int id = 0; id < kPawnsPerPlayer; ++id) {
+      const auto i = static_cast<std::size_t>(id);
+      bits[i] = PositionBit(p[i]) & (std::uint64_t{0} - (candidates >> id & 1));
+      at |= bits[i];
+    }
   }
   // The candidates standing at any of `positions` (bit = pawn id).
   unsigned IdsIn(std::uint64_t positions) const {
     unsigned ids = 0;
     for (int id = 0; id < kPawnsPerPlayer; ++id)
-      ids |= static_cast<unsigned>((PositionBit(pawns[static_cast<std::size_t>(id)]) & positions) != 0) << id;
-    return ids & candidates;
+      ids |= static_cast<unsigned>((bits[static_cast<std::size_t>(id)] & positions) != 0) << id;
+    return ids;
   }
 
-  const PawnPositions& pawns;
-  unsigned candidates;      // bit = pawn id
-  std::uint64_t at = 0;     // the candidates' positions
-  std::uint64_t opponents;  // the opponents' positions
+  unsigned candidates;                               // bit = pawn id
+  std::array<std::uint64_t, kPawnsPerPlayer> bits{};  // each candidate's position (0 for the others)
+  std::uint64_t at = 0;                              // the candidates' positions
+  std::uint64_t opponents;                           // the opponents' positions
   int dice;
 };
 
-// The lowest and highest id of a set of pawns, or kNoPawn for none, by table.
-constexpr std::array<std::int8_t, 16> kLowestId = {-1, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
-constexpr std::array<std::int8_t, 16> kHighestId = {-1, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3};
-constexpr int LowestOf(unsigned ids) { return kLowestId[ids & 15]; }
-constexpr int HighestOf(unsigned ids) { return kHighestId[ids & 15]; }
+// The lowest and highest id of a set of pawns, or kNoPawn for none.
+constexpr int LowestOf(unsigned ids) { return ids != 0 ? std::countr_zero(ids) : kNoPawn; }
+constexpr int HighestOf(unsigned ids) { return ids != 0 ? 31 - std::countl_zero(ids) : kNoPawn; }
 
 // Kill: the candidates whose move ends on an opponent.
 std::uint64_t Kill(const Roll& r) { return ShiftedDown(Shifted(r.at, r.dice) & r.opponents, r.dice); }
@@ -106,11 +110,8 @@ Pick Danger(const Roll& r) {
   // be (0 is safe, and from 3 up the range is empty); 2 is judged after 1, so it wins.
   const bool acrossAt2 = ((exposed & PositionBit(2)) != 0) & ((r.opponents >> (2 + 48 + 1)) != 0);
   const bool acrossAt1 = ((exposed & PositionBit(1)) != 0) & ((r.opponents >> (1 + 48 + 1)) != 0);
-  std::uint64_t nearest = 0;
-  for (int gap = 5; gap >= 0; --gap) {
-    const std::uint64_t near = exposed & (r.opponents << gap);
-    nearest = Select(near != 0, near, nearest);
-  }
+  auto near = [&](int gap) { return exposed & (r.opponents << gap); };
+  const std::uint64_t nearest = Either(Either(Either(near(0), near(1)), Either(near(2), near(3))), Either(near(4), near(5)));
   Pick set;
   set.positions = Select(acrossAt2, PositionBit(2), Select(acrossAt1, PositionBit(1), LowestBit(nearest)));
   set.last = acrossAt2 | acrossAt1;
@@ -122,12 +123,8 @@ std::uint64_t Safe(const Roll& r) { return ShiftedDown(HighestBit(Shifted(r.at, 
 
 // Follow: the candidates with the smallest gap (1..4) to an opponent behind them.
 std::uint64_t Follow(const Roll& r) {
-  std::uint64_t nearest = 0;
-  for (int gap = 4; gap >= 1; --gap) {
-    const std::uint64_t near = r.at & (r.opponents << gap);
-    nearest = Select(near != 0, near, nearest);
-  }
-  return nearest;
+  auto near = [&](int gap) { return r.at & (r.opponents << gap); };
+  return Either(Either(near(1), near(2)), Either(near(3), near(4)));
 }
 
 // Highest: the candidates at the highest position.
@@ -183,34 +180,31 @@ Decision DecideComputerMove(const PawnPositions& pawns, const OpponentSet& oppon
 }
 
 namespace {
-// The chain after a forced move, for candidates that are not forced: the pawn and the rule, packed
-// into one word so that they come back in a register.
-struct Choice {
-  int pawn = kNoPawn;
-  Rule rule = Rule::None;
-};
+// The chain after a forced move, for candidates that are not forced: every heuristic's set at once.
+struct Chain {
+  explicit Chain(const Roll& r)
+      : kill(Kill(r)), open(Select(r.dice == 6, Open(r), 0)), winBox(WinBox(r)), danger(Danger(r)), safe(Safe(r)),
+        follow(Follow(r)), highest(Highest(r)) {}
 
-Choice ChooseAmong(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
-                   int dice) {
-  const Roll r(pawns, movable.candidates, opponents, dice);
-  // From the last heuristic to the first, each one that applies replaces what came after it.
-  Pick chosen{Highest(r), false};  // always applies
-  Rule rule = Rule::Highest;
-  auto prefer = [&](std::uint64_t positions, Rule by, bool last = false) {
-    const bool applies = positions != 0;
-    chosen.positions = Select(applies, positions, chosen.positions);
-    chosen.last = (applies & last) | (!applies & chosen.last);
-    rule = static_cast<Rule>(Select(applies, static_cast<std::uint64_t>(by), static_cast<std::uint64_t>(rule)));
-  };
-  prefer(Follow(r), Rule::Follow);
-  prefer(Safe(r), Rule::Safe);
-  const Pick danger = Danger(r);
-  prefer(danger.positions, Rule::Danger, danger.last);
-  prefer(WinBox(r), Rule::WinBox);
-  prefer(Select(dice == 6, Open(r), 0), Rule::Open);
-  prefer(Kill(r), Rule::Kill);
-  return {PawnAt(r, chosen), rule};
-}
+  // The set of the first heuristic that applies (Highest always does).
+  Pick Chosen() const {
+    const std::uint64_t early = Either(Either(kill, open), winBox);
+    return {Either(Either(early, danger.positions), Either(Either(safe, follow), highest)), static_cast<bool>(danger.last & (early == 0))};
+  }
+  Rule Decider() const {
+    if (kill != 0) return Rule::Kill;
+    if (open != 0) return Rule::Open;
+    if (winBox != 0) return Rule::WinBox;
+    if (danger.positions != 0) return Rule::Danger;
+    if (safe != 0) return Rule::Safe;
+    if (follow != 0) return Rule::Follow;
+    return Rule::Highest;
+  }
+
+  std::uint64_t kill, open, winBox;
+  Pick danger;
+  std::uint64_t safe, follow, highest;
+};
 }  // namespace
 
 Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& movable, const OpponentSet& opponents,
@@ -224,9 +218,10 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
     decision.rule = Rule::Forced;
     return decision;
   }
-  const Choice choice = ChooseAmong(pawns, movable, opponents, dice);
-  decision.choice = choice.pawn;
-  decision.rule = choice.rule;
+  const Roll r(pawns, movable.candidates, opponents, dice);
+  const Chain chain(r);
+  decision.choice = PawnAt(r, chain.Chosen());
+  decision.rule = chain.Decider();
   return decision;
 }
 
@@ -234,7 +229,8 @@ int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const 
                  int dice) {
   if (movable.empty()) return -1;
   if (movable.forced) return movable.candidates.front();
-  return ChooseAmong(pawns, movable, opponents, dice).pawn;
+  const Roll r(pawns, movable.candidates, opponents, dice);
+  return PawnAt(r, Chain(r).Chosen());
 }
 
 }  // namespace ludo::rules

@@ -45,9 +45,13 @@ constexpr std::uint64_t Select(bool condition, std::uint64_t then, std::uint64_t
 }
 // `first` unless it is empty. The first non-empty one of several sets is found pairwise, in a
 // tree rather than a chain, so that the answer is a few conditional moves deep.
-constexpr std::uint64_t Either(std::uint64_t first, std::uint64_t second) { return Select(first != 0, first, second); }
+constexpr std::uint64_t Either(std::uint64_t first, std::uint64_t second) {
+  return Select(first != 0, first, second);
+}
 constexpr std::uint64_t Shifted(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits << by : 0; }
-constexpr std::uint64_t ShiftedDown(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits >> by : 0; }
+constexpr std::uint64_t ShiftedDown(std::uint64_t bits, int by) {
+  return by >= 0 && by < 64 ? bits >> by : 0;
+}
 constexpr std::uint64_t LowestBit(std::uint64_t bits) { return bits & (std::uint64_t{0} - bits); }
 constexpr std::uint64_t HighestBit(std::uint64_t bits) {
   return bits == 0 ? 0 : std::uint64_t{1} << (63 - std::countl_zero(bits));
@@ -73,10 +77,10 @@ struct Roll {
     return ids;
   }
 
-  unsigned candidates;                               // bit = pawn id
+  unsigned candidates;                                // bit = pawn id
   std::array<std::uint64_t, kPawnsPerPlayer> bits{};  // each candidate's position (0 for the others)
-  std::uint64_t at = 0;                              // the candidates' positions
-  std::uint64_t opponents;                           // the opponents' positions
+  std::uint64_t at = 0;                               // the candidates' positions
+  std::uint64_t opponents;                            // the opponents' positions
   int dice;
 };
 
@@ -92,18 +96,19 @@ std::uint64_t Open(const Roll& r) { return r.at & kYardBit; }
 
 std::uint64_t WinBox(const Roll& r) { return r.at & PositionBit(kTotalPosition - r.dice); }
 
-// Danger, judged over the exposed candidates by ascending position (pawn-id order among equals):
-// each one with an opponent across the start of the path behind it (gap below -47) is taken and
-// sets a negative best gap that no later gap from 0 up beats; otherwise the smallest gap from 0 to
-// 5 wins, the first of equal ones. So: the last such "across" candidate in that order if there is
-// one (its position, taken with its highest id), else the lowest of the positions
-// nearest to an opponent behind them.
 // The positions whose candidates a heuristic moves, and whether it takes the highest id there
 // (`last`) rather than the lowest.
 struct Pick {
   std::uint64_t positions = 0;
   bool last = false;
 };
+
+// Danger, judged over the exposed candidates by ascending position (pawn-id order among equals):
+// each one with an opponent across the start of the path behind it (gap below -47) is taken and
+// sets a negative best gap that no later gap from 0 up beats; otherwise the smallest gap from 0 to
+// 5 wins, the first of equal ones. So: the last such "across" candidate in that order if there is
+// one (its position, taken with its highest id), else the lowest of the positions nearest to an
+// opponent behind them.
 Pick Danger(const Roll& r) {
   const std::uint64_t exposed = r.at & ~kSafeBits & ~kYardBit;
   // Across: a candidate at 1 or 2 with an opponent at its position + 48 .. 50. Only 1 and 2 can
@@ -111,7 +116,8 @@ Pick Danger(const Roll& r) {
   const bool acrossAt2 = ((exposed & PositionBit(2)) != 0) & ((r.opponents >> (2 + 48 + 1)) != 0);
   const bool acrossAt1 = ((exposed & PositionBit(1)) != 0) & ((r.opponents >> (1 + 48 + 1)) != 0);
   auto near = [&](int gap) { return exposed & (r.opponents << gap); };
-  const std::uint64_t nearest = Either(Either(Either(near(0), near(1)), Either(near(2), near(3))), Either(near(4), near(5)));
+  const std::uint64_t nearest =
+      Either(Either(Either(near(0), near(1)), Either(near(2), near(3))), Either(near(4), near(5)));
   Pick set;
   set.positions = Select(acrossAt2, PositionBit(2), Select(acrossAt1, PositionBit(1), LowestBit(nearest)));
   set.last = acrossAt2 | acrossAt1;
@@ -119,7 +125,9 @@ Pick Danger(const Roll& r) {
 }
 
 // Safe: the highest of the candidates' positions from which the move ends on a safe index.
-std::uint64_t Safe(const Roll& r) { return ShiftedDown(HighestBit(Shifted(r.at, r.dice) & kSafeBits), r.dice); }
+std::uint64_t Safe(const Roll& r) {
+  return ShiftedDown(HighestBit(Shifted(r.at, r.dice) & kSafeBits), r.dice);
+}
 
 // Follow: the candidates with the smallest gap (1..4) to an opponent behind them.
 std::uint64_t Follow(const Roll& r) {
@@ -183,13 +191,19 @@ namespace {
 // The chain after a forced move, for candidates that are not forced: every heuristic's set at once.
 struct Chain {
   explicit Chain(const Roll& r)
-      : kill(Kill(r)), open(Select(r.dice == 6, Open(r), 0)), winBox(WinBox(r)), danger(Danger(r)), safe(Safe(r)),
-        follow(Follow(r)), highest(Highest(r)) {}
+      : kill(Kill(r)),
+        open(Select(r.dice == 6, Open(r), 0)),
+        winBox(WinBox(r)),
+        danger(Danger(r)),
+        safe(Safe(r)),
+        follow(Follow(r)),
+        highest(Highest(r)) {}
 
   // The set of the first heuristic that applies (Highest always does).
   Pick Chosen() const {
     const std::uint64_t early = Either(Either(kill, open), winBox);
-    return {Either(Either(early, danger.positions), Either(Either(safe, follow), highest)), static_cast<bool>(danger.last & (early == 0))};
+    return {Either(Either(early, danger.positions), Either(Either(safe, follow), highest)),
+            static_cast<bool>(danger.last & (early == 0))};
   }
   Rule Decider() const {
     if (kill != 0) return Rule::Kill;

@@ -1,11 +1,10 @@
-#include "rules/Computer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "rules/Computer.h"
 #include "rules/Random.h"
 
 namespace ludo::rules {
@@ -118,8 +117,8 @@ std::optional<int> Highest(const PawnPositions& p, const PawnIds& c) {
   return result;
 }
 // The whole chain after a forced move, heuristic by heuristic: the pawn and the rule that chose it.
-std::pair<std::optional<int>, Rule> Choice(const PawnPositions& p, const PawnIds& c, const std::vector<int>& q,
-                                           int d) {
+std::pair<std::optional<int>, Rule> Choice(const PawnPositions& p, const PawnIds& c,
+                                           const std::vector<int>& q, int d) {
   if (c.empty()) return {std::nullopt, Rule::None};
   if (auto id = Kill(p, c, q, d)) return {id, Rule::Kill};
   if (d == 6)

@@ -44,17 +44,29 @@ constexpr std::uint64_t Select(bool condition, std::uint64_t then, std::uint64_t
   return condition ? then : otherwise;
 }
 // `first` unless it is empty. The first non-empty one of several sets is found pairwise, in a
-// tree rather than a chain, so that the answer is a few conditional moves deep.
-constexpr std::uint64_t Either(std::uint64_t first, std::uint64_t second) {
-  return Select(first != 0, first, second);
+// tree rather than a chain, so that the answer is a few conditional moves deep. Which heuristic
+// applies is as good as random from roll to roll, but the compiler turns most such choices into
+// branches (and ignores hints that they are coin flips), so on x86-64 the move is written out.
+inline std::uint64_t Either(std::uint64_t first, std::uint64_t second) {
+#if defined(__x86_64__)
+  asm("test %[first], %[first]\n\tcmovne %[first], %[second]"
+      : [second] "+r"(second)
+      : [first] "r"(first)
+      : "cc");
+  return second;
+#else
+  return first != 0 ? first : second;
+#endif
 }
 constexpr std::uint64_t Shifted(std::uint64_t bits, int by) { return by >= 0 && by < 64 ? bits << by : 0; }
 constexpr std::uint64_t ShiftedDown(std::uint64_t bits, int by) {
   return by >= 0 && by < 64 ? bits >> by : 0;
 }
 constexpr std::uint64_t LowestBit(std::uint64_t bits) { return bits & (std::uint64_t{0} - bits); }
+// Without a test for an empty set (a branch that would follow the dice): the top bit of bits | 1 is
+// the top bit of a set that is not empty, and only the 1 itself when it is, which the AND drops.
 constexpr std::uint64_t HighestBit(std::uint64_t bits) {
-  return bits == 0 ? 0 : std::uint64_t{1} << (63 - std::countl_zero(bits));
+  return (std::uint64_t{1} << 63 >> std::countl_zero(bits | 1)) & bits;
 }
 constexpr std::uint64_t kYardBit = PositionBit(kYard);
 constexpr std::uint64_t kSafeBits = detail::SafeMask() << 1;  // safe path indices (the yard aside)

@@ -103,16 +103,13 @@ void LocalGame::RecountOccupancy(int position) {
     if (p >= 0 && p <= kLastRingIndex) EnterCell(position, PathCellId(seat.homeArea, p));
     off |= p > kLastRingIndex;
   }
-  offRing_[static_cast<std::size_t>(position)] = off;
+  offRing_ = (offRing_ & ~(1u << position)) | static_cast<unsigned>(off) << position;
 }
 
 std::uint64_t LocalGame::OthersRingCells(int position) const {
-  // Empty seats hold no pawns, so every seat but this one can be merged in; masked rather than
-  // tested, so that no branch depends on whose turn it is.
-  std::uint64_t others = 0;
-  for (int p = 0; p < kHomeCount; ++p)
-    others |= ringCells_[static_cast<std::size_t>(p)] & (std::uint64_t{0} - static_cast<std::uint64_t>(p != position));
-  return others;
+  // Empty seats hold no pawns, so the three seats after this one can be merged in as they are.
+  const auto seat = static_cast<unsigned>(position);
+  return ringCells_[(seat + 1) & 3] | ringCells_[(seat + 2) & 3] | ringCells_[(seat + 3) & 3];
 }
 
 int LocalGame::PawnCellId(int position, int pawnId) const {
@@ -153,7 +150,7 @@ bool LocalGame::Move(int pawnId, int value, MoveResult& move) {
   if (onRing) {
     EnterCell(seat.position, cellId);
   } else {
-    offRing_[static_cast<std::size_t>(seat.position)] = true;
+    offRing_ |= 1u << seat.position;
   }
 
   if (IsWin(*target)) {
@@ -209,8 +206,7 @@ StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
 OpponentSet LocalGame::Opponents(int position) const {
   const SeatState& me = seats_[static_cast<std::size_t>(position)];
   const std::uint64_t others = OthersRingCells(position);
-  bool off = false;
-  for (int p = 0; p < kHomeCount; ++p) off |= (p != position) & offRing_[static_cast<std::size_t>(p)];
+  const bool off = (offRing_ & ~(1u << position)) != 0;
   // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
   constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
   const int shift = me.homeArea * kRingOffsetPerArea;

@@ -156,11 +156,11 @@ class LocalGame {
   // Kept up to date move by move, so that a landing is settled and the computer's view of its
   // opponents is made with a few bit operations instead of walks over all pawns:
   // per ring cell, four bits a seat (bits 4p..4p+3 for position p) counting its pawns there;
-  // per seat, the ring cells holding at least one of its pawns (bit = cell id 0..51), and whether
-  // one of its pawns is in its home column or win box.
+  // per seat, the ring cells holding at least one of its pawns (bit = cell id 0..51), and the seats
+  // with a pawn in their home column or win box.
   std::array<std::uint16_t, kRingLength> cellPawns_{};
   std::array<std::uint64_t, 4> ringCells_{};
-  std::array<bool, 4> offRing_{};
+  unsigned offRing_ = 0;  // bit = position
   bool over_ = false;
 };
 

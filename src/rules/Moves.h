@@ -143,24 +143,25 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
   // already there has no cell left).
   // Unsigned, a pawn in the yard is far beyond any room, so one comparison tells a fitting pawn on
   // the path.
-  const bool six = dice == 6;
   const auto room = static_cast<unsigned>(kTotalPosition - dice);
-  unsigned movable = 0, onPath = 0;
+  unsigned onPath = 0, inYard = 0;
   for (int id = 0; id < kPawnsPerPlayer; ++id) {
-    const int p = pawns[static_cast<std::size_t>(id)];
-    const bool fits = static_cast<unsigned>(p) <= room;
-    movable |= static_cast<unsigned>(fits | ((p < 0) & six)) << id;
-    onPath |= static_cast<unsigned>(fits) << id;
+    const auto p = static_cast<unsigned>(pawns[static_cast<std::size_t>(id)]);
+    onPath |= static_cast<unsigned>(p <= room) << id;
+    inYard |= (p >> 31) << id;  // the sign: a negative position is the yard
   }
+  const unsigned movable = onPath | (inYard & (0u - static_cast<unsigned>(dice == 6)));
   result.candidates = PawnIds::FromBits(movable);
-  // One candidate is forced; so are several, none in the yard, that all stand on one cell. Both
-  // are worked out in full rather than tested in turn, the outcome being anyone's guess.
-  const int first = pawns[static_cast<std::size_t>(PawnIds::FromBits(movable).front())];
+  // One candidate is forced; so are several, none in the yard, that all stand on one cell.
+  if ((movable & (movable - 1)) == 0) {
+    result.forced = movable != 0;
+    return result;
+  }
   bool sameCell = movable == onPath;  // none in the yard
-  for (int id = 0; id < kPawnsPerPlayer; ++id)
-    sameCell &= ((movable >> id & 1) == 0) | (pawns[static_cast<std::size_t>(id)] == first);
-  const bool single = PawnIds::FromBits(movable).size() == 1;
-  result.forced = single | ((movable != 0) & sameCell);
+  const int first = pawns[static_cast<std::size_t>(std::countr_zero(movable))];
+  for (unsigned rest = movable & (movable - 1); sameCell && rest != 0; rest &= rest - 1)
+    sameCell = pawns[static_cast<std::size_t>(std::countr_zero(rest))] == first;
+  result.forced = sameCell;
   return result;
 }
 

@@ -80,11 +80,12 @@ class TurnRotation {
     if (!lastTurn) return std::countr_zero(seated_);  // a fresh list: the first seated position starts
     const unsigned open = seated_ & ~won_;
     if (open == 0) return std::nullopt;
-    // Turn the four seats so that bit 0 is the seat after the last turn.
-    // Four seats: the remainders are masks (also for a negative position, as unsigned).
-    const unsigned after = (static_cast<unsigned>(*lastTurn) & (kSeats - 1)) + 1;
-    const unsigned turned = ((open >> after) | (open << (kSeats - after))) & kAllSeats;
-    return static_cast<int>((after + static_cast<unsigned>(std::countr_zero(turned))) & (kSeats - 1));
+    // Seat by seat: mostly the very next one is open, which a step predicts well. Four seats: the
+    // remainders are masks (also for a negative position, as unsigned).
+    unsigned next = static_cast<unsigned>(*lastTurn);
+    do next = (next + 1) & (kSeats - 1);
+    while ((open >> next & 1) == 0);
+    return static_cast<int>(next);
   }
 
   // The entry's `IsWin`.

@@ -1,10 +1,10 @@
-#include "rules/Computer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "rules/Computer.h"
 #include "rules/Random.h"
 
 namespace ludo::rules {
@@ -116,19 +116,20 @@ std::optional<int> Highest(const PawnPositions& p, const PawnIds& c) {
     if (!result || p[id] > p[*result]) result = id;
   return result;
 }
-// The whole chain after a forced move, heuristic by heuristic.
-std::optional<int> Choice(const PawnPositions& p, const PawnIds& c, const std::vector<int>& q, int d) {
-  if (c.empty()) return std::nullopt;
-  if (auto id = Kill(p, c, q, d)) return id;
+// The whole chain after a forced move, heuristic by heuristic: the pawn and the rule that chose it.
+std::pair<std::optional<int>, Rule> Choice(const PawnPositions& p, const PawnIds& c,
+                                           const std::vector<int>& q, int d) {
+  if (c.empty()) return {std::nullopt, Rule::None};
+  if (auto id = Kill(p, c, q, d)) return {id, Rule::Kill};
   if (d == 6)
     for (int id : c)
-      if (p[id] == -1) return id;
+      if (p[id] == -1) return {id, Rule::Open};
   for (int id : c)
-    if (p[id] + d == 56) return id;
-  if (auto id = Danger(p, c, q)) return id;
-  if (auto id = Safe(p, c, d)) return id;
-  if (auto id = Follow(p, c, q)) return id;
-  return Highest(p, c);
+    if (p[id] + d == 56) return {id, Rule::WinBox};
+  if (auto id = Danger(p, c, q)) return {id, Rule::Danger};
+  if (auto id = Safe(p, c, d)) return {id, Rule::Safe};
+  if (auto id = Follow(p, c, q)) return {id, Rule::Follow};
+  return {Highest(p, c), Rule::Highest};
 }
 }  // namespace plain
 
@@ -148,9 +149,13 @@ TEST(ComputerTest, HeuristicsAgreeWithTheirPlainFormOnRandomLayouts) {
     ASSERT_EQ(GetAIPawnToFollowOpponent(pawns, c, set), plain::Follow(pawns, c, opponents)) << round;
     ASSERT_EQ(GetAIPawnToMoveSafeCell(pawns, c, dice), plain::Safe(pawns, c, dice)) << round;
     ASSERT_EQ(GetAIHighestIndexPawn(pawns, c), plain::Highest(pawns, c)) << round;
+    const Decision decision = DecideComputerMove(pawns, set, dice);
+    // Simulations ask for the pawn alone, by a path of its own: it must be the decision's pawn.
+    ASSERT_EQ(ComputerPawn(pawns, movable, set, dice), decision.choice.value_or(-1)) << round;
     if (!movable.forced) {
-      ASSERT_EQ(DecideComputerMove(pawns, set, dice).choice, plain::Choice(pawns, c, opponents, dice))
-          << round;
+      const auto [choice, rule] = plain::Choice(pawns, c, opponents, dice);
+      ASSERT_EQ(decision.choice, choice) << round;
+      ASSERT_STREQ(RuleName(decision.rule), RuleName(rule)) << round;
     }
   }
 }

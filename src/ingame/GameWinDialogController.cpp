@@ -49,10 +49,10 @@ ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, co
   outcome.share = mine != list.end() && mine->WinAmt > 0;
   if (first) {
     outcome.banner = isLocalGame ? ResultBanner::Victory : ResultBanner::YouWin;
-    outcome.message = shell::Tr(outcome.share ? "game.share_success" : "game.congratulations");
+    outcome.message = outcome.share ? shell::Tr("game.share_success") : shell::Tr("game.congratulations");
   } else {
     outcome.banner = ResultBanner::YouLose;
-    outcome.message = shell::Tr(outcome.share ? "game.share_success" : "game.better_luck");
+    outcome.message = outcome.share ? shell::Tr("game.share_success") : shell::Tr("game.better_luck");
   }
   return outcome;
 }

@@ -82,7 +82,8 @@ void LoginDialogController::AttachHandlers(std::vector<engine::Subscription>& ha
 bool LoginDialogController::CheckInternet() {
   if (services_.HasInternet()) return true;
   std::weak_ptr<bool> alive = alive_;
-  services_.Confirm({shell::Tr("dialogs.no_internet"), shell::Tr("account.play_offline"), shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"),
+  services_.Confirm({shell::Tr("dialogs.no_internet"), shell::Tr("account.play_offline"),
+                     shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"),
                      [this, alive] {
                        if (!alive.expired()) PlayOfflineAsGuest();
                      },
@@ -103,7 +104,8 @@ void LoginDialogController::Login() {
   if (!CheckInternet()) return;
   const std::string& mobile = InputFieldMobileNo->Value();
   const std::string& pin = InputFieldPin->Value();
-  if (Trimmed(mobile).empty() || Trimmed(pin).empty()) return services_.Toast(shell::Tr("account.both_mandatory"));
+  if (Trimmed(mobile).empty() || Trimmed(pin).empty())
+    return services_.Toast(shell::Tr("account.both_mandatory"));
   if (unicode::CharacterCount(mobile) != 10) return services_.Toast(shell::Tr("account.invalid_login"));
 
   services_.ShowLoader(shell::Tr("account.configuring_lobby"));
@@ -157,7 +159,8 @@ void LoginDialogController::ContactUs() {
   if (support.empty()) return services_.Toast(shell::Tr("account.support_unavailable"));
   // The server may name a page or a phone number: a page opens, a number is shown to call.
   if (IsWebAddress(support)) return services_.OpenUrl(support);
-  services_.Inform(shell::Tr("account.contact_us"), shell::Tr("account.call_support", support), shell::Tr("dialogs.ok"));
+  services_.Inform(shell::Tr("account.contact_us"), shell::Tr("account.call_support", support),
+                   shell::Tr("dialogs.ok"));
 }
 
 }  // namespace ludo::account

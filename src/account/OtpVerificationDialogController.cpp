@@ -98,7 +98,8 @@ void OtpVerificationDialogController::Resend() {
 void OtpVerificationDialogController::SignUp() {
   PlayClick();
   const std::string& typed = InputFieldOtp->Value();
-  if (Trimmed(typed).empty() || unicode::CharacterCount(typed) != 4) return services_.Toast(shell::Tr("account.invalid_otp"));
+  if (Trimmed(typed).empty() || unicode::CharacterCount(typed) != 4)
+    return services_.Toast(shell::Tr("account.invalid_otp"));
   if (services_.rpc == nullptr) return services_.Toast(shell::Tr("account.no_server"));
   const std::string code = Trimmed(typed);
   // The server reads the code from Otp (and, for older servers, PIN); the PIN the player chose

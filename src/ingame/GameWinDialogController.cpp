@@ -6,8 +6,8 @@
 
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
-#include "table/LPlayerBaseController.h"
 #include "shell/localization/Tr.h"
+#include "table/LPlayerBaseController.h"
 
 namespace ludo::ingame {
 namespace {

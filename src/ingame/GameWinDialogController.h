@@ -40,7 +40,6 @@ struct ResultOutcome {
   bool share = false;  // the local user won money: offer to share it
 };
 
-
 // The banner and the message follow the local user's rank: first place gets a win (online) or a
 // victory (on the phone) and a congratulation, any other place the game-over banner and "Better
 // luck next time!". Pass-and-play has no single local player, so it shows the victory banner and

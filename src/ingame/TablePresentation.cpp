@@ -25,8 +25,9 @@ void TablePresentation::ConfirmLeave(std::function<void()> leave) {
     leave();
     return;
   }
-  dialogs->ShowConfirmationDialog(shell::Tr("game.leave_title"), shell::Tr("game.leave_message"), shell::Tr("dialogs.yes"),
-                                  shell::Tr("dialogs.no"), std::move(leave), nullptr);
+  dialogs->ShowConfirmationDialog(shell::Tr("game.leave_title"), shell::Tr("game.leave_message"),
+                                  shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"), std::move(leave),
+                                  nullptr);
 }
 
 }  // namespace ludo::ingame

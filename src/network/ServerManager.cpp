@@ -56,8 +56,8 @@ void ServerManager::Connect(Callback on_connected, FailureCallback on_failed) {
     SignalRConnection::Connect(std::move(on_connected), std::move(on_failed));
     return;
   }
-  ui_->ShowInfoDialog(shell::Tr("connection.tips"), shell::Tr("connection.check_internet"), shell::Tr("connection.reconnect"),
-                      "network_icon",
+  ui_->ShowInfoDialog(shell::Tr("connection.tips"), shell::Tr("connection.check_internet"),
+                      shell::Tr("connection.reconnect"), "network_icon",
                       [this, on_connected, on_failed] { Connect(on_connected, on_failed); });
 }
 
@@ -261,7 +261,8 @@ void ServerManager::OnClosed() {
 void ServerManager::OnStateChanged(hub::ConnectionState old_state, hub::ConnectionState new_state) {
   SignalRConnection::OnStateChanged(old_state, new_state);
   log::Info("{}::State Changed {} -> {}", kName, hub::ToString(old_state), hub::ToString(new_state));
-  if (new_state != ConnectionState::Connected && !IsOfflineMode()) ui_->ShowLoader(shell::Tr("connection.connecting"));
+  if (new_state != ConnectionState::Connected && !IsOfflineMode())
+    ui_->ShowLoader(shell::Tr("connection.connecting"));
 }
 
 void ServerManager::OnError(const std::string& error) {

@@ -60,7 +60,8 @@ std::vector<records::LPlayerData> OfflineGameSeats(int players, const std::strin
   std::vector<records::LPlayerData> seats;
   if (players == 2) {
     seats.push_back(Seat(userId, 0, NameOr(names, 0, shell::Tr("game.player_numbered", 1)), "1", false));
-    seats.push_back(Seat(userId + "2", 2, NameOr(names, 1, shell::Tr("game.player_numbered", 2)), "2", false));
+    seats.push_back(
+        Seat(userId + "2", 2, NameOr(names, 1, shell::Tr("game.player_numbered", 2)), "2", false));
     return seats;
   }
   for (int i = 0; i < 4; ++i) {

@@ -143,7 +143,8 @@ TEST_F(LanguageWiringTest, TheOtpScreensCodeSetTextsAreHindiAndFollowALanguageCh
   EXPECT_NE(all.find("ओटीपी सत्यापित करें"), std::string::npos) << all;  // the layout's title: the right screen
 
   ASSERT_TRUE(
-      LocalizationManager::Instance->ChangeLanguage(LocalizationManager::kEnglish, app->Loop().stage(), false).ok());
+      LocalizationManager::Instance->ChangeLanguage(LocalizationManager::kEnglish, app->Loop().stage(), false)
+          .ok());
   EXPECT_TRUE(Shows("OTP sent successfully!"));
   EXPECT_TRUE(ShowsMatch("Resend [0-9]+s"));
   app->Advance(60);  // the countdown ends in the new language

@@ -70,8 +70,8 @@ struct CodeKeys {
 
 CodeKeys KeysOfCode() {
   // Where a key comes in as a value: the functions that pass it on.
-  const std::set<std::string> passes_keys_on = {"src/shell/localization/Tr.h", "src/shell/localization/Tr.cpp",
-                                                "src/network/RpcController.cpp"};
+  const std::set<std::string> passes_keys_on = {
+      "src/shell/localization/Tr.h", "src/shell/localization/Tr.cpp", "src/network/RpcController.cpp"};
   const std::regex call(R"re(\b(SetTr|Tr|Loader)\(([^"()]*?,\s*)?("([^"]*)")?)re");
   CodeKeys found;
   const fs::path src = fs::path(LUDO_SOURCE_DIR) / "src";
@@ -79,18 +79,18 @@ CodeKeys KeysOfCode() {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
     const std::string file = fs::relative(entry.path(), LUDO_SOURCE_DIR).generic_string();
+    // The code without its comments, read whole: a call may break its line before the key.
     std::ifstream in(entry.path());
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-      const std::string code = line.substr(0, line.find("//"));
-      for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        const std::string where = file + ":" + std::to_string(number);
-        if (m[3].matched) {
-          found.keys.try_emplace(m[4].str(), where);
-        } else if (m[1] != "Loader" && !passes_keys_on.count(file)) {
-          found.unnamed.push_back(where + ": " + line);
-        }
+    std::string code, line;
+    while (std::getline(in, line)) code += line.substr(0, line.find("//")) + "\n";
+    for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
+      const std::smatch& m = *it;
+      const auto line_number = 1 + std::count(code.begin(), code.begin() + m.position(0), '\n');
+      const std::string where = file + ":" + std::to_string(line_number);
+      if (m[3].matched) {
+        found.keys.try_emplace(m[4].str(), where);
+      } else if (m[1] != "Loader" && !passes_keys_on.count(file)) {
+        found.unnamed.push_back(where + ": " + m.str());
       }
     }
   }
@@ -101,7 +101,8 @@ CodeKeys KeysOfCode() {
 std::set<std::string> PlaceholdersOf(const std::string& text) {
   static const std::regex placeholder(R"(\{[0-9]*\})");
   std::set<std::string> found;
-  for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) found.insert(it->str());
+  for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+    found.insert(it->str());
   return found;
 }
 

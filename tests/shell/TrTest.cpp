@@ -24,7 +24,9 @@ std::vector<Language> TwoLanguages() {
         {"test.braces", "Use {{0}} literally"}}},
       {"Hindi",
        LocalizationManager::kHindi,
-       {{"test.resend_in", "दोबारा भेजें {0} से."}, {"test.score", "{1} में से {0}"}, {"test.swapped", "{0} के बाद {1}"}}},
+       {{"test.resend_in", "दोबारा भेजें {0} से."},
+        {"test.score", "{1} में से {0}"},
+        {"test.swapped", "{0} के बाद {1}"}}},
   };
 }
 

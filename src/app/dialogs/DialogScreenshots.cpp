@@ -23,20 +23,22 @@ ScreenshotHook Dialog(std::function<void(ApplicationDialogManager&)> open, doubl
   };
 }
 
-const ScreenshotHookRegistration kLoader{"Loader", Dialog([](ApplicationDialogManager& d) { d.ShowLoader(Tr("connection.connecting")); })};
+const ScreenshotHookRegistration kLoader{
+    "Loader", Dialog([](ApplicationDialogManager& d) { d.ShowLoader(Tr("connection.connecting")); })};
 
 const ScreenshotHookRegistration kDataLoader{"DataLoader", Dialog([](ApplicationDialogManager& d) { d.ShowDataLoader(); })};
 
-const ScreenshotHookRegistration kInfo{
-    "Info", Dialog([](ApplicationDialogManager& d) {
-      d.ShowInfoDialog(Tr("dialogs.no_internet"), Tr("dialogs.check_connection"), Tr("dialogs.retry"), nullptr,
-                       "network_icon");
-    })};
+const ScreenshotHookRegistration kInfo{"Info", Dialog([](ApplicationDialogManager& d) {
+                                         d.ShowInfoDialog(Tr("dialogs.no_internet"),
+                                                          Tr("dialogs.check_connection"), Tr("dialogs.retry"),
+                                                          nullptr, "network_icon");
+                                       })};
 
-const ScreenshotHookRegistration kInfoOops{
-    "InfoOops", Dialog([](ApplicationDialogManager& d) {
-      d.ShowInfoDialog(Tr("dialogs.oops"), Tr("dialogs.something_wrong"), Tr("dialogs.ok"), nullptr, "oops_icon");
-    })};
+const ScreenshotHookRegistration kInfoOops{"InfoOops", Dialog([](ApplicationDialogManager& d) {
+                                             d.ShowInfoDialog(Tr("dialogs.oops"),
+                                                              Tr("dialogs.something_wrong"), Tr("dialogs.ok"),
+                                                              nullptr, "oops_icon");
+                                           })};
 
 const ScreenshotHookRegistration kInfoDisconnect{
     "InfoDisconnect", Dialog([](ApplicationDialogManager& d) {
@@ -44,11 +46,11 @@ const ScreenshotHookRegistration kInfoDisconnect{
                        Tr("connection.reconnect"), nullptr, "disconnect_icon");
     })};
 
-const ScreenshotHookRegistration kConfirmation{
-    "Confirmation", Dialog([](ApplicationDialogManager& d) {
-      d.ShowConfirmationDialog(Tr("dialogs.logout_title"), Tr("dialogs.logout_message"), Tr("dialogs.yes"),
-                               Tr("dialogs.no"), nullptr, nullptr);
-    })};
+const ScreenshotHookRegistration kConfirmation{"Confirmation", Dialog([](ApplicationDialogManager& d) {
+                                                 d.ShowConfirmationDialog(
+                                                     Tr("dialogs.logout_title"), Tr("dialogs.logout_message"),
+                                                     Tr("dialogs.yes"), Tr("dialogs.no"), nullptr, nullptr);
+                                               })};
 
 const ScreenshotHookRegistration kExit{"ExitGame", Dialog([](ApplicationDialogManager& d) { d.ShowExitGameDialog(); })};
 
@@ -61,8 +63,7 @@ const ScreenshotHookRegistration kUpdate{
     })};
 
 const ScreenshotHookRegistration kToast{
-    "Toast", Dialog([](ApplicationDialogManager& d) { d.ShowToast(Tr("dialogs.low_balance")); },
-                    1.0)};
+    "Toast", Dialog([](ApplicationDialogManager& d) { d.ShowToast(Tr("dialogs.low_balance")); }, 1.0)};
 
 }  // namespace
 }  // namespace ludo::app

@@ -23,7 +23,8 @@ std::string Tr(std::string_view key);
 
 // `pattern` with its placeholders filled; a pattern that does not format (a slip in a language
 // file) is shown as it stands rather than thrown.
-std::string FormatText(std::string_view pattern, const fmt::dynamic_format_arg_store<fmt::format_context>& args);
+std::string FormatText(std::string_view pattern,
+                       const fmt::dynamic_format_arg_store<fmt::format_context>& args);
 
 template <typename... Args>
 std::string Tr(std::string_view key, const Args&... args) {

@@ -14,7 +14,7 @@ namespace {
 
 // English of the shipped folder, read once per folder, for runs without a manager. Entries are
 // never removed, so a value found stays where it is.
-const std::string* ShippedEnglish(std::string_view key) {
+const std::string* ShippedEnglish(std::string_view key, bool& found_english) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   static std::map<std::filesystem::path, std::map<std::string, std::string, std::less<>>> by_folder;
@@ -28,15 +28,23 @@ const std::string* ShippedEnglish(std::string_view key) {
         entry->second.try_emplace(pair.key, pair.value);
     }
   }
+  found_english = !entry->second.empty();
   auto value = entry->second.find(key);
   return value != entry->second.end() ? &value->second : nullptr;
 }
 
-void WarnOnce(std::string_view key) {
+// A game whose language files lack a key says so once; a tool without languages (ludoctl shows no
+// texts) only notes it.
+void ReportMissing(std::string_view key, bool languages_loaded) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  static std::set<std::string, std::less<>> warned;
-  if (warned.insert(std::string(key)).second) log::Warn("no language has the text {}", key);
+  static std::set<std::string, std::less<>> reported;
+  if (!reported.insert(std::string(key)).second) return;
+  if (languages_loaded) {
+    log::Warn("no language has the text {}", key);
+  } else {
+    log::Debug("no language files to find the text {} in", key);
+  }
 }
 
 }  // namespace
@@ -45,13 +53,15 @@ std::string Tr(std::string_view key) {
   const std::string* value = nullptr;
   // Through the engine's catalog rather than the manager itself, so programs that only speak to
   // the server (ludoctl) never link the preferences and what they load.
-  if (const engine::TextCatalog* catalog = engine::TextCatalog::Current()) {
+  const engine::TextCatalog* catalog = engine::TextCatalog::Current();
+  bool languages_loaded = catalog != nullptr;
+  if (catalog != nullptr) {
     value = catalog->FindText(key);
   } else {
-    value = ShippedEnglish(key);
+    value = ShippedEnglish(key, languages_loaded);
   }
   if (value != nullptr) return *value;
-  WarnOnce(key);
+  ReportMissing(key, languages_loaded);
   return LocalizationManager::kUndefined;
 }
 

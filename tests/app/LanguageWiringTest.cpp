@@ -152,5 +152,21 @@ TEST_F(LanguageWiringTest, TheOtpScreensCodeSetTextsAreHindiAndFollowALanguageCh
   EXPECT_TRUE(Shows("Resend OTP"));
 }
 
+// A game against the computer in Hindi: the seats' names and the mode line that the table sets,
+// and the question the back key asks, are Hindi.
+TEST_F(LanguageWiringTest, TheTablesCodeSetTextsAreHindi) {
+  Start({"--language", "hi", "--play", "computer", "--players", "4", "--seed", "5"});
+  app->Advance(6);  // past the start countdown
+  EXPECT_TRUE(Shows("गेम मोड: क्लासिक"));
+  EXPECT_TRUE(Shows("आप"));
+  EXPECT_TRUE(Shows("कंप्यूटर 1"));
+  EXPECT_TRUE(Shows("कंप्यूटर 3"));
+  app->Loop().HandleInput({engine::InputKind::Back, {}, {}, "", 0});
+  app->Advance(0.5);
+  EXPECT_TRUE(Shows("क्या आप यह गेम छोड़ना चाहते हैं?"));
+  EXPECT_TRUE(Shows("हाँ"));
+  EXPECT_TRUE(Shows("नहीं"));
+}
+
 }  // namespace
 }  // namespace ludo::app

@@ -31,7 +31,7 @@ AccountServices ForApp(app::AppContext& app) {
   platform::Platform& platform = app.platform;
   s.internet = [&platform] { return platform.device == nullptr || platform.device->InternetReachable(); };
   s.device_id = [&platform] { return platform.device != nullptr ? platform.device->Info().device_id : std::string(); };
-  s.app_version = std::string("Version ") + kVersion;
+  s.app_version = kVersion;
   s.toast = [](const std::string& text) {
     if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(text);
   };

@@ -37,7 +37,7 @@ struct AccountServices {
   engine::Scheduler* scheduler = nullptr;  // the resend countdown's timers
   std::function<bool()> internet;          // the device reaches a network
   std::function<std::string()> device_id;
-  std::string app_version;                 // as the screens show it: "Version 0.1.0"
+  std::string app_version;  // "0.1.0"; the screens show "Version 0.1.0"
   std::function<void(const std::string&)> toast;
   std::function<void(const std::string&)> show_loader;
   std::function<void()> hide_loader;

@@ -4,6 +4,7 @@
 #include "base/Unicode.h"
 #include "shell/PreferenceManager.h"
 #include "shell/dialogs/AnimationController.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::account {
 
@@ -60,10 +61,10 @@ void ChangePasswordDialogController::Change() {
   const std::string& next = InputFieldNewPin->Value();
   const std::string& again = InputFieldReenterNewPin->Value();
   if (Trimmed(current).empty() || Trimmed(next).empty() || Trimmed(again).empty())
-    return services_.Toast("All fields are mandatory!");
-  if (unicode::CharacterCount(next) != 6) return services_.Toast("Pin must be of 6 characters.!");
-  if (Trimmed(next) != Trimmed(again)) return services_.Toast("Password didn't match!");
-  if (services_.rpc == nullptr) return services_.Toast("Failed to Connect to server");
+    return services_.Toast(shell::Tr("account.all_mandatory"));
+  if (unicode::CharacterCount(next) != 6) return services_.Toast(shell::Tr("account.pin_six"));
+  if (Trimmed(next) != Trimmed(again)) return services_.Toast(shell::Tr("account.pin_mismatch"));
+  if (services_.rpc == nullptr) return services_.Toast(shell::Tr("account.no_server"));
   const auto profile = shell::PreferenceManager::GetUserProfile();
   records::ChangePinReqModel request;
   request.UserId = Trimmed(profile && *profile ? (*profile)->UserId.value_or("") : std::string());
@@ -76,7 +77,7 @@ void ChangePasswordDialogController::Change() {
     InputFieldCurrentPin->SetTextWithoutNotify("");
     InputFieldNewPin->SetTextWithoutNotify("");
     InputFieldReenterNewPin->SetTextWithoutNotify("");
-    services_.Toast("Password changes successfully!");
+    services_.Toast(shell::Tr("account.pin_changed"));
     HideDialog();
   });
 }

@@ -1,6 +1,7 @@
 #include "account/ForgotPasswordDialogController.h"
 
 #include "base/Unicode.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::account {
 
@@ -24,7 +25,7 @@ void ForgotPasswordDialogController::HideDialog() { Deactivate(); }
 void ForgotPasswordDialogController::AttachHandlers(std::vector<engine::Subscription>& handlers) {
   InputFieldMobileNo->SetTextWithoutNotify("");
   Root().SetAsLastSibling();
-  TxtAppVersion->SetText(services_.app_version);
+  shell::SetTr(*TxtAppVersion, "account.version", services_.app_version);
   handlers.push_back(BtnBack->OnClick.Subscribe([this] {
     PlayClick();
     HideDialog();
@@ -38,8 +39,8 @@ void ForgotPasswordDialogController::AttachHandlers(std::vector<engine::Subscrip
 void ForgotPasswordDialogController::Send() {
   const std::string& mobile = InputFieldMobileNo->Value();
   if (Trimmed(mobile).empty() || unicode::CharacterCount(mobile) != 10)
-    return services_.Toast("Invalid Mobile No.!");
-  if (services_.rpc == nullptr) return services_.Toast("Failed to Connect to server");
+    return services_.Toast(shell::Tr("account.invalid_mobile"));
+  if (services_.rpc == nullptr) return services_.Toast(shell::Tr("account.no_server"));
   records::RetrievePinReqModel request;
   request.MobNo = Trimmed(mobile);
   // The answer (a toast from the procedure layer) shows over the login screen.

@@ -6,6 +6,7 @@
 #include "base/Unicode.h"
 #include "records/Codec.h"
 #include "shell/PreferenceManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::account {
 namespace {
@@ -53,7 +54,7 @@ void LoginDialogController::AttachHandlers(std::vector<engine::Subscription>& ha
   InputFieldMobileNo->SetTextWithoutNotify("");
   InputFieldPin->SetTextWithoutNotify("");
   Root().SetAsLastSibling();
-  TxtAppVersion->SetText(services_.app_version);
+  shell::SetTr(*TxtAppVersion, "account.version", services_.app_version);
   const auto stored = PreferenceManager::GetLoginCred();
   ToggleRememberMe->SetIsOnWithoutNotify(stored && stored->has_value());
 
@@ -81,7 +82,8 @@ void LoginDialogController::AttachHandlers(std::vector<engine::Subscription>& ha
 bool LoginDialogController::CheckInternet() {
   if (services_.HasInternet()) return true;
   std::weak_ptr<bool> alive = alive_;
-  services_.Confirm({"No Internet", "Please proceed to play offline game!", "Yes", "No",
+  services_.Confirm({shell::Tr("dialogs.no_internet"), shell::Tr("account.play_offline"),
+                     shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"),
                      [this, alive] {
                        if (!alive.expired()) PlayOfflineAsGuest();
                      },
@@ -102,10 +104,11 @@ void LoginDialogController::Login() {
   if (!CheckInternet()) return;
   const std::string& mobile = InputFieldMobileNo->Value();
   const std::string& pin = InputFieldPin->Value();
-  if (Trimmed(mobile).empty() || Trimmed(pin).empty()) return services_.Toast("Both fields are mandatory!");
-  if (unicode::CharacterCount(mobile) != 10) return services_.Toast("Invalid Mobile No. or PIN!");
+  if (Trimmed(mobile).empty() || Trimmed(pin).empty())
+    return services_.Toast(shell::Tr("account.both_mandatory"));
+  if (unicode::CharacterCount(mobile) != 10) return services_.Toast(shell::Tr("account.invalid_login"));
 
-  services_.ShowLoader("Configuring your Lobby");
+  services_.ShowLoader(shell::Tr("account.configuring_lobby"));
   records::LoginReqModel request;
   request.MobNo = Trimmed(mobile);
   request.Pin = Trimmed(pin);
@@ -114,14 +117,14 @@ void LoginDialogController::Login() {
   if (services_.IsOfflineMode()) services_.SetOfflineMode(false);
   if (services_.server == nullptr || services_.rpc == nullptr) {
     services_.HideLoader();
-    return services_.Toast("Failed to Connect to server");
+    return services_.Toast(shell::Tr("account.no_server"));
   }
   std::weak_ptr<bool> alive = alive_;
   services_.server->Connect(
       [this, alive, request] {
         if (alive.expired()) return;
         // Connecting showed its own word; the login is what the player waits for now.
-        services_.ShowLoader("Configuring your Lobby");
+        services_.ShowLoader(shell::Tr("account.configuring_lobby"));
         services_.rpc->LoginUser(
             request,
             [this, alive, request](const records::UserProfileModel&) {
@@ -134,7 +137,7 @@ void LoginDialogController::Login() {
         log::Warn("account: cannot connect to log in: {}", error);
         // The loader would otherwise cover the screen for good.
         services_.HideLoader();
-        services_.Toast("Failed to Connect to server");
+        services_.Toast(shell::Tr("account.no_server"));
       });
 }
 
@@ -153,10 +156,11 @@ void LoginDialogController::LoggedIn(const records::LoginReqModel& request) {
 void LoginDialogController::ContactUs() {
   const auto contact = PreferenceManager::GetContactUsData();
   const std::string support = contact ? Trimmed(contact->SupportContact.value_or("")) : std::string();
-  if (support.empty()) return services_.Toast("Support is not available right now. Please try again later.");
+  if (support.empty()) return services_.Toast(shell::Tr("account.support_unavailable"));
   // The server may name a page or a phone number: a page opens, a number is shown to call.
   if (IsWebAddress(support)) return services_.OpenUrl(support);
-  services_.Inform("Contact Us", "Call our support team at " + support, "OK");
+  services_.Inform(shell::Tr("account.contact_us"), shell::Tr("account.call_support", support),
+                   shell::Tr("dialogs.ok"));
 }
 
 }  // namespace ludo::account

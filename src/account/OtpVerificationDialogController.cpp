@@ -4,6 +4,7 @@
 #include "base/Unicode.h"
 #include "engine/DrawList.h"
 #include "shell/PreferenceManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::account {
 namespace {
@@ -52,12 +53,12 @@ void OtpVerificationDialogController::AttachHandlers(std::vector<engine::Subscri
 
 void OtpVerificationDialogController::StartCountdown() {
   TxtErrorMsg->SetColor(Hex("#75F589"));
-  TxtErrorMsg->SetText("OTP sent successfully!");
+  shell::SetTr(*TxtErrorMsg, "account.otp_sent");
   resend_label_->SetColor(Hex("#FFFFFF"));
   BtnResendOtp->SetInteractable(false);
   BtnResendOtp->SetPressScale(1);
   seconds_left_ = kResendSeconds;
-  resend_label_->SetText("Resend " + std::to_string(seconds_left_) + "s");
+  shell::SetTr(*resend_label_, "account.resend_in", seconds_left_);
   if (services_.scheduler == nullptr) return;
   services_.scheduler->InvokeRepeating(this, kCountdownTimer, 1, 1, [this] { Tick(); });
 }
@@ -68,7 +69,7 @@ void OtpVerificationDialogController::StopCountdown() {
 
 void OtpVerificationDialogController::Tick() {
   if (--seconds_left_ > 0) {
-    resend_label_->SetText("Resend " + std::to_string(seconds_left_) + "s");
+    shell::SetTr(*resend_label_, "account.resend_in", seconds_left_);
     return;
   }
   seconds_left_ = 0;
@@ -77,8 +78,8 @@ void OtpVerificationDialogController::Tick() {
   resend_label_->SetColor(Hex("#FFE500"));
   BtnResendOtp->SetPressScale(press_scale_);
   BtnResendOtp->SetInteractable(true);
-  TxtErrorMsg->SetText("Did not receive an OTP?");
-  resend_label_->SetText("Resend OTP");
+  shell::SetTr(*TxtErrorMsg, "account.no_otp");
+  shell::SetTr(*resend_label_, "account.resend_otp");
 }
 
 void OtpVerificationDialogController::Resend() {
@@ -97,8 +98,9 @@ void OtpVerificationDialogController::Resend() {
 void OtpVerificationDialogController::SignUp() {
   PlayClick();
   const std::string& typed = InputFieldOtp->Value();
-  if (Trimmed(typed).empty() || unicode::CharacterCount(typed) != 4) return services_.Toast("Invalid OTP!");
-  if (services_.rpc == nullptr) return services_.Toast("Failed to Connect to server");
+  if (Trimmed(typed).empty() || unicode::CharacterCount(typed) != 4)
+    return services_.Toast(shell::Tr("account.invalid_otp"));
+  if (services_.rpc == nullptr) return services_.Toast(shell::Tr("account.no_server"));
   const std::string code = Trimmed(typed);
   // The server reads the code from Otp (and, for older servers, PIN); the PIN the player chose
   // stays with the screen for the credentials.

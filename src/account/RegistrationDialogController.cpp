@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Unicode.h"
 #include "shell/PreferenceManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::account {
 namespace {
@@ -31,7 +32,7 @@ std::string FilterName(const std::string& typed) {
 }
 
 std::string PromotionText(int bonus) {
-  return bonus <= 0 ? std::string() : "SignUp to get Rs. " + std::to_string(bonus) + " free";
+  return bonus <= 0 ? std::string() : shell::Tr("account.bonus", bonus);
 }
 
 RegistrationDialogController::RegistrationDialogController(engine::NodePtr root, engine::Node& parent,
@@ -72,8 +73,8 @@ void RegistrationDialogController::AttachHandlers(std::vector<engine::Subscripti
   Root().SetAsLastSibling();
   auto contact = PreferenceManager::GetContactUsData();
   contact_ = contact ? *contact : records::ContactModel{};
-  TxtPromotionTxt->SetText(PromotionText(contact_.Bonus));
-  TxtAppVersion->SetText(services_.app_version);
+  TxtPromotionTxt->SetWords([bonus = contact_.Bonus] { return PromotionText(bonus); });
+  shell::SetTr(*TxtAppVersion, "account.version", services_.app_version);
   // Without a sign-in on this build the Google way is not offered at all.
   google_group_->SetActive(static_cast<bool>(services_.google_sign_in));
 
@@ -108,8 +109,8 @@ void RegistrationDialogController::AttachHandlers(std::vector<engine::Subscripti
 
 void RegistrationDialogController::GetOtp() {
   const std::string& mobile = InputFieldMobileNo->Value();
-  if (unicode::CharacterCount(mobile) != 10) return services_.Toast("Invalid Mobile No.!");
-  if (services_.rpc == nullptr) return services_.Toast("Failed to Connect to server");
+  if (unicode::CharacterCount(mobile) != 10) return services_.Toast(shell::Tr("account.invalid_mobile"));
+  if (services_.rpc == nullptr) return services_.Toast(shell::Tr("account.no_server"));
   records::OtpReqModel request;
   request.MobNo = Trimmed(mobile);
   request.UName = Trimmed(InputFieldUsername->Value());

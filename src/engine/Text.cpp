@@ -18,12 +18,21 @@ NodePtr Text::CloneSelf() const {
 }
 
 void Text::SetText(std::string text) {
+  words_ = nullptr;
   localization_key_.clear();
   layout_text_.clear();
   Show(std::move(text));
 }
 
+void Text::SetWords(std::function<std::string()> words) {
+  localization_key_.clear();
+  layout_text_.clear();
+  words_ = std::move(words);
+  Localize();
+}
+
 void Text::SetLocalizationKey(std::string key) {
+  words_ = nullptr;
   if (localization_key_.empty()) layout_text_ = text_;
   localization_key_ = std::move(key);
   if (localization_key_.empty()) {
@@ -34,6 +43,7 @@ void Text::SetLocalizationKey(std::string key) {
 }
 
 void Text::Localize() {
+  if (words_) return Show(words_());
   if (localization_key_.empty()) return;
   const TextCatalog* catalog = TextCatalog::Current();
   Show(catalog != nullptr ? catalog->TextFor(localization_key_) : layout_text_);

@@ -7,6 +7,9 @@
 // copied from a layout, or refreshed with LocalizeTree) it takes the key's value from the
 // installed TextCatalog, or the text its layout gave it while there is none. A text that code sets
 // with SetText is no longer a fixed text: it drops its key, so no later refresh overwrites it.
+// A text that code fills from the language files instead gives SetWords the way to make its words
+// (a key and the numbers put into it); it is asked again whenever a key would be.
+#include <functional>
 #include <string>
 
 #include "engine/Node.h"
@@ -27,7 +30,12 @@ class Text : public Node {
   // Marks the text as fixed: its current text becomes what it shows without a catalog, and it
   // shows the key's value at once when a catalog is installed. An empty key unmarks it.
   void SetLocalizationKey(std::string key);
-  // Shows the key's current value (nothing happens to a text without a key).
+  // Shows what `words` returns now and again at every refresh, so a text that code put together
+  // from the language files follows a change of language (SetText or a key ends that).
+  void SetWords(std::function<std::string()> words);
+  // A keyed text or one with words: what a refresh renews.
+  bool IsLocalized() const { return !localization_key_.empty() || static_cast<bool>(words_); }
+  // Shows the key's current value, or the words' (nothing happens to a text without either).
   void Localize();
   const TextStyle& Style() const { return style_; }
   void SetStyle(TextStyle style);
@@ -53,6 +61,7 @@ class Text : public Node {
   std::string text_;
   std::string localization_key_;
   std::string layout_text_;  // shown by a keyed text while no catalog is installed
+  std::function<std::string()> words_;
   TextStyle style_;
   bool auto_size_ = false;
   float min_size_ = 20;

@@ -18,6 +18,9 @@ class TextCatalog {
   virtual ~TextCatalog() = default;
   // What a text with `key` shows now.
   virtual std::string TextFor(std::string_view key) const = 0;
+  // The words of `key` for a text that code sets: the current language's, else the catalog's
+  // fallback language's; nullptr when neither has the key.
+  virtual const std::string* FindText(std::string_view key) const = 0;
 
   static const TextCatalog* Current();
   // Makes `catalog` the one keyed texts ask (nullptr: none).

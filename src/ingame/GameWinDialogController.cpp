@@ -6,6 +6,7 @@
 
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
+#include "shell/localization/Tr.h"
 #include "table/LPlayerBaseController.h"
 
 namespace ludo::ingame {
@@ -40,7 +41,7 @@ ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, co
     outcome.banner = ResultBanner::Victory;
     const auto winner = std::find_if(list.begin(), list.end(), [](const auto& e) { return e.Rank == 1; });
     const records::LWinningDataModel* first = winner != list.end() ? &*winner : (list.empty() ? nullptr : &list.front());
-    outcome.message = first ? fmt::format(fmt::runtime(kWinnerNamedText), first->Name.value_or("")) : "";
+    outcome.message = first ? shell::Tr("game.winner_named", first->Name.value_or("")) : "";
     return outcome;
   }
   const auto mine = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.UserId == userId; });
@@ -48,10 +49,10 @@ ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, co
   outcome.share = mine != list.end() && mine->WinAmt > 0;
   if (first) {
     outcome.banner = isLocalGame ? ResultBanner::Victory : ResultBanner::YouWin;
-    outcome.message = outcome.share ? kShareSuccessText : kCongratulationText;
+    outcome.message = outcome.share ? shell::Tr("game.share_success") : shell::Tr("game.congratulations");
   } else {
     outcome.banner = ResultBanner::YouLose;
-    outcome.message = outcome.share ? kShareSuccessText : kBetterLuckText;
+    outcome.message = outcome.share ? shell::Tr("game.share_success") : shell::Tr("game.better_luck");
   }
   return outcome;
 }

@@ -40,11 +40,6 @@ struct ResultOutcome {
   bool share = false;  // the local user won money: offer to share it
 };
 
-inline constexpr const char* kBetterLuckText = "Better luck next time!";
-inline constexpr const char* kShareSuccessText = "Share your success!";
-inline constexpr const char* kCongratulationText = "Congratulations, you won!";
-inline constexpr const char* kWinnerNamedText = "{} wins!";  // pass-and-play: the winner's name
-
 // The banner and the message follow the local user's rank: first place gets a win (online) or a
 // victory (on the phone) and a congratulation, any other place the game-over banner and "Better
 // luck next time!". Pass-and-play has no single local player, so it shows the victory banner and

@@ -3,6 +3,7 @@
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::ingame {
 
@@ -24,7 +25,9 @@ void TablePresentation::ConfirmLeave(std::function<void()> leave) {
     leave();
     return;
   }
-  dialogs->ShowConfirmationDialog("Exit", "Do you want to leave this game?", "Yes", "No", std::move(leave), nullptr);
+  dialogs->ShowConfirmationDialog(shell::Tr("game.leave_title"), shell::Tr("game.leave_message"),
+                                  shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"), std::move(leave),
+                                  nullptr);
 }
 
 }  // namespace ludo::ingame

@@ -47,12 +47,12 @@ void RpcController::LoginUser(records::LoginReqModel request, ProfileSlot slot,
 
 void RpcController::RegisterUser(const records::RegisterReqModel& request, ProfileSlot slot) {
   OnResponseRegisterUser = std::move(slot);
-  RequestRecord(RPC::REGISTER_USER, request, Loader("Registering User"));
+  RequestRecord(RPC::REGISTER_USER, request, Loader("connection.registering_user"));
 }
 
 void RpcController::GetOtp(const records::OtpReqModel& request, Slot<records::OtpResModel> slot) {
   OnResponseGetOtp = std::move(slot);
-  RequestRecord(RPC::GET_OTP, request, Loader("Requesting OTP"));
+  RequestRecord(RPC::GET_OTP, request, Loader("connection.requesting_otp"));
 }
 
 void RpcController::RetrievePin(const records::RetrievePinReqModel& request,
@@ -65,7 +65,7 @@ void RpcController::ChangePassword(const records::ChangePinReqModel& request,
                                    Slot<records::ChangePinResModel> slot) {
   OnResponseChangePassword = std::move(slot);
   pending_new_pin_ = request.NewPin.value_or("");
-  RequestRecord(RPC::PIN_CHANGE, request, Loader("Requesting OTP"));
+  RequestRecord(RPC::PIN_CHANGE, request, Loader("connection.requesting_otp"));
 }
 
 void RpcController::GetUserData(const records::Text& user_id, ProfileSlot slot) {

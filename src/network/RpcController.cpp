@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Strings.h"
 #include "network/RpcFamily.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::network {
 
@@ -91,7 +92,7 @@ void RpcController::Request(std::string_view wire_name, const records::Any& data
       "{}{}",
       log::Colored(fmt::format("{}:::LudoRpc.{}:::[{}]::::Data:::\n", kName, log_name, wire_name), "blue"),
       data.is_null() ? std::string() : records::MaskSecrets(records::WriteMessage(data)));
-  if (waiting.shows == Overlay::Loader) ui_->ShowLoader(std::string(waiting.status));
+  if (waiting.shows == Overlay::Loader) ui_->ShowLoader(shell::Tr(waiting.status));
   if (waiting.shows == Overlay::DataLoader) ui_->ShowDataLoader();
   WebRPC(std::string(wire_name), data, 0);
 }

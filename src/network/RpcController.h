@@ -57,7 +57,7 @@ enum class Overlay : unsigned { None = 0, Loader = 1, DataLoader = 2, LoaderAndD
 // What a request shows while it waits: a loader with a status word, the data loader, or nothing.
 struct RpcWaiting {
   Overlay shows = Overlay::None;
-  std::string_view status;
+  std::string_view status;  // a language key: the loader shows its words
 };
 
 class RpcController : public engine::SingleInstance<RpcController> {

@@ -46,7 +46,7 @@ void RpcController::GetShopPlan(ListSlot<records::PlanModel> slot) {
 
 void RpcController::GetWithdrawOtp(Slot<records::OtpResModel> slot) {
   OnResGetWithdrawOtp = std::move(slot);
-  RequestRecord(RPC::GET_WITHDRAW_OTP, ForUser(), Loader("Requesting OTP"));
+  RequestRecord(RPC::GET_WITHDRAW_OTP, ForUser(), Loader("connection.requesting_otp"));
 }
 
 void RpcController::WithdrawAmount(const records::WithdrawAmountReqModel& request) {

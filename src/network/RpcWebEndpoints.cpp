@@ -4,6 +4,7 @@
 #include "base/Strings.h"
 #include "network/RpcController.h"
 #include "network/http/Url.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::network {
 
@@ -132,7 +133,7 @@ void RpcController::UploadMediaApi(const UploadMediaModel& media) {
              if (!picture.empty())
                ChangeStoredProfile([&](records::UserProfileModel& profile) { profile.PPic = picture; });
              EventDelegateProfilePicUpdated.Invoke(picture);
-             ui_->ShowToast("Profile picture updated successfully!");
+             ui_->ShowToast(shell::Tr("account.picture_updated"));
            });
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "network/DeviceManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::network {
 
@@ -51,11 +52,12 @@ void ServerManager::Awake() {
 void ServerManager::Connect(Callback on_connected, FailureCallback on_failed) {
   log::Info("{}:::Connect::State::{}::::{}", kName, hub::ToString(ConnectionState()), ServerAddress());
   if (device().InternetReachable()) {
-    ui_->ShowLoader("Connecting");
+    ui_->ShowLoader(shell::Tr("connection.connecting"));
     SignalRConnection::Connect(std::move(on_connected), std::move(on_failed));
     return;
   }
-  ui_->ShowInfoDialog("Tips", "Please check internet connection!", "Reconnect", "network_icon",
+  ui_->ShowInfoDialog(shell::Tr("connection.tips"), shell::Tr("connection.check_internet"),
+                      shell::Tr("connection.reconnect"), "network_icon",
                       [this, on_connected, on_failed] { Connect(on_connected, on_failed); });
 }
 
@@ -160,7 +162,7 @@ void ServerManager::ReJoinRoom(const RoomInfo& room, RoomCallback on_joined, Roo
   OnJoinedRoomFailed = std::move(on_refused);
   IsAlive(
       [this, room] {
-        ui_->ShowLoader("Synchronizing game data");
+        ui_->ShowLoader(shell::Tr("connection.synchronizing"));
         SignalRConnection::ReJoinRoom(room.LobbyId, room.RoomId);
       },
       [this](const std::string& error) {
@@ -246,20 +248,21 @@ void ServerManager::Route(const records::BaseDataModel& model) {
 
 void ServerManager::OnInternetState(InternetState state) {
   if (state != InternetState::Disconnect || IsOfflineMode()) return;
-  ui_->ShowLoader("Connecting");
-  ui_->ShowToast("Please check internet connection!");
+  ui_->ShowLoader(shell::Tr("connection.connecting"));
+  ui_->ShowToast(shell::Tr("connection.check_internet"));
 }
 
 void ServerManager::OnClosed() {
   log::Info("{}::OnDisconnected", kName);
-  if (!IsDisconnected() && !IsOfflineMode()) ui_->ShowToast("Disconnected from server!");
+  if (!IsDisconnected() && !IsOfflineMode()) ui_->ShowToast(shell::Tr("connection.disconnected"));
   SignalRConnection::OnClosed();
 }
 
 void ServerManager::OnStateChanged(hub::ConnectionState old_state, hub::ConnectionState new_state) {
   SignalRConnection::OnStateChanged(old_state, new_state);
   log::Info("{}::State Changed {} -> {}", kName, hub::ToString(old_state), hub::ToString(new_state));
-  if (new_state != ConnectionState::Connected && !IsOfflineMode()) ui_->ShowLoader("Connecting");
+  if (new_state != ConnectionState::Connected && !IsOfflineMode())
+    ui_->ShowLoader(shell::Tr("connection.connecting"));
 }
 
 void ServerManager::OnError(const std::string& error) {

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "records/Write.h"
 #include "rules/Board.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::table {
 namespace {
@@ -173,14 +174,17 @@ void LBaseGameController::SetTableStructure(const records::TableInfoModel& table
   if (view_.TxtWinning) {
     // Games on the phone win nothing: the label only shows a prize that exists.
     const std::string amount = table.WinAmt.value_or("");
-    view_.TxtWinning->SetText("Winnings: " + amount);
+    shell::SetTr(*view_.TxtWinning, "game.winnings", amount);
     view_.TxtWinning->SetActive(!amount.empty());
   }
   if (view_.TxtGameMode) {
-    const char* mode = table.gameMode == records::GameMode::QUICK     ? "Game Mode: 1 Goti"
-                       : table.gameMode == records::GameMode::TWOGOTI ? "Game Mode: 2 Goti"
-                                                                      : "Game Mode: Classic";
-    view_.TxtGameMode->SetText(mode);
+    if (table.gameMode == records::GameMode::QUICK) {
+      shell::SetTr(*view_.TxtGameMode, "game.mode_one_goti");
+    } else if (table.gameMode == records::GameMode::TWOGOTI) {
+      shell::SetTr(*view_.TxtGameMode, "game.mode_two_goti");
+    } else {
+      shell::SetTr(*view_.TxtGameMode, "game.mode_classic");
+    }
   }
   for (LPlayerController* seat : gamePlayers_) {
     seat->SetMaxSkipTurn(table.MaxTurnSkip);

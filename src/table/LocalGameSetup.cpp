@@ -1,6 +1,7 @@
 #include "table/LocalGameSetup.h"
 
 #include "base/Unicode.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::table {
 namespace {
@@ -42,13 +43,13 @@ records::TableInfoModel OfflineGameTable(int players) {
 }
 
 std::vector<records::LPlayerData> ComputerGameSeats(int players, const std::string& userId) {
-  std::vector<records::LPlayerData> seats{Seat(userId, 0, "You", "1", false)};
+  std::vector<records::LPlayerData> seats{Seat(userId, 0, shell::Tr("game.you"), "1", false)};
   if (players == 2) {
-    seats.push_back(Seat(userId + "2", 2, "Computer", "comp_1", true));
+    seats.push_back(Seat(userId + "2", 2, shell::Tr("game.computer"), "comp_1", true));
     return seats;
   }
   for (int i = 1; i <= 3; ++i) {
-    seats.push_back(Seat(userId + std::to_string(i + 1), i, "Computer " + std::to_string(i),
+    seats.push_back(Seat(userId + std::to_string(i + 1), i, shell::Tr("game.computer_numbered", i),
                          "comp_" + std::to_string(i), true));
   }
   return seats;
@@ -58,13 +59,14 @@ std::vector<records::LPlayerData> OfflineGameSeats(int players, const std::strin
                                                    const std::vector<std::string>& names) {
   std::vector<records::LPlayerData> seats;
   if (players == 2) {
-    seats.push_back(Seat(userId, 0, NameOr(names, 0, "Player1"), "1", false));
-    seats.push_back(Seat(userId + "2", 2, NameOr(names, 1, "Player2"), "2", false));
+    seats.push_back(Seat(userId, 0, NameOr(names, 0, shell::Tr("game.player_numbered", 1)), "1", false));
+    seats.push_back(
+        Seat(userId + "2", 2, NameOr(names, 1, shell::Tr("game.player_numbered", 2)), "2", false));
     return seats;
   }
   for (int i = 0; i < 4; ++i) {
     seats.push_back(Seat(i == 0 ? userId : userId + std::to_string(i + 1), i,
-                         NameOr(names, static_cast<size_t>(i), "Player" + std::to_string(i + 1)),
+                         NameOr(names, static_cast<size_t>(i), shell::Tr("game.player_numbered", i + 1)),
                          std::to_string(i + 1), false));
   }
   return seats;

@@ -68,7 +68,7 @@ class AccountFixture : public ::testing::Test {
     s.scheduler = &scheduler;
     s.internet = [this] { return device.internet; };
     s.device_id = [] { return std::string("device-1"); };
-    s.app_version = "Version 9.9";
+    s.app_version = "9.9";
     s.toast = [this](const std::string& text) { ui->ShowToast(text); };
     s.show_loader = [this](const std::string& text) { ui->ShowLoader(text); };
     s.hide_loader = [this] { ui->HideLoader(); };

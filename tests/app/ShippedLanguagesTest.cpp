@@ -61,6 +61,51 @@ std::set<std::string> KeysOf(const Language& language) {
   return keys;
 }
 
+// The keys the game's code asks for: Tr("key", ...), SetTr(text, "key", ...) and the loader word
+// of a request, Loader("key"), each with the first place that names it.
+struct CodeKeys {
+  std::map<std::string, std::string> keys;  // key -> "src/account/X.cpp:12"
+  std::vector<std::string> unnamed;         // calls whose key this scan cannot read
+};
+
+CodeKeys KeysOfCode() {
+  // Where a key comes in as a value: the functions that pass it on.
+  const std::set<std::string> passes_keys_on = {
+      "src/shell/localization/Tr.h", "src/shell/localization/Tr.cpp", "src/network/RpcController.cpp"};
+  const std::regex call(R"re(\b(SetTr|Tr|Loader)\(([^"()]*?,\s*)?("([^"]*)")?)re");
+  CodeKeys found;
+  const fs::path src = fs::path(LUDO_SOURCE_DIR) / "src";
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    const std::string file = fs::relative(entry.path(), LUDO_SOURCE_DIR).generic_string();
+    // The code without its comments, read whole: a call may break its line before the key.
+    std::ifstream in(entry.path());
+    std::string code, line;
+    while (std::getline(in, line)) code += line.substr(0, line.find("//")) + "\n";
+    for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
+      const std::smatch& m = *it;
+      const auto line_number = 1 + std::count(code.begin(), code.begin() + m.position(0), '\n');
+      const std::string where = file + ":" + std::to_string(line_number);
+      if (m[3].matched) {
+        found.keys.try_emplace(m[4].str(), where);
+      } else if (m[1] != "Loader" && !passes_keys_on.count(file)) {
+        found.unnamed.push_back(where + ": " + m.str());
+      }
+    }
+  }
+  return found;
+}
+
+// "{0}" and "{1}" of a text, as a set.
+std::set<std::string> PlaceholdersOf(const std::string& text) {
+  static const std::regex placeholder(R"(\{[0-9]*\})");
+  std::set<std::string> found;
+  for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+    found.insert(it->str());
+  return found;
+}
+
 class ShippedLanguages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,6 +257,36 @@ TEST_F(ShippedLanguages, EveryKeyedTextFitsItsBoxInEveryLanguage) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+TEST_F(ShippedLanguages, EveryKeyCodeAsksForIsInEveryLanguage) {
+  const CodeKeys code = KeysOfCode();
+  // The scan reads the game's calls, so a key missing here means the scan went wrong.
+  ASSERT_TRUE(code.keys.count("account.resend_in"));
+  ASSERT_TRUE(code.keys.count("connection.registering_user"));
+  for (const auto& call : code.unnamed) ADD_FAILURE() << "the key is not named where it is used: " << call;
+  const std::regex form(R"([a-z][a-z0-9_]*\.[a-z0-9_]+)");
+  for (const auto& [key, where] : code.keys) {
+    EXPECT_TRUE(std::regex_match(key, form)) << where << ": \"" << key << "\" is not area.lower_snake_name";
+    for (const auto& language : loaded.languages) {
+      EXPECT_TRUE(KeysOf(language).count(key))
+          << where << " asks for \"" << key << "\", which " << language.languageString << " lacks";
+    }
+  }
+}
+
+// A translation fills the same blanks as the English: none lost, none that nothing fills.
+TEST_F(ShippedLanguages, EveryLanguageHasTheEnglishPlaceholders) {
+  std::map<std::string, std::string> english;
+  for (const auto& pair : loaded.languages[0].textKeyValueList) english.try_emplace(pair.key, pair.value);
+  for (const auto& language : loaded.languages) {
+    for (const auto& pair : language.textKeyValueList) {
+      auto original = english.find(pair.key);
+      if (original == english.end()) continue;
+      EXPECT_EQ(PlaceholdersOf(pair.value), PlaceholdersOf(original->second))
+          << language.languageString << " " << pair.key << ": \"" << pair.value << "\"";
+    }
+  }
 }
 
 }  // namespace

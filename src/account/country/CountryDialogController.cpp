@@ -6,6 +6,7 @@
 #include "shell/PreferenceManager.h"
 #include "shell/dialogs/AnimationController.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::account {
 namespace {
@@ -29,7 +30,7 @@ CountryPickerServices WithDefaults(CountryPickerServices services) {
       }
       log::Warn("country picker: no connection to save the country with");
       if (auto* dialogs = shell::ApplicationDialogManager::Instance)
-        dialogs->ShowToast("Unable to save your country right now. Please try again.");
+        dialogs->ShowToast(shell::Tr("country.save_failed"));
     };
   }
   if (!services.load_list) services.load_list = [] { return LoadCountryList(); };
@@ -108,7 +109,7 @@ engine::Routine CountryDialogController::LoadCountries() {
   if (!list) {
     log::Error("country picker: {}", list.error().message);
     if (auto* dialogs = shell::ApplicationDialogManager::Instance)
-      dialogs->ShowToast("Unable to load the list of countries.");
+      dialogs->ShowToast(shell::Tr("country.load_failed"));
     co_return;
   }
   full_list_ = std::move(*list);

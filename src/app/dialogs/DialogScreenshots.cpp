@@ -13,11 +13,13 @@
 #include "platform/AppExtensions.h"
 #include "shell/dialogs/AnimationController.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::app {
 namespace {
 
 using shell::ApplicationDialogManager;
+using shell::Tr;
 
 ScreenshotHook Dialog(std::function<void(ApplicationDialogManager&)> open, double settle = 0.6) {
   return [open = std::move(open), settle](AppContext& app) {
@@ -27,32 +29,34 @@ ScreenshotHook Dialog(std::function<void(ApplicationDialogManager&)> open, doubl
   };
 }
 
-const ScreenshotHookRegistration kLoader{"Loader", Dialog([](ApplicationDialogManager& d) { d.ShowLoader("Connecting"); })};
+const ScreenshotHookRegistration kLoader{
+    "Loader", Dialog([](ApplicationDialogManager& d) { d.ShowLoader(Tr("connection.connecting")); })};
 
 const ScreenshotHookRegistration kDataLoader{"DataLoader", Dialog([](ApplicationDialogManager& d) { d.ShowDataLoader(); })};
 
-const ScreenshotHookRegistration kInfo{
-    "Info", Dialog([](ApplicationDialogManager& d) {
-      d.ShowInfoDialog("No Internet", "Please check your internet connection and try again.", "Retry", nullptr,
-                       "network_icon");
-    })};
+const ScreenshotHookRegistration kInfo{"Info", Dialog([](ApplicationDialogManager& d) {
+                                         d.ShowInfoDialog(Tr("dialogs.no_internet"),
+                                                          Tr("dialogs.check_connection"), Tr("dialogs.retry"),
+                                                          nullptr, "network_icon");
+                                       })};
 
-const ScreenshotHookRegistration kInfoOops{
-    "InfoOops", Dialog([](ApplicationDialogManager& d) {
-      d.ShowInfoDialog("Oops!", "Something went wrong. Please try again in a moment.", "OK", nullptr, "oops_icon");
-    })};
+const ScreenshotHookRegistration kInfoOops{"InfoOops", Dialog([](ApplicationDialogManager& d) {
+                                             d.ShowInfoDialog(Tr("dialogs.oops"),
+                                                              Tr("dialogs.something_wrong"), Tr("dialogs.ok"),
+                                                              nullptr, "oops_icon");
+                                           })};
 
 const ScreenshotHookRegistration kInfoDisconnect{
     "InfoDisconnect", Dialog([](ApplicationDialogManager& d) {
-      d.ShowInfoDialog("Server Disconnected", "We lost the connection to the game server.", "Reconnect", nullptr,
-                       "disconnect_icon");
+      d.ShowInfoDialog(Tr("dialogs.server_disconnected_title"), Tr("dialogs.server_disconnected"),
+                       Tr("connection.reconnect"), nullptr, "disconnect_icon");
     })};
 
-const ScreenshotHookRegistration kConfirmation{
-    "Confirmation", Dialog([](ApplicationDialogManager& d) {
-      d.ShowConfirmationDialog("Logout", "Are you sure you want to logout from Ludo Vemba?", "Yes", "No", nullptr,
-                               nullptr);
-    })};
+const ScreenshotHookRegistration kConfirmation{"Confirmation", Dialog([](ApplicationDialogManager& d) {
+                                                 d.ShowConfirmationDialog(
+                                                     Tr("dialogs.logout_title"), Tr("dialogs.logout_message"),
+                                                     Tr("dialogs.yes"), Tr("dialogs.no"), nullptr, nullptr);
+                                               })};
 
 const ScreenshotHookRegistration kExit{"ExitGame", Dialog([](ApplicationDialogManager& d) { d.ShowExitGameDialog(); })};
 
@@ -93,8 +97,7 @@ const ScreenshotHookRegistration kAutoUpdate{"AutoUpdate", [](AppContext& app) {
 }};
 
 const ScreenshotHookRegistration kToast{
-    "Toast", Dialog([](ApplicationDialogManager& d) { d.ShowToast("Insufficient balance. Please add coins to play."); },
-                    1.0)};
+    "Toast", Dialog([](ApplicationDialogManager& d) { d.ShowToast(Tr("dialogs.low_balance")); }, 1.0)};
 
 }  // namespace
 }  // namespace ludo::app

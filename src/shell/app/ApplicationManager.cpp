@@ -6,6 +6,7 @@
 #include "base/Version.h"
 #include "shell/PreferenceManager.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::shell {
 namespace {
@@ -167,7 +168,7 @@ void ApplicationManager::Share(const std::string& subject, const std::string& bo
   const std::string text = subject.empty() ? body : body.empty() ? subject : subject + "\n\n" + body;
   if (auto shared = platform_.share->Share(text, png); !shared) {
     log::Warn("sharing failed: {}", shared.error().message);
-    ShowToast("Sharing is not available right now.");
+    ShowToast(Tr("dialogs.share_unavailable"));
   }
 }
 

@@ -60,11 +60,21 @@ const Language* LocalizationManager::FindLanguage(int id) const {
   return nullptr;
 }
 
-std::string LocalizationManager::GetText(std::string_view key) const {
-  auto language = first_values_.find(currentLanguageID_);
-  if (language == first_values_.end()) return kUndefined;
+const std::string* LocalizationManager::FindText(int id, std::string_view key) const {
+  auto language = first_values_.find(id);
+  if (language == first_values_.end()) return nullptr;
   auto value = language->second.find(key);
-  return value != language->second.end() ? value->second : std::string(kUndefined);
+  return value != language->second.end() ? &value->second : nullptr;
+}
+
+const std::string* LocalizationManager::FindText(std::string_view key) const {
+  const std::string* value = FindText(currentLanguageID_, key);
+  return value != nullptr ? value : FindText(kEnglish, key);
+}
+
+std::string LocalizationManager::GetText(std::string_view key) const {
+  const std::string* value = FindText(currentLanguageID_, key);
+  return value != nullptr ? *value : std::string(kUndefined);
 }
 
 Result<void> LocalizationManager::Select(int id, bool remember) {

@@ -50,6 +50,8 @@ class LocalizationManager : public engine::SingleInstance<LocalizationManager>, 
 
   // The value of the first pair with exactly `key` in the current language; "Undefined" if none.
   std::string GetText(std::string_view key) const;
+  // The value of `key` in language `id`; nullptr when that language lacks it.
+  const std::string* FindText(int id, std::string_view key) const;
   // Switches to language `id` and refreshes every keyed text under `root` at once. The choice is
   // kept for later runs unless `remember` is false. An unknown id changes nothing and is an error.
   Result<void> ChangeLanguage(int id, engine::Node& root, bool remember = true);
@@ -65,6 +67,8 @@ class LocalizationManager : public engine::SingleInstance<LocalizationManager>, 
   const std::vector<std::string>& LoadProblems() const { return load_problems_; }
 
   std::string TextFor(std::string_view key) const override { return GetText(key); }
+  // Current language, else English.
+  const std::string* FindText(std::string_view key) const override;
 
  private:
   Result<void> Select(int id, bool remember);

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/VersionNumber.h"
 #include "network/SignalRConnection.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::app {
 
@@ -26,7 +27,7 @@ std::string Or(const records::Text& text) { return text.value_or(""); }
 SplashController::SplashController(StartupWorld& world, std::string app_version)
     : world_(world), app_version_(std::move(app_version)) {
   internet_ = network::SignalRConnection::InternetStateChange.Subscribe([this](network::InternetState state) {
-    if (state == network::InternetState::Disconnect) return world_.ShowLoader("Connecting");
+    if (state == network::InternetState::Disconnect) return world_.ShowLoader(shell::Tr("connection.connecting"));
     CheckForMaintenance();
   });
   reconnected_ = network::SignalRConnection::ReconnectedToServer.Subscribe([this] { CheckForMaintenance(); });
@@ -89,7 +90,7 @@ void SplashController::MaintenanceOk(const network::MaintenanceUpdateModel& answ
   if (answer.MaintenanceModel) {
     const network::MaintenanceModel& maintenance = *answer.MaintenanceModel;
     const bool blocks_this_version = maintenance.IsForefull && AtMost(app_version_, UpdatedVersion(versions));
-    world_.ShowInfo("Maintenance", Or(maintenance.Msg), "OK", InThisRun([this, blocks_this_version] {
+    world_.ShowInfo(shell::Tr("startup.maintenance"), Or(maintenance.Msg), shell::Tr("dialogs.ok"), InThisRun([this, blocks_this_version] {
                       if (blocks_this_version) return CheckForMaintenance();
                       Connect();
                     }));
@@ -104,7 +105,7 @@ void SplashController::CheckForUpdate(const network::UpdateModel& update) {
   if (world_.Platform() != platform::VersionPlatform::Android) return Connect();
   if (world_.InstallerId() != kStoreInstallerId) return world_.OpenSelfUpdate(update);
   const std::string store_page = Or(update.AndroidAppStoreLink);
-  world_.ShowInfo("Alert", "A newer version of your app is available. Please Update!", "Update",
+  world_.ShowInfo(shell::Tr("startup.alert"), shell::Tr("startup.newer_version"), shell::Tr("startup.update"),
                   InThisRun([this, store_page] {
                     world_.OpenStorePage(store_page);
                     world_.Quit();
@@ -112,7 +113,7 @@ void SplashController::CheckForUpdate(const network::UpdateModel& update) {
 }
 
 void SplashController::Connect() {
-  auto failed = InThisRun([this] { world_.ShowToast("Failed to Connect to server"); });
+  auto failed = InThisRun([this] { world_.ShowToast(shell::Tr("startup.no_server")); });
   world_.Connect(InThisRun([this] { ValidateLogin(); }), [failed](const std::string& error) {
     log::Warn("{} not connected to the game server: {}", log::Colored("NET", "cyan"), error);
     failed();
@@ -121,7 +122,7 @@ void SplashController::Connect() {
 
 void SplashController::ValidateLogin() {
   const auto credentials = world_.StoredCredentials();
-  world_.ShowLoader("Loading");
+  world_.ShowLoader(shell::Tr("splash.loading"));
   world_.RequestContactData();
   if (!credentials) {
     world_.SignOutGoogle();

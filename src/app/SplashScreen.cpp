@@ -9,6 +9,7 @@
 #include "base/Version.h"
 #include "engine/Binder.h"
 #include "engine/LayoutLoader.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::app {
 
@@ -24,7 +25,7 @@ SplashScreen::SplashScreen(engine::Scene& scene, AppContext& app) {
   txt_version_ = bind.Bind<engine::Text>("TxtVersion");
   txt_status_ = bind.Bind<engine::Text>("TxtStatus");
 
-  txt_version_->SetText(std::string("Version ") + kVersion);
+  shell::SetTr(*txt_version_, "splash.version", kVersion);
 
   engine::Tweens& tweens = app.main_loop->tweens();
   // The logo drops in with a bounce, then breathes gently.

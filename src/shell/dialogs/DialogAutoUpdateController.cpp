@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/Log.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::shell {
 
@@ -30,14 +31,14 @@ DialogAutoUpdateController::~DialogAutoUpdateController() {
 std::string DialogAutoUpdateController::ProgressText(double fraction) {
   // nearbyint rounds in the default mode: to the nearest, halves to the even neighbour.
   const double percent = std::nearbyint(std::clamp(fraction, 0.0, 1.0) * 100);
-  return fmt::format("Complete: {} %", static_cast<int>(percent));
+  return Tr("startup.progress", static_cast<int>(percent));
 }
 
 void DialogAutoUpdateController::InitDialog(const UpdateOffer& data) {
   data_ = data;
   Activate();
-  TxtVersion->SetText("Current Version: " + services_.app_version);
-  TxtDescription->SetText("Updating your application. Please wait!");
+  SetTr(*TxtVersion, "startup.current_version", services_.app_version);
+  SetTr(*TxtDescription, "startup.update_description");
   if (services_.hide_loader) services_.hide_loader();
   StartDownload();
 }
@@ -46,7 +47,7 @@ void DialogAutoUpdateController::HideDialog() { Deactivate(); }
 
 void DialogAutoUpdateController::StartDownload() {
   BtnUpdateNow->SetInteractable(false);
-  TxtDescription->SetText("Updating your application. Please wait!");
+  SetTr(*TxtDescription, "startup.update_description");
   ShowProgress(0);
   if (!services_.source) return Downloaded(Fail("no download service"));
   std::error_code ec;
@@ -72,7 +73,7 @@ void DialogAutoUpdateController::Downloaded(Result<std::uint64_t> bytes) {
     log::Warn("Failed To Save Data to: {}", shown);
     log::Warn("Error: {}", bytes.error().message);
     log::Warn("Error saving data");
-    TxtDescription->SetText("The update could not be downloaded. Please try again.");
+    SetTr(*TxtDescription, "startup.update_failed");
     BtnUpdateNow->SetInteractable(true);
     return;
   }

@@ -186,6 +186,7 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
     else close_after_flush_ = true;
   }
   bool IsOpen() const override { return open_; }
+  bool Busy() const override { return writing_ || !queue_.empty(); }
 
  private:
   void Queue(std::string bytes) {
@@ -206,7 +207,10 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
       self->queue_.pop_front();
       if (!self->queue_.empty()) self->WriteNext();
       else if (self->close_after_flush_) self->Finish();
-      else Lowest(self->stream_).expires_never();
+      else {
+        Lowest(self->stream_).expires_never();
+        if (self->on_drained) self->on_drained();
+      }
     });
   }
   // The client sends nothing on an event stream; a completed read means it went away.
@@ -224,6 +228,7 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
     Lowest(stream_).close();
     if (auto closed = std::move(on_closed)) closed();
     on_text = nullptr;
+    on_drained = nullptr;
     if (auto done = std::move(done_)) done();
   }
 
@@ -280,6 +285,7 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     if (queue_.empty()) CloseNow();
   }
   bool IsOpen() const override { return open_ && !closing_; }
+  bool Busy() const override { return writing_ || !queue_.empty(); }
 
  private:
   void Read() {
@@ -305,6 +311,7 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
       self->queue_.pop_front();
       if (!self->queue_.empty()) self->WriteNext();
       else if (self->closing_) self->CloseNow();
+      else if (self->on_drained) self->on_drained();
     });
   }
   // A peer that stops reading leaves a write pending for ever; the deadline ends it.
@@ -334,6 +341,7 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     Lowest(ws_).socket().close(ec);
     if (auto closed = std::move(on_closed)) closed();
     on_text = nullptr;
+    on_drained = nullptr;
     if (auto done = std::move(done_)) done();
   }
 

@@ -12,6 +12,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <array>
 #include <deque>
 #include <limits>
@@ -279,6 +283,12 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     if (queue_.size() == 1) WriteNext();
   }
   void SendKeepAlive() override { Send("{}"); }
+  // The socket holds back partial segments until the queue is written, so frames given together
+  // leave in one transmission instead of one each.
+  void Cork() override {
+    if (!open_ || corked_) return;
+    corked_ = SetCork(true);
+  }
   void Close() override {
     if (!open_ || closing_) return;
     closing_ = true;
@@ -305,27 +315,43 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     ArmWriteDeadline();
     ws_.async_write(asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       self->writing_ = false;
-      self->write_deadline_.cancel();
       if (!self->open_) return self->queue_.Release(false);
       if (ec) return self->Finish();
       self->queue_.pop_front();
-      if (!self->queue_.empty()) self->WriteNext();
-      else if (self->closing_) self->CloseNow();
+      if (!self->queue_.empty()) return self->WriteNext();
+      if (self->corked_) self->corked_ = !self->SetCork(false);
+      if (self->closing_) self->CloseNow();
       else if (self->on_drained) self->on_drained();
     });
   }
-  // A peer that stops reading leaves a write pending for ever; the deadline ends it.
+  bool SetCork(bool on) {
+    const int value = on ? 1 : 0;
+    return setsockopt(Lowest(ws_).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value) == 0;
+  }
+  // A peer that stops reading leaves a write pending for ever; the deadline ends it. The timer is
+  // set once and looks at the write in flight when it fires, rather than being set and cancelled
+  // for every frame.
   void ArmWriteDeadline() {
-    write_deadline_.expires_after(state_->limits.write_timeout);
+    write_started_ = std::chrono::steady_clock::now();
+    if (deadline_armed_) return;
+    WatchWrite(write_started_ + state_->limits.write_timeout);
+  }
+  void WatchWrite(std::chrono::steady_clock::time_point due) {
+    deadline_armed_ = true;
+    write_deadline_.expires_at(due);
     write_deadline_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
-      if (ec) return;
       auto self = weak.lock();
-      if (!self || !self->open_) return;
+      if (!self) return;
+      self->deadline_armed_ = false;
+      if (ec || !self->open_ || !self->writing_) return;  // idle: set again by the next write
+      const auto deadline = self->write_started_ + self->state_->limits.write_timeout;
+      if (std::chrono::steady_clock::now() < deadline) return self->WatchWrite(deadline);
       self->state_->slow_reader_log.Warn("websocket: dropped a connection that does not read what it is sent");
       self->Finish();
     });
   }
   void CloseNow() {
+    writing_ = true;  // the close frame is a write the deadline watches
     ArmWriteDeadline();
     ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](beast::error_code) {
       self->write_deadline_.cancel();
@@ -353,6 +379,9 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
   bool open_ = true;
   bool writing_ = false;
   bool closing_ = false;
+  bool corked_ = false;
+  bool deadline_armed_ = false;
+  std::chrono::steady_clock::time_point write_started_;
   std::function<void()> done_;
 };
 

@@ -335,8 +335,12 @@ void HubEndpoint::Attach(const std::string& id, std::shared_ptr<Transport> trans
       std::string result = Invoke(*c, text);
       c = Resolve(slot);  // the call may have ended the connection
       if (!c || c->transport.get() != raw || result.empty()) return;
-      // The call's own replies go before its result, as a client reading them in order expects.
-      if (!c->outgoing.empty()) Flush(*c, true);
+      // The call's own replies go before its result, as a client reading them in order expects,
+      // and in the same transmission.
+      if (!c->outgoing.empty()) {
+        raw->Cork();
+        Flush(*c, true);
+      }
       raw->Send(std::move(result));
     };
   }

@@ -21,6 +21,8 @@ class Transport {
   virtual bool IsOpen() const = 0;
   // Still writing what it was given: the endpoint holds back the next frame until `on_drained`.
   virtual bool Busy() const { return false; }
+  // The frames that follow, up to the next time everything is written, may leave together.
+  virtual void Cork() {}
 
   // Set by the endpoint when it takes the transport: text frames from the client (WebSockets only)
   // and the end of the transport, whoever ended it.

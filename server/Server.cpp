@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "server/api/HttpApi.h"
+#include "server/hub/EndpointOutlet.h"
 #include "server/hub/EventHub.h"
 #include "server/net/HttpServer.h"
 #include "server/rooms/Rooms.h"
@@ -40,6 +41,7 @@ struct Server::Impl {
   std::unique_ptr<WorkPool> slow;
   std::unique_ptr<FileOutbox> outbox;
   std::unique_ptr<HubEndpoint> endpoint;
+  std::unique_ptr<EndpointOutlet> outlet;
   std::unique_ptr<Rooms> rooms;
   std::unique_ptr<EventHub> hub;
   std::unique_ptr<Services> services;
@@ -101,12 +103,10 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   RoomPluginFactory plugins = s.options.room_plugins;
   if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
   s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
-  s.hub = std::make_unique<EventHub>(
-      *s.options.key, *s.rooms,
-      [&s](const std::string& connection, const std::string& method, const std::string& argument) {
-        s.endpoint->SendToConnection(connection, "Event", method, "[\"" + argument + "\"]");
-      },
-      now);
+  // What a turn of the loop queues for a connection goes out in one frame at the end of the turn.
+  s.endpoint->DeferFlushes([&s](std::function<void()> flush) { boost::asio::post(s.io, std::move(flush)); });
+  s.outlet = std::make_unique<EndpointOutlet>(*s.endpoint, "Event");
+  s.hub = std::make_unique<EventHub>(*s.options.key, *s.rooms, *s.outlet, now);
   s.hub->on_user_connected = [&s](const records::Actor& actor) {
     // Recorded on the database thread: the hub answers at once whatever the database is doing.
     const bool queued = s.database->Run([&s, user = actor.UserId.value_or(""), ip = actor.IpAddress.value_or(""),

@@ -1,6 +1,11 @@
-// Fan-out of room broadcasts through a real ludo-server process on loopback: N WebSocket clients
-// in R rooms, each broadcasting once a second. Prints delivered messages per second, p50/p99
-// delivery latency and the server's resident memory per connection.
+// Fan-out of room broadcasts through a real server process on loopback: N WebSocket clients in
+// rooms of four (or R rooms), each broadcasting once a second. Prints delivered against expected
+// messages, p50/p99 delivery latency and the server's resident memory per connection.
+//
+//   bench_server_fanout [seconds] [clients] [rooms] [--cpu N] [--reference] [--threads T]
+//
+// --cpu N pins the server to core N (through taskset) and keeps the clients off it; --reference
+// measures the small Node server in reference/ with the same clients instead of ludo-server.
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -19,7 +24,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
+#include <sched.h>
+#include <string_view>
 #include <thread>
 
 #include "HubSocket.h"
@@ -58,16 +66,32 @@ struct Client : ludo::bench::HubSocket {
   std::string room_id;
   std::string pending_write;
   bool writing = false;
+  int room_size = 0;  // clients in its room: each broadcast is expected by every one of them
 };
 
-void SetUp(Client& client, asio::io_context& io, std::uint16_t port, const std::filesystem::path& outbox, int index, int room) {
-  // A registered user, connected below on the measured socket by its session id.
-  ludo::testing::HubTestClient registration(port, kKey);
-  if (auto connected = registration.Connect(); !connected) throw std::runtime_error(connected.error().message);
-  auto user = ludo::testing::RegisterUser(registration, outbox, "bench", std::to_string(8000000000LL + index), "246810");
-  if (!user) throw std::runtime_error(user.error().message);
-  client.Open(io, port);
-  client.ws.write(asio::buffer(client.Frame("ConnectUser", ludo::testing::ActorJson(user->user_id, user->guid))));
+// Clients come from many loopback addresses, as players come from many phones: a server caps
+// the connections of one address.
+asio::ip::address SourceOf(int index) {
+  const int group = index / 500;
+  return asio::ip::make_address_v4(static_cast<asio::ip::address_v4::uint_type>((127u << 24) | (1u << 16) | (static_cast<unsigned>(group) + 1)));
+}
+
+void SetUp(Client& client, asio::io_context& io, std::uint16_t port, const std::filesystem::path& outbox, int index,
+           int room, bool reference) {
+  if (reference) {
+    // The reference trusts the user id it is told: nothing to register.
+    client.Open(io, port, SourceOf(index));
+    client.ws.write(asio::buffer(client.Frame("ConnectUser", json{{"UserId", "u" + std::to_string(index)}}.dump())));
+  } else {
+    // A registered user, connected below on the measured socket by its session id.
+    ludo::testing::HubTestClient registration(port, kKey);
+    if (auto connected = registration.Connect(); !connected) throw std::runtime_error(connected.error().message);
+    auto user = ludo::testing::RegisterUser(registration, outbox, "bench", std::to_string(8000000000LL + index), "246810");
+    if (!user) throw std::runtime_error(user.error().message);
+    (void)registration.Abort();  // gone at once, not after the disconnect time-out
+    client.Open(io, port, SourceOf(index));
+    client.ws.write(asio::buffer(client.Frame("ConnectUser", ludo::testing::ActorJson(user->user_id, user->guid))));
+  }
   client.ReadUntil("OnConnectUser");
   json options = {{"MaxPlayers", 4}, {"PlayerTtl", 60}, {"EmptyRoomTtl", 60}};
   json join = {{"lobby", "bench"}, {"roomName", "room-" + std::to_string(room)}, {"Plugin", "LudoPlugin"},
@@ -78,18 +102,25 @@ void SetUp(Client& client, asio::io_context& io, std::uint16_t port, const std::
   client.room_id = joined["RoomId"];
 }
 
+// One per client thread, so the threads share nothing while they measure.
 struct Stats {
   std::vector<std::int64_t> latencies_ns;
   std::int64_t received = 0;
+  std::int64_t expected = 0;
   std::int64_t sent = 0;
   std::int64_t skipped = 0;
-  bool recording = false;
-  bool running = true;
 };
 
-void Read(Client& client, Stats& stats) {
+// Broadcasts sent in [from, to) are the measured ones; the clock is shared by all threads.
+struct Window {
+  std::atomic<std::int64_t> from{std::numeric_limits<std::int64_t>::max()};
+  std::atomic<std::int64_t> to{std::numeric_limits<std::int64_t>::max()};
+  bool Has(std::int64_t t) const { return t >= from.load(std::memory_order_relaxed) && t < to.load(std::memory_order_relaxed); }
+};
+
+void Read(Client& client, Stats& stats, const Window& window) {
   client.buffer.consume(client.buffer.size());
-  client.ws.async_read(client.buffer, [&client, &stats](beast::error_code ec, std::size_t) {
+  client.ws.async_read(client.buffer, [&client, &stats, &window](beast::error_code ec, std::size_t) {
     if (ec) return;
     const std::int64_t now = NowNs();
     json frame = json::parse(beast::buffers_to_string(client.buffer.data()), nullptr, false);
@@ -99,30 +130,35 @@ void Read(Client& client, Stats& stats) {
         auto plain = ludo::envelope::ToDecrypt(message["A"][0].get<std::string>(), kKey);
         if (!plain) continue;
         json broadcast = json::parse(*plain, nullptr, false);
-        if (stats.recording && broadcast.is_object()) {
-          stats.latencies_ns.push_back(now - broadcast["Data"]["t"].get<std::int64_t>());
-          ++stats.received;
-        }
+        if (!broadcast.is_object()) continue;
+        const auto sent_at = broadcast["Data"]["t"].get<std::int64_t>();
+        if (!window.Has(sent_at)) continue;
+        stats.latencies_ns.push_back(now - sent_at);
+        ++stats.received;
       }
     }
-    Read(client, stats);
+    Read(client, stats, window);
   });
 }
 
-void Tick(Client& client, Stats& stats, int index) {
-  client.timer.async_wait([&client, &stats, index](beast::error_code ec) {
-    if (ec || !stats.running) return;
+void Tick(Client& client, Stats& stats, const Window& window, const std::atomic<bool>& running, int index) {
+  client.timer.async_wait([&client, &stats, &window, &running, index](beast::error_code ec) {
+    if (ec || !running) return;
     client.timer.expires_at(client.timer.expiry() + std::chrono::seconds(1));
-    Tick(client, stats, index);
+    Tick(client, stats, window, running, index);
+    const std::int64_t now = NowNs();
     if (client.writing) {
-      ++stats.skipped;
+      if (window.Has(now)) ++stats.skipped;
       return;
     }
     json broadcast = {{"RoomId", client.room_id}, {"LobbyId", client.lobby_id}, {"Method", "ChatMessage"},
-                      {"Data", {{"t", NowNs()}, {"from", index}, {"Msg", "Hello from the bench table!"}}}};
+                      {"Data", {{"t", now}, {"from", index}, {"Msg", "Hello from the bench table!"}}}};
     client.pending_write = client.Frame("PublicBroadcast", broadcast.dump());
     client.writing = true;
-    if (stats.recording) ++stats.sent;
+    if (window.Has(now)) {
+      ++stats.sent;
+      stats.expected += client.room_size;
+    }
     client.ws.async_write(asio::buffer(client.pending_write), [&client](beast::error_code, std::size_t) { client.writing = false; });
   });
 }
@@ -134,12 +170,32 @@ double Percentile(std::vector<std::int64_t>& values, double p) {
   return static_cast<double>(*at) / 1e6;
 }
 
+// Keeps this process off the server's core, so the clients never take its time.
+void AvoidCore(int core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  CPU_CLR(core, &set);
+  if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-  const int clients = argc > 2 ? std::atoi(argv[2]) : 1000;
-  const int rooms = argc > 3 ? std::atoi(argv[3]) : 250;
+  std::vector<std::string> positional;
+  int cpu = -1;
+  int threads = 4;
+  bool reference = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--cpu" && i + 1 < argc) cpu = std::atoi(argv[++i]);
+    else if (arg == "--threads" && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--reference") reference = true;
+    else positional.emplace_back(arg);
+  }
+  const int seconds = positional.size() > 0 ? std::atoi(positional[0].c_str()) : 20;
+  const int clients = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 1000;
+  const int rooms = positional.size() > 2 ? std::atoi(positional[2].c_str()) : std::max(1, (clients + 3) / 4);
 
   // Two sockets per client here and one per client in the server, plus HTTP during set-up.
   rlimit limit{};
@@ -153,6 +209,7 @@ int main(int argc, char** argv) {
   const auto work = std::filesystem::temp_directory_path() / ("ludo-fanout-" + std::to_string(getpid()));
   std::filesystem::create_directories(work);
   std::ofstream(work / "key") << kKeyText;
+  std::ofstream(work / "none.conf") << "";
 
   int out_pipe[2];
   if (pipe(out_pipe) != 0) return 1;
@@ -162,33 +219,44 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
   const std::string data_dir = (work / "data").string();
   const std::string key_file = (work / "key").string();
-  std::vector<std::string> args = {server_bin.string(), "--listen", "127.0.0.1:0", "--data-dir", data_dir,
-                                   "--key-file", key_file, "--log-level", "error", "--config", (work / "none.conf").string(),
-                                   // the cheapest PIN hash: set-up registers every client
-                                   "--pin-hash-passes", "1", "--pin-hash-memory", "8"};
-  std::ofstream(work / "none.conf") << "";
+  std::vector<std::string> args;
+  if (cpu >= 0) args = {"taskset", "-c", std::to_string(cpu)};
+  if (reference) {
+    const char* script = std::getenv("LUDO_FANOUT_REFERENCE");
+    args.insert(args.end(), {"node", script ? script : LUDO_FANOUT_REFERENCE, key_file});
+  } else {
+    args.insert(args.end(), {server_bin.string(), "--listen", "127.0.0.1:0", "--data-dir", data_dir, "--key-file", key_file,
+                             "--log-level", "error", "--config", (work / "none.conf").string(),
+                             // the cheapest PIN hash: set-up registers every client
+                             "--pin-hash-passes", "1", "--pin-hash-memory", "8"});
+  }
   std::vector<char*> argv_server;
   for (auto& arg : args) argv_server.push_back(arg.data());
   argv_server.push_back(nullptr);
   pid_t server = 0;
-  if (posix_spawn(&server, server_bin.c_str(), &actions, nullptr, argv_server.data(), environ) != 0) {
-    std::cerr << "cannot start " << server_bin << '\n';
+  if (posix_spawnp(&server, argv_server[0], &actions, nullptr, argv_server.data(), environ) != 0) {
+    std::cerr << "cannot start " << args[0] << '\n';
     return 1;
   }
   close(out_pipe[1]);
+  if (cpu >= 0) AvoidCore(cpu);
   FILE* server_out = fdopen(out_pipe[0], "r");
   char line[256] = {};
   if (!std::fgets(line, sizeof line, server_out)) {
-    std::cerr << "ludo-server printed nothing\n";
+    std::cerr << "the server printed nothing\n";
     return 1;
   }
   const std::string first(line);
   const auto port = static_cast<std::uint16_t>(std::atoi(first.substr(first.rfind(':') + 1).c_str()));
   const long idle_kb = ResidentKb(server);
 
-  asio::io_context io;
+  // Clients are spread over a few I/O threads: a single one would be the bottleneck at 10,000.
+  std::vector<std::unique_ptr<asio::io_context>> ios;
+  for (int t = 0; t < threads; ++t) ios.push_back(std::make_unique<asio::io_context>());
   std::vector<std::unique_ptr<Client>> pool;
-  for (int i = 0; i < clients; ++i) pool.push_back(std::make_unique<Client>(io));
+  for (int i = 0; i < clients; ++i) pool.push_back(std::make_unique<Client>(*ios[static_cast<std::size_t>(i % threads)]));
+  std::vector<int> room_sizes(static_cast<std::size_t>(rooms), 0);
+  for (int i = 0; i < clients; ++i) ++room_sizes[static_cast<std::size_t>(i % rooms)];
   const auto setup_start = SteadyClock::now();
   {
     std::vector<std::thread> workers;
@@ -197,8 +265,11 @@ int main(int argc, char** argv) {
     for (int t = 0; t < 8; ++t) {
       workers.emplace_back([&] {
         for (int i = next++; i < clients; i = next++) {
+          auto& client = *pool[static_cast<std::size_t>(i)];
+          client.room_size = room_sizes[static_cast<std::size_t>(i % rooms)];
           try {
-            SetUp(*pool[static_cast<std::size_t>(i)], io, port, work / "data" / "outbox.jsonl", i, i % rooms);
+            SetUp(client, *ios[static_cast<std::size_t>(i % threads)], port, work / "data" / "outbox.jsonl", i, i % rooms,
+                  reference);
           } catch (const std::exception& e) {
             if (failed++ == 0) std::cerr << "set-up failed: " << e.what() << '\n';
           }
@@ -215,31 +286,50 @@ int main(int argc, char** argv) {
   const double setup_s = std::chrono::duration<double>(SteadyClock::now() - setup_start).count();
   const long connected_kb = ResidentKb(server);
 
-  Stats stats;
-  stats.latencies_ns.reserve(static_cast<std::size_t>(clients) * 4 * static_cast<std::size_t>(seconds + 2));
+  std::vector<Stats> stats(static_cast<std::size_t>(threads));
+  for (auto& s : stats) s.latencies_ns.reserve(static_cast<std::size_t>(clients / threads + 1) * 4 * static_cast<std::size_t>(seconds + 2));
+  Window window;
+  std::atomic<bool> running{true};
   std::mt19937 rng(1);
   for (int i = 0; i < clients; ++i) {
     Client& client = *pool[static_cast<std::size_t>(i)];
-    Read(client, stats);
+    Stats& own = stats[static_cast<std::size_t>(i % threads)];
+    Read(client, own, window);
     client.timer.expires_after(std::chrono::microseconds(rng() % 1000000));
-    Tick(client, stats, i);
+    Tick(client, own, window, running, i);
   }
-  io.run_for(std::chrono::seconds(2));  // warm-up, not recorded
-  stats.recording = true;
-  const auto measure_start = SteadyClock::now();
-  io.run_for(std::chrono::seconds(seconds));
-  stats.running = false;
-  io.run_for(std::chrono::milliseconds(500));  // let the last broadcasts arrive
-  stats.recording = false;
-  const double measured_s = std::chrono::duration<double>(SteadyClock::now() - measure_start).count() - 0.5;
+  std::vector<std::thread> runners;
+  for (auto& io : ios) runners.emplace_back([&io] { io->run(); });
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // warm-up, not measured
+  window.from = NowNs();
+  std::fprintf(stderr, "measuring (server pid %d)\n", static_cast<int>(server));
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  window.to = NowNs();
   const long end_kb = ResidentKb(server);
+  running = false;
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the last measured broadcasts arrive
+  for (auto& io : ios) io->stop();
+  for (auto& runner : runners) runner.join();
 
-  std::printf("clients %d in %d rooms, %d s measured (set-up %.1f s)\n", clients, rooms, seconds, setup_s);
-  std::printf("broadcasts sent      %.0f /s (skipped %lld)\n", static_cast<double>(stats.sent) / measured_s,
-              static_cast<long long>(stats.skipped));
-  std::printf("messages delivered   %.0f /s\n", static_cast<double>(stats.received) / measured_s);
-  std::printf("delivery latency     p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(stats.latencies_ns, 0.50),
-              Percentile(stats.latencies_ns, 0.99), Percentile(stats.latencies_ns, 1.0));
+  Stats all;
+  for (auto& s : stats) {
+    all.latencies_ns.insert(all.latencies_ns.end(), s.latencies_ns.begin(), s.latencies_ns.end());
+    all.received += s.received;
+    all.expected += s.expected;
+    all.sent += s.sent;
+    all.skipped += s.skipped;
+  }
+  const double measured_s = static_cast<double>(window.to - window.from) / 1e9;
+  std::printf("%s, %d clients in %d rooms, %d s measured (set-up %.1f s)%s\n", reference ? "reference" : "ludo-server",
+              clients, rooms, seconds, setup_s, cpu >= 0 ? (", server on core " + std::to_string(cpu)).c_str() : "");
+  std::printf("broadcasts sent      %.0f /s (skipped %lld)\n", static_cast<double>(all.sent) / measured_s,
+              static_cast<long long>(all.skipped));
+  std::printf("delivered/expected   %lld/%lld (%.2f%%), %.0f messages/s\n", static_cast<long long>(all.received),
+              static_cast<long long>(all.expected),
+              all.expected ? 100.0 * static_cast<double>(all.received) / static_cast<double>(all.expected) : 0.0,
+              static_cast<double>(all.received) / measured_s);
+  std::printf("delivery latency     p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(all.latencies_ns, 0.50),
+              Percentile(all.latencies_ns, 0.99), Percentile(all.latencies_ns, 1.0));
   std::printf("server memory        idle %ld KB, connected %ld KB, end %ld KB: %.1f KB per connection\n", idle_kb,
               connected_kb, end_kb, static_cast<double>(std::max(connected_kb, end_kb) - idle_kb) / clients);
 

@@ -16,9 +16,18 @@ namespace ludo::bench {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 
-inline std::string HttpGet(asio::io_context& io, std::uint16_t port, const std::string& target) {
+// Connects from `source` (any loopback address), so a crowd of clients need not share one
+// address's connection cap.
+inline void ConnectFrom(asio::ip::tcp::socket& socket, const asio::ip::address& source, std::uint16_t port) {
+  socket.open(asio::ip::tcp::v4());
+  socket.bind(asio::ip::tcp::endpoint(source, 0));
+  socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+}
+
+inline std::string HttpGet(asio::io_context& io, std::uint16_t port, const std::string& target,
+                           const asio::ip::address& source = asio::ip::make_address("127.0.0.1")) {
   beast::tcp_stream stream(io);
-  stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+  ConnectFrom(stream.socket(), source, port);
   beast::http::request<beast::http::empty_body> request(beast::http::verb::get, target, 11);
   request.set(beast::http::field::host, "127.0.0.1");
   beast::http::write(stream, request);
@@ -38,18 +47,19 @@ struct HubSocket {
   int next_call = 0;
 
   // Negotiate, connect and start over WebSockets (blocking; call before the context runs).
-  void Open(asio::io_context& io, std::uint16_t port) {
+  void Open(asio::io_context& io, std::uint16_t port,
+            const asio::ip::address& source = asio::ip::make_address("127.0.0.1")) {
     const std::string data = strings::PercentEncode(R"([{"name":"event"}])");
     auto negotiate = nlohmann::json::parse(
-        HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data));
+        HttpGet(io, port, "/signalr/negotiate?clientProtocol=2.1&connectionData=" + data, source));
     const std::string query = "clientProtocol=2.1&connectionToken=" +
                               strings::PercentEncode(negotiate["ConnectionToken"].get<std::string>()) +
                               "&connectionData=" + data;
-    ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    ConnectFrom(ws.next_layer(), source, port);
     ws.next_layer().set_option(asio::ip::tcp::no_delay(true));
     ws.handshake("127.0.0.1", "/signalr/connect?transport=webSockets&" + query);
     ws.read(buffer);  // the init message
-    HttpGet(io, port, "/signalr/start?transport=webSockets&" + query);
+    HttpGet(io, port, "/signalr/start?transport=webSockets&" + query, source);
     ws.text(true);
   }
   std::string Frame(const std::string& method, const std::string& plain) {

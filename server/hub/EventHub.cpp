@@ -44,8 +44,8 @@ class EventHub::Context : public RoomContext {
   Room& room_;
 };
 
-EventHub::EventHub(envelope::Key key, Rooms& rooms, HubSender sender, std::function<RoomClock::time_point()> now)
-    : key_(std::move(key)), rooms_(rooms), sender_(std::move(sender)), now_(std::move(now)) {}
+EventHub::EventHub(envelope::Key key, Rooms& rooms, HubOutlet& outlet, std::function<RoomClock::time_point()> now)
+    : key_(std::move(key)), rooms_(rooms), outlet_(outlet), now_(std::move(now)) {}
 
 std::string EventHub::UserOf(const std::string& connection_id) const {
   auto it = user_of_connection_.find(connection_id);
@@ -105,7 +105,7 @@ void EventHub::Reply(const std::string& connection_id, const std::string& method
     log::Error("hub: cannot seal a {} reply: {}", method, cipher.error().message);
     return;
   }
-  sender_(connection_id, method, *cipher);
+  outlet_.Send(connection_id, method, *cipher);
 }
 
 void EventHub::SendToUser(const std::string& user, const std::string& method, const std::string& plain) {
@@ -182,9 +182,13 @@ void EventHub::BindConnection(const std::string& connection_id, const std::strin
     if (connections.empty()) live_of_user_.erase(live->second);
   }
   if (!bound.empty()) {
-    // A login as someone else on the same connection: it no longer speaks for the first user.
+    // A login as someone else on the same connection: it no longer speaks for the first user,
+    // nor hears that user's rooms.
     if (auto current = connection_of_user_.find(bound); current != connection_of_user_.end() && current->second == connection_id)
       connection_of_user_.erase(current);
+    const ConnectionSlot slot = outlet_.SlotOf(connection_id);
+    for (Room* room : rooms_.RoomsOf(bound))
+      if (Seat* seat = room->FindSeat(bound); seat && seat->slot == slot) seat->slot = {};
   }
   auto previous = connection_of_user_.find(user);
   if (previous != connection_of_user_.end() && previous->second != connection_id) {
@@ -193,6 +197,10 @@ void EventHub::BindConnection(const std::string& connection_id, const std::strin
   }
   user_of_connection_[connection_id] = user;
   connection_of_user_[user] = connection_id;
+  // The user's seats follow the connection that now speaks for it.
+  const ConnectionSlot slot = outlet_.SlotOf(connection_id);
+  for (Room* room : rooms_.RoomsOf(user))
+    if (Seat* seat = room->FindSeat(user)) seat->slot = slot;
   live_of_user_[user].insert(connection_id);
   live_user_of_[connection_id] = user;
 }
@@ -222,6 +230,10 @@ void EventHub::LogOut(const std::string& user, const std::string& message) {
       room->plugin->OnPlayerDisconnected(context, user);
     }
   }
+}
+
+void EventHub::Seated(Room& room, const std::string& user, const std::string& connection_id) {
+  if (Seat* seat = room.FindSeat(user)) seat->slot = outlet_.SlotOf(connection_id);
 }
 
 void EventHub::Announce(Room& room, const std::string& user, bool rejoined) {
@@ -262,6 +274,7 @@ bool EventHub::JoinRoom(const std::string& connection_id, const std::string& use
       RoomReply(connection_id, "OnSwitchRoom", joined.error().message, nullptr);
       return true;
     }
+    Seated(*joined->room, user, connection_id);
     RoomReply(connection_id, "OnSwitchRoom", "Switched", joined->room);
     Announce(*joined->room, user, joined->rejoined);
     return true;
@@ -275,6 +288,7 @@ bool EventHub::JoinRoom(const std::string& connection_id, const std::string& use
     RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
     return true;
   }
+  Seated(*joined->room, user, connection_id);
   RoomReply(connection_id, "OnRoomJoined", "Joined", joined->room);
   Announce(*joined->room, user, joined->rejoined);
   return true;
@@ -288,6 +302,7 @@ bool EventHub::ReJoinRoom(const std::string& connection_id, const std::string& u
     RoomReply(connection_id, "OnRoomJoinFailed", joined.error().message, nullptr);
     return true;
   }
+  Seated(*joined->room, user, connection_id);
   RoomReply(connection_id, "OnRoomJoined", "Rejoined", joined->room);
   Announce(*joined->room, user, true);
   return true;
@@ -318,12 +333,12 @@ bool EventHub::PublicBroadcast(const std::string& user, const std::string& plain
   }
   auto cipher = envelope::ToEncrypt(records::WriteMessage(*broadcast), key_);
   if (!cipher) return true;
-  // One envelope for the whole room: the fan-out costs no cipher work per player.
-  for (const auto& seat : room->seats) {
-    if (!seat.connected) continue;
-    auto it = connection_of_user_.find(seat.user_id);
-    if (it != connection_of_user_.end()) sender_(it->second, "OnPublicBroadcast", *cipher);
-  }
+  // One envelope and one hub message for the whole room, sent through the slots the seats were
+  // given when they were taken: no lookup and no copy per player.
+  fan_out_.clear();
+  for (const auto& seat : room->seats)
+    if (seat.connected && seat.slot.valid()) fan_out_.push_back(seat.slot);
+  outlet_.SendToSlots(fan_out_, "OnPublicBroadcast", *cipher);
   return true;
 }
 

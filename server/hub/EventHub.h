@@ -14,23 +14,36 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "envelope/Key.h"
 #include "records/HubRecords.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/Procedure.h"
+#include "server/signalr/ConnectionSlot.h"
 #include "server/signalr/Hub.h"
 #include "server/util/LogLimiter.h"
 
 namespace ludo::server {
 
-// Delivers one server->client hub call (method, single encrypted argument) to a connection.
-using HubSender = std::function<void(const std::string& connection_id, const std::string& method, const std::string& argument)>;
+// How the hub reaches its connections with a server->client call (method, one encrypted
+// argument): by connection id for a reply, and through the slots resolved when the players took
+// their seats for a room's fan-out, where the call is written once for all of them.
+class HubOutlet {
+ public:
+  virtual ~HubOutlet() = default;
+  virtual void Send(const std::string& connection_id, const std::string& method, const std::string& argument) = 0;
+  virtual ConnectionSlot SlotOf(const std::string& connection_id) = 0;
+  virtual void SendToSlots(std::span<const ConnectionSlot> slots, const std::string& method, const std::string& argument) = 0;
+};
 
 class EventHub : public Hub, public SessionLinks {
  public:
-  EventHub(envelope::Key key, Rooms& rooms, HubSender sender, std::function<RoomClock::time_point()> now);
+  EventHub(envelope::Key key, Rooms& rooms, HubOutlet& outlet, std::function<RoomClock::time_point()> now);
 
   // Called after a user is bound to a connection (the server records it in storage).
   std::function<void(const records::Actor&)> on_user_connected;
@@ -88,20 +101,24 @@ class EventHub : public Hub, public SessionLinks {
   void SendToUser(const std::string& user, const std::string& method, const std::string& plain);
   void RoomReply(const std::string& connection_id, const std::string& method, const std::string& message,
                  const Room* room);
+  // The seat just taken (or taken again) gets the connection that took it.
+  void Seated(Room& room, const std::string& user, const std::string& connection_id);
   void Announce(Room& room, const std::string& user, bool rejoined);
 
   envelope::Key key_;
   Rooms& rooms_;
-  HubSender sender_;
+  HubOutlet& outlet_;
   std::function<RoomClock::time_point()> now_;
-  std::map<std::string, std::string> user_of_connection_;
+  // Looked up on every call: hashed, not ordered.
+  std::unordered_map<std::string, std::string> user_of_connection_;
   std::map<std::string, std::string> connection_of_user_;
   std::map<std::string, std::set<std::string>> live_of_user_;  // every open connection that spoke for the user
   std::map<std::string, std::string> live_user_of_;              // and the other way round
-  std::set<std::string> open_;                                 // connections that called and have not ended
+  std::unordered_set<std::string> open_;                       // connections that called and have not ended
   std::map<std::string, std::string> announced_;  // the user on_connection_user last ran for, by connection
   std::map<std::string, int> unreadable_;  // strikes by connection
-  std::set<std::string> closing_;          // connections asked to close
+  std::unordered_set<std::string> closing_;  // connections asked to close
+  std::vector<ConnectionSlot> fan_out_;      // reused by every broadcast
   LogLimiter bad_input_log_{std::chrono::minutes(1), 10};
 };
 

@@ -12,6 +12,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <array>
 #include <deque>
 #include <limits>
@@ -186,6 +190,7 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
     else close_after_flush_ = true;
   }
   bool IsOpen() const override { return open_; }
+  bool Busy() const override { return writing_ || !queue_.empty(); }
 
  private:
   void Queue(std::string bytes) {
@@ -206,7 +211,10 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
       self->queue_.pop_front();
       if (!self->queue_.empty()) self->WriteNext();
       else if (self->close_after_flush_) self->Finish();
-      else Lowest(self->stream_).expires_never();
+      else {
+        Lowest(self->stream_).expires_never();
+        if (self->on_drained) self->on_drained();
+      }
     });
   }
   // The client sends nothing on an event stream; a completed read means it went away.
@@ -224,6 +232,7 @@ class SseTransport : public Transport, public std::enable_shared_from_this<SseTr
     Lowest(stream_).close();
     if (auto closed = std::move(on_closed)) closed();
     on_text = nullptr;
+    on_drained = nullptr;
     if (auto done = std::move(done_)) done();
   }
 
@@ -274,12 +283,19 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     if (queue_.size() == 1) WriteNext();
   }
   void SendKeepAlive() override { Send("{}"); }
+  // The socket holds back partial segments until the queue is written, so frames given together
+  // leave in one transmission instead of one each.
+  void Cork() override {
+    if (!open_ || corked_) return;
+    corked_ = SetCork(true);
+  }
   void Close() override {
     if (!open_ || closing_) return;
     closing_ = true;
     if (queue_.empty()) CloseNow();
   }
   bool IsOpen() const override { return open_ && !closing_; }
+  bool Busy() const override { return writing_ || !queue_.empty(); }
 
  private:
   void Read() {
@@ -299,26 +315,43 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     ArmWriteDeadline();
     ws_.async_write(asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       self->writing_ = false;
-      self->write_deadline_.cancel();
       if (!self->open_) return self->queue_.Release(false);
       if (ec) return self->Finish();
       self->queue_.pop_front();
-      if (!self->queue_.empty()) self->WriteNext();
-      else if (self->closing_) self->CloseNow();
+      if (!self->queue_.empty()) return self->WriteNext();
+      if (self->corked_) self->corked_ = !self->SetCork(false);
+      if (self->closing_) self->CloseNow();
+      else if (self->on_drained) self->on_drained();
     });
   }
-  // A peer that stops reading leaves a write pending for ever; the deadline ends it.
+  bool SetCork(bool on) {
+    const int value = on ? 1 : 0;
+    return setsockopt(Lowest(ws_).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value) == 0;
+  }
+  // A peer that stops reading leaves a write pending for ever; the deadline ends it. The timer is
+  // set once and looks at the write in flight when it fires, rather than being set and cancelled
+  // for every frame.
   void ArmWriteDeadline() {
-    write_deadline_.expires_after(state_->limits.write_timeout);
+    write_started_ = std::chrono::steady_clock::now();
+    if (deadline_armed_) return;
+    WatchWrite(write_started_ + state_->limits.write_timeout);
+  }
+  void WatchWrite(std::chrono::steady_clock::time_point due) {
+    deadline_armed_ = true;
+    write_deadline_.expires_at(due);
     write_deadline_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
-      if (ec) return;
       auto self = weak.lock();
-      if (!self || !self->open_) return;
+      if (!self) return;
+      self->deadline_armed_ = false;
+      if (ec || !self->open_ || !self->writing_) return;  // idle: set again by the next write
+      const auto deadline = self->write_started_ + self->state_->limits.write_timeout;
+      if (std::chrono::steady_clock::now() < deadline) return self->WatchWrite(deadline);
       self->state_->slow_reader_log.Warn("websocket: dropped a connection that does not read what it is sent");
       self->Finish();
     });
   }
   void CloseNow() {
+    writing_ = true;  // the close frame is a write the deadline watches
     ArmWriteDeadline();
     ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](beast::error_code) {
       self->write_deadline_.cancel();
@@ -334,6 +367,7 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
     Lowest(ws_).socket().close(ec);
     if (auto closed = std::move(on_closed)) closed();
     on_text = nullptr;
+    on_drained = nullptr;
     if (auto done = std::move(done_)) done();
   }
 
@@ -345,6 +379,9 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
   bool open_ = true;
   bool writing_ = false;
   bool closing_ = false;
+  bool corked_ = false;
+  bool deadline_armed_ = false;
+  std::chrono::steady_clock::time_point write_started_;
   std::function<void()> done_;
 };
 

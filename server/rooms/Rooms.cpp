@@ -157,7 +157,7 @@ Result<Joined> Rooms::Seat(Room& room, const JoinRequest& request, RoomClock::ti
     return Joined{&room, true};
   }
   if (!room.HasFreeSeat()) return Fail("The room is full.");
-  room.seats.push_back({request.user_id, request.options.PlayerProperties.value_or(records::StringMap()), true, now});
+  room.seats.push_back({request.user_id, request.options.PlayerProperties.value_or(records::StringMap()), true, now, {}});
   seated_[request.user_id].push_back(&room);
   room.empty_since.reset();
   return Joined{&room, false};

@@ -15,6 +15,7 @@
 #include "base/Result.h"
 #include "records/HubRecords.h"
 #include "server/rooms/RoomPlugin.h"
+#include "server/signalr/ConnectionSlot.h"
 
 namespace ludo::server {
 
@@ -25,6 +26,7 @@ struct Seat {
   records::StringMap properties;
   bool connected = true;
   RoomClock::time_point disconnected_at{};
+  ConnectionSlot slot;  // the connection the player took the seat on (set by the hub)
 };
 
 struct Room {

@@ -22,6 +22,9 @@ using nlohmann::json;
 constexpr std::size_t kReplayMessages = 64;
 constexpr std::size_t kReplayBytes = 16 * 1024;
 constexpr std::size_t kBatchLimit = 100;       // messages per persistent response
+// Bytes held back for a transport that is still writing; past this they go to the transport's
+// own bounded queue, which drops a peer that does not read.
+constexpr std::size_t kHoldWhileBusy = 64 * 1024;
 constexpr std::size_t kMaxJsonDepth = 32;
 constexpr auto kDisconnectThreshold = std::chrono::seconds(5);
 
@@ -83,9 +86,47 @@ Hub* HubEndpoint::FindHub(std::string_view name) const {
   return nullptr;
 }
 
+std::uint32_t HubEndpoint::HubBit(std::string_view name) const {
+  for (std::size_t i = 0; i < hubs_.size() && i < 32; ++i)
+    if (strings::EqualsIgnoreCase(hubs_[i]->Name(), name)) return 1u << i;
+  return 0;
+}
+
 HubEndpoint::Connection* HubEndpoint::Find(const std::string& id) {
   auto it = connections_.find(id);
   return it == connections_.end() ? nullptr : &it->second;
+}
+
+ConnectionSlot HubEndpoint::Claim(Connection& connection) {
+  std::uint32_t index = 0;
+  if (!free_slots_.empty()) {
+    index = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[index].connection = &connection;
+  return ConnectionSlot{index, slots_[index].generation};
+}
+
+void HubEndpoint::Release(ConnectionSlot slot) {
+  if (!Resolve(slot)) return;
+  SlotEntry& entry = slots_[slot.index];
+  entry.connection = nullptr;
+  if (++entry.generation == 0) entry.generation = 1;  // 0 stays "no connection"
+  free_slots_.push_back(slot.index);
+}
+
+HubEndpoint::Connection* HubEndpoint::Resolve(ConnectionSlot slot) const {
+  if (!slot.valid() || slot.index >= slots_.size()) return nullptr;
+  const SlotEntry& entry = slots_[slot.index];
+  return entry.generation == slot.generation ? entry.connection : nullptr;
+}
+
+ConnectionSlot HubEndpoint::SlotOf(const std::string& connection_id) const {
+  auto it = connections_.find(connection_id);
+  return it == connections_.end() ? ConnectionSlot{} : it->second.slot;
 }
 
 bool HubEndpoint::IsConnected(const std::string& connection_id) const {
@@ -174,6 +215,7 @@ EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
   Connection connection;
   connection.id = NewGuid();
   connection.token = RandomHex(24);
+  for (const auto& name : hubs) connection.hub_mask |= HubBit(name);
   connection.hubs = std::move(hubs);
   connection.address_key = std::move(address);
   connection.unstarted = true;
@@ -191,7 +233,8 @@ EndpointReply HubEndpoint::Negotiate(const HttpRequest& request) {
   body["ProtocolVersion"] = wire::NegotiatedProtocol(Param(request, "clientProtocol"));
   body["TransportConnectTimeout"] = static_cast<double>(timings_.transport_connect_timeout.count());
   body["LongPollDelay"] = 0.0;
-  connections_.emplace(connection.id, std::move(connection));
+  auto placed = connections_.emplace(connection.id, std::move(connection)).first;
+  placed->second.slot = Claim(placed->second);
   return Plain(HttpResponse::Json(body.dump()));
 }
 
@@ -274,18 +317,31 @@ void HubEndpoint::Attach(const std::string& id, std::shared_ptr<Transport> trans
     auto old = std::move(connection->transport);
     old->on_closed = nullptr;
     old->on_text = nullptr;
+    old->on_drained = nullptr;
     if (old->kind() == TransportKind::LongPolling && old->IsOpen()) old->Send(Batch(*connection, connection->last_seq, false));
     else old->Close();
   }
   Transport* raw = transport.get();
+  const ConnectionSlot slot = connection->slot;
   transport->on_closed = [this, id, raw] { Detach(id, raw); };
+  transport->on_drained = [this, slot, raw] {
+    Connection* c = Resolve(slot);
+    if (c && c->transport.get() == raw && !c->outgoing.empty()) Flush(*c, false);
+  };
   if (transport->kind() == TransportKind::WebSockets) {
-    transport->on_text = [this, id, raw](std::string text) {
-      Connection* c = Find(id);
+    transport->on_text = [this, slot, raw](std::string text) {
+      Connection* c = Resolve(slot);
       if (!c || c->transport.get() != raw) return;
       std::string result = Invoke(*c, text);
-      c = Find(id);  // the call may have ended the connection
-      if (c && c->transport.get() == raw && !result.empty()) raw->Send(std::move(result));
+      c = Resolve(slot);  // the call may have ended the connection
+      if (!c || c->transport.get() != raw || result.empty()) return;
+      // The call's own replies go before its result, as a client reading them in order expects,
+      // and in the same transmission.
+      if (!c->outgoing.empty()) {
+        raw->Cork();
+        Flush(*c, true);
+      }
+      raw->Send(std::move(result));
     };
   }
   connection->transport = std::move(transport);
@@ -294,6 +350,9 @@ void HubEndpoint::Attach(const std::string& id, std::shared_ptr<Transport> trans
   connection->last_keep_alive = connection->last_alive;
   connection->poll_started = connection->last_alive;
   connection->poll_after = replay_from.value_or(connection->last_seq);
+  // What was queued for an earlier transport is in the init cursor or the replay below.
+  connection->outgoing.clear();
+  connection->outgoing_bytes = 0;
 
   if (raw->kind() == TransportKind::LongPolling) return;  // held until a message arrives
 
@@ -329,39 +388,111 @@ std::string HubEndpoint::Batch(const Connection& connection, std::uint64_t after
   return out;
 }
 
+HubEndpoint::Message HubEndpoint::Prepare(std::string_view hub, std::string_view method, std::string_view args_json) const {
+  Message message;
+  message.hub_bit = HubBit(hub);
+  if (message.hub_bit == 0) return message;
+  std::string text;
+  text.reserve(args_json.size() + hub.size() + method.size() + 24);
+  text += "{\"H\":";
+  text += wire::Quote(hub);
+  text += ",\"M\":";
+  text += wire::Quote(method);
+  text += ",\"A\":";
+  text += args_json;
+  text += '}';
+  message.text = std::make_shared<const std::string>(std::move(text));
+  return message;
+}
+
 bool HubEndpoint::SendToConnection(const std::string& connection_id, std::string_view hub, std::string_view method,
                                    const std::string& args_json) {
   Connection* connection = Find(connection_id);
   if (!connection) return false;
-  std::string lower = strings::ToLower(hub);
-  bool subscribed = false;
-  for (const auto& name : connection->hubs) subscribed = subscribed || name == lower;
-  if (!subscribed) return false;  // the browser client cannot take messages for hubs it lacks
-
-  std::string message = "{\"H\":" + wire::Quote(hub) + ",\"M\":" + wire::Quote(method) + ",\"A\":" + args_json + "}";
-  if (!last_message_ || *last_message_ != message) last_message_ = std::make_shared<const std::string>(std::move(message));
-  const std::uint64_t seq = ++connection->last_seq;
-  connection->buffer_bytes += last_message_->size();
-  connection->buffer.emplace_back(seq, last_message_);
-  while (connection->buffer.size() > 1 &&
-         (connection->buffer.size() > kReplayMessages || connection->buffer_bytes > kReplayBytes)) {
-    connection->buffer_bytes -= connection->buffer.front().second->size();
-    connection->buffer.pop_front();
-  }
-
-  auto& transport = connection->transport;
-  if (transport && transport->IsOpen()) {
-    if (transport->kind() == TransportKind::LongPolling) {
-      auto held = std::move(transport);
-      held->on_closed = nullptr;
-      connection->last_alive = now_();
-      held->Send(Batch(*connection, connection->poll_after, false));
-    } else {
-      std::string out = "{\"C\":\"" + CursorText(seq) + "\",\"M\":[" + *connection->buffer.back().second + "]}";
-      transport->Send(std::move(out));
-    }
-  }
+  const std::uint32_t bit = HubBit(hub);
+  if ((connection->hub_mask & bit) == 0) return false;  // the browser client cannot take messages for hubs it lacks
+  Queue(*connection, Prepare(hub, method, args_json).text);
   return true;
+}
+
+bool HubEndpoint::Send(ConnectionSlot slot, const Message& message) {
+  Connection* connection = Resolve(slot);
+  if (!connection || !message.text || (connection->hub_mask & message.hub_bit) == 0) return false;
+  Queue(*connection, message.text);
+  return true;
+}
+
+void HubEndpoint::Queue(Connection& connection, const std::shared_ptr<const std::string>& message) {
+  const std::uint64_t seq = ++connection.last_seq;
+  connection.buffer_bytes += message->size();
+  connection.buffer.emplace_back(seq, message);
+  while (connection.buffer.size() > 1 &&
+         (connection.buffer.size() > kReplayMessages || connection.buffer_bytes > kReplayBytes)) {
+    connection.buffer_bytes -= connection.buffer.front().second->size();
+    connection.buffer.pop_front();
+  }
+  auto& transport = connection.transport;
+  if (!transport || !transport->IsOpen()) return;  // kept for the replay of a reconnect only
+  connection.outgoing.emplace_back(seq, message);
+  connection.outgoing_bytes += message->size();
+  if (!defer_) return Flush(connection, true);
+  if (connection.dirty) return;
+  connection.dirty = true;
+  dirty_.push_back(connection.slot);
+  if (flush_posted_) return;
+  flush_posted_ = true;
+  defer_([this] { FlushDirty(); });
+}
+
+void HubEndpoint::FlushDirty() {
+  flush_posted_ = false;
+  flushing_.swap(dirty_);
+  for (ConnectionSlot slot : flushing_) {
+    Connection* connection = Resolve(slot);
+    if (!connection) continue;
+    connection->dirty = false;
+    Flush(*connection, false);
+  }
+  flushing_.clear();
+}
+
+void HubEndpoint::Flush(Connection& connection, bool now) {
+  auto& transport = connection.transport;
+  if (connection.outgoing.empty()) return;
+  if (!transport || !transport->IsOpen()) {
+    connection.outgoing.clear();
+    connection.outgoing_bytes = 0;
+    return;
+  }
+  if (transport->kind() == TransportKind::LongPolling) {
+    // A held poll answers once, with everything after its cursor.
+    connection.outgoing.clear();
+    connection.outgoing_bytes = 0;
+    auto held = std::move(transport);
+    held->on_closed = nullptr;
+    connection.last_alive = now_();
+    held->Send(Batch(connection, connection.poll_after, false));
+    return;
+  }
+  if (!now && transport->Busy() && connection.outgoing_bytes < kHoldWhileBusy) return;  // on_drained comes back
+  auto& outgoing = connection.outgoing;
+  for (std::size_t first = 0; first < outgoing.size(); first += kBatchLimit) {
+    const std::size_t last = std::min(outgoing.size(), first + kBatchLimit) - 1;
+    std::string frame;
+    frame.reserve(connection.outgoing_bytes + 40);
+    frame += "{\"C\":\"";
+    frame += CursorText(outgoing[last].first);
+    frame += "\",\"M\":[";
+    for (std::size_t i = first; i <= last; ++i) {
+      if (i != first) frame += ',';
+      frame += *outgoing[i].second;
+    }
+    frame += "]}";
+    transport->Send(std::move(frame));
+    if (!connection.transport || !connection.transport->IsOpen()) break;  // dropped as a slow reader
+  }
+  connection.outgoing.clear();
+  connection.outgoing_bytes = 0;
 }
 
 std::string HubEndpoint::Invoke(Connection& connection, std::string_view text) {
@@ -408,6 +539,7 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
   const std::string id = id_ref;  // the caller's text may live in the connection removed below
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
+  Release(it->second.slot);
   Connection connection = std::move(it->second);
   connections_.erase(it);
   tokens_.erase(connection.token);
@@ -415,6 +547,7 @@ void HubEndpoint::Disconnect(const std::string& id_ref, bool stop_called) {
   if (auto& transport = connection.transport) {
     transport->on_closed = nullptr;
     transport->on_text = nullptr;
+    transport->on_drained = nullptr;
     if (transport->kind() == TransportKind::LongPolling && transport->IsOpen())
       transport->Send(Batch(connection, connection.last_seq, false));
     else

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "server/signalr/ConnectionSlot.h"
 #include "server/signalr/Http.h"
 #include "server/signalr/Hub.h"
 #include "server/signalr/Transport.h"
@@ -64,11 +65,28 @@ class HubEndpoint {
   bool Handles(const HttpRequest& request) const;
   EndpointReply Handle(const HttpRequest& request);
 
-  // Sends a hub invocation {"H","M","A"} to one connection (buffered for replay). `args_json` is
-  // the JSON array text of the arguments. Connections that did not subscribe to the hub, or that
-  // are gone, are skipped. Returns whether the message was queued.
+  // A hub invocation {"H","M","A"} written once, to be queued for any number of connections.
+  // `args_json` is the JSON array text of the arguments.
+  struct Message {
+    std::shared_ptr<const std::string> text;  // null: no such hub
+    std::uint32_t hub_bit = 0;
+  };
+  Message Prepare(std::string_view hub, std::string_view method, std::string_view args_json) const;
+
+  // Queues a hub invocation for one connection (and keeps it for replay). Connections that did not
+  // subscribe to the hub, or that are gone, are skipped. Returns whether the message was queued.
   bool SendToConnection(const std::string& connection_id, std::string_view hub, std::string_view method,
                         const std::string& args_json);
+  bool Send(ConnectionSlot slot, const Message& message);
+  // The slot of a live connection (invalid when there is none), for senders that resolve a
+  // connection once and then send to it many times.
+  ConnectionSlot SlotOf(const std::string& connection_id) const;
+
+  // What is queued for a connection goes out as one frame (the "M" array holds every message).
+  // With a deferral set, frames go when the deferred call runs (the server posts it to the end of
+  // the I/O loop's turn), and while a transport is still writing the previous frame the next one
+  // waits for it; without one, every message goes at once.
+  void DeferFlushes(std::function<void(std::function<void()>)> defer) { defer_ = std::move(defer); }
 
   // Keep-alives, long-poll time-outs and the disconnect time-out; call about once a second.
   void Tick();
@@ -86,6 +104,8 @@ class HubEndpoint {
     std::string id;
     std::string token;
     std::vector<std::string> hubs;  // lower-cased names from connectionData
+    std::uint32_t hub_mask = 0;     // the same hubs as bits by their place in hubs_
+    ConnectionSlot slot;
     std::shared_ptr<Transport> transport;
     bool started = false;
     bool called_hubs = false;  // sent an invocation: the hubs hear of its end even without /start
@@ -100,6 +120,15 @@ class HubEndpoint {
     TimePoint last_keep_alive;
     TimePoint poll_started;
     std::uint64_t poll_after = 0;  // cursor of the held long poll
+    // Messages for the live streaming transport not written yet, and whether the connection
+    // waits in dirty_ for the next flush.
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<const std::string>>> outgoing;
+    std::size_t outgoing_bytes = 0;
+    bool dirty = false;
+  };
+  struct SlotEntry {
+    Connection* connection = nullptr;
+    std::uint32_t generation = 1;
   };
 
   EndpointReply Negotiate(const HttpRequest& request);
@@ -114,11 +143,19 @@ class HubEndpoint {
   void Detach(const std::string& id, const Transport* transport);
   void Deliver(Connection& connection);
   std::string Batch(const Connection& connection, std::uint64_t after, bool init) const;
+  void Queue(Connection& connection, const std::shared_ptr<const std::string>& message);
+  // Writes what is queued for the connection; held back while its transport is busy unless `now`.
+  void Flush(Connection& connection, bool now);
+  void FlushDirty();
+  ConnectionSlot Claim(Connection& connection);
+  void Release(ConnectionSlot slot);
+  Connection* Resolve(ConnectionSlot slot) const;
   std::string Invoke(Connection& connection, std::string_view text);
   void Disconnect(const std::string& id, bool stop_called);
   Connection* Find(const std::string& id);
   Connection* FromToken(const HttpRequest& request, std::string& error);
   Hub* FindHub(std::string_view name) const;
+  std::uint32_t HubBit(std::string_view name) const;  // 0 when no such hub
   void LeaveUnstarted(Connection& connection);
   void Forget(Connection& connection);  // out of the counts by address
   std::optional<std::uint64_t> MessageId(const HttpRequest& request) const;
@@ -137,7 +174,12 @@ class HubEndpoint {
   std::vector<Hub*> hubs_;
   std::map<std::string, Connection> connections_;  // by connection id
   std::map<std::string, std::string> tokens_;      // token -> connection id
-  std::shared_ptr<const std::string> last_message_;  // reused while the same call fans out
+  std::vector<SlotEntry> slots_;
+  std::vector<std::uint32_t> free_slots_;
+  std::function<void(std::function<void()>)> defer_;
+  std::vector<ConnectionSlot> dirty_;  // connections with something queued, in the order it came
+  std::vector<ConnectionSlot> flushing_;
+  bool flush_posted_ = false;
   LogLimiter bad_frames_log_{std::chrono::minutes(1), 10};
 };
 

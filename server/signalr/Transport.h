@@ -19,11 +19,17 @@ class Transport {
   // Ends the transport (closes the socket or the stream). Safe to call more than once.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // Still writing what it was given: the endpoint holds back the next frame until `on_drained`.
+  virtual bool Busy() const { return false; }
+  // The frames that follow, up to the next time everything is written, may leave together.
+  virtual void Cork() {}
 
   // Set by the endpoint when it takes the transport: text frames from the client (WebSockets only)
   // and the end of the transport, whoever ended it.
   std::function<void(std::string)> on_text;
   std::function<void()> on_closed;
+  // Everything it was given is written (streaming transports only).
+  std::function<void()> on_drained;
 };
 
 }  // namespace ludo::server

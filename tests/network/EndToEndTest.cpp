@@ -205,6 +205,35 @@ TEST_F(EndToEndTest, TwoPlayersMeetTalkRejoinAndLeave) {
   EXPECT_TRUE(closed);
 }
 
+// The server sends what it has for a connection in one frame (or one poll answer): a burst of
+// broadcasts still reaches the client one by one and in order, over either transport.
+TEST_F(EndToEndTest, ABurstOfBroadcastsArrivesWholeAndInOrder) {
+  for (const char* transport : {"webSockets", "longPolling"}) {
+    SCOPED_TRACE(transport);
+    Player alice(stack, timers, device, port, {transport});
+    Player bob(stack, timers, device, port, {transport});
+    ASSERT_TRUE(Connect(alice, std::string("alice-") + transport));
+    ASSERT_TRUE(Connect(bob, std::string("bob-") + transport));
+    records::TableInfoModel table = Table();
+    table.LobbyName = std::string("burst-") + transport;
+    std::optional<RoomInfo> alice_room, bob_room;
+    alice.manager.JoinGame(table, records::GameJoinMode::CreateAndJoin, [&](const RoomInfo& r) { alice_room = r; },
+                           [&](const RoomInfo&) { ADD_FAILURE() << "create refused"; }, true);
+    ASSERT_TRUE(loop.RunUntil([&] { return alice_room.has_value(); }));
+    bob.manager.JoinGame(table, records::GameJoinMode::RandomJoin, [&](const RoomInfo& r) { bob_room = r; },
+                         [&](const RoomInfo&) { ADD_FAILURE() << "random join refused"; }, true);
+    ASSERT_TRUE(loop.RunUntil([&] { return bob_room.has_value(); }));
+
+    constexpr int kBurst = 6;
+    for (int n = 0; n < kBurst; ++n) alice.manager.PublicBrodcast("ChatMessage", records::Any{{"n", n}});
+    ASSERT_TRUE(loop.RunUntil([&] { return bob.broadcasts.size() >= kBurst && alice.broadcasts.size() >= kBurst; }));
+    for (auto* player : {&alice, &bob}) {
+      ASSERT_EQ(player->broadcasts.size(), static_cast<std::size_t>(kBurst));
+      for (int n = 0; n < kBurst; ++n) EXPECT_EQ(player->broadcasts[static_cast<std::size_t>(n)].Data["n"], n);
+    }
+  }
+}
+
 TEST_F(EndToEndTest, LongPollingCarriesTheSameRoad) {
   Player carol(stack, timers, device, port, {"longPolling"});
   ASSERT_TRUE(Connect(carol, "carol"));

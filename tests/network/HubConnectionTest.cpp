@@ -164,6 +164,17 @@ TEST_F(HubConnectionTest, DispatchesServerCallsIgnoringCaseAndBuffersThemUntilSt
   EXPECT_EQ(hub.State(), ConnectionState::Connected);
 }
 
+// A server sends what it has for a connection in one frame; each message is its own call.
+TEST_F(HubConnectionTest, AFrameOfSeveralMessagesDeliversEachInOrder) {
+  std::vector<std::string> got;
+  hub.On("Event", "EventResponse", [&](const nlohmann::json& args) { got.push_back("event " + args.dump()); });
+  hub.On("Event", "OnPublicBroadcast", [&](const nlohmann::json& args) { got.push_back("broadcast " + args.dump()); });
+  Connect();
+  current->Receive(R"({"C":"d-9","M":[{"H":"Event","M":"EventResponse","A":["a"]},)"
+                   R"({"H":"Event","M":"OnPublicBroadcast","A":["b"]},{"H":"Event","M":"EventResponse","A":["c"]}]})");
+  EXPECT_EQ(got, (std::vector<std::string>{R"(event ["a"])", R"(broadcast ["b"])", R"(event ["c"])"}));
+}
+
 TEST_F(HubConnectionTest, ClearBufferDropsCallsReceivedBeforeTheStart) {
   int calls = 0;
   hub.On("Event", "EventResponse", [&](const nlohmann::json&) { ++calls; });

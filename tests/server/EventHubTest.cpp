@@ -36,17 +36,37 @@ class RecordingPlugin : public RelayPlugin {
   std::vector<std::string>& log_;
 };
 
+// Records what the hub sends; a connection's slot is its place in the order connections were
+// first asked for, so a fan-out is recorded under the connection ids it resolves to.
+class RecordingOutlet : public HubOutlet {
+ public:
+  explicit RecordingOutlet(std::vector<Sent>& sent) : sent_(sent) {}
+  void Send(const std::string& connection, const std::string& method, const std::string& argument) override {
+    auto plain = envelope::ToDecrypt(argument, kKey);
+    ASSERT_TRUE(plain.ok());
+    sent_.push_back({connection, method, json::parse(*plain)});
+  }
+  ConnectionSlot SlotOf(const std::string& connection) override {
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+      if (ids_[i] == connection) return {static_cast<std::uint32_t>(i), 1};
+    ids_.push_back(connection);
+    return {static_cast<std::uint32_t>(ids_.size() - 1), 1};
+  }
+  void SendToSlots(std::span<const ConnectionSlot> slots, const std::string& method, const std::string& argument) override {
+    for (ConnectionSlot slot : slots) Send(ids_.at(slot.index), method, argument);
+  }
+
+ private:
+  std::vector<Sent>& sent_;
+  std::vector<std::string> ids_;
+};
+
 class EventHubTest : public ::testing::Test {
  protected:
   EventHubTest()
       : rooms_([this](const std::string&) { return std::make_unique<RecordingPlugin>(plugin_log_); }),
-        hub_(kKey, rooms_,
-             [this](const std::string& connection, const std::string& method, const std::string& argument) {
-               auto plain = envelope::ToDecrypt(argument, kKey);
-               ASSERT_TRUE(plain.ok());
-               sent_.push_back({connection, method, json::parse(*plain)});
-             },
-             [this] { return now_; }) {
+        outlet_(sent_),
+        hub_(kKey, rooms_, outlet_, [this] { return now_; }) {
     hub_.close_connection = [this](const std::string& id) { closed_.push_back(id); };
     // The store's session check, in small: the session id of user U is "g-U".
     hub_.check_session = [](const records::Actor& actor, std::function<void(bool)> done) {
@@ -91,6 +111,7 @@ class EventHubTest : public ::testing::Test {
   std::vector<Sent> sent_;
   std::vector<std::string> closed_;  // connections the hub asked to end
   Rooms rooms_;
+  RecordingOutlet outlet_;
   EventHub hub_;
 };
 

@@ -24,6 +24,13 @@ class FakeTransport : public server::Transport {
     if (auto closed = std::move(on_closed)) closed();
   }
   bool IsOpen() const override { return open_; }
+  bool Busy() const override { return busy; }
+
+  // The write in flight completes.
+  void Drain() {
+    busy = false;
+    if (on_drained) on_drained();
+  }
 
   // The client going away.
   void Drop() {
@@ -38,6 +45,7 @@ class FakeTransport : public server::Transport {
   std::vector<std::string> sent;
   int keep_alives = 0;
   int closes = 0;
+  bool busy = false;  // still writing: the endpoint holds the next frame back
 
  private:
   server::TransportKind kind_;

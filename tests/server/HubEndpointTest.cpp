@@ -427,5 +427,133 @@ TEST_F(HubEndpointTest, ANewTransportReplacesTheOldOne) {
   EXPECT_EQ(second->sent.size(), 1u);
 }
 
+// The endpoint as the server runs it: frames go when the loop's turn ends (here: when the test
+// runs the deferred flushes), one per connection with every message of the turn.
+class CoalescingTest : public HubEndpointTest {
+ protected:
+  CoalescingTest() {
+    endpoint_.DeferFlushes([this](std::function<void()> flush) { deferred_.push_back(std::move(flush)); });
+  }
+  void EndTurn() {
+    auto due = std::move(deferred_);
+    deferred_.clear();
+    for (auto& flush : due) flush();
+  }
+  static std::vector<std::string> Methods(const std::string& frame) {
+    std::vector<std::string> out;
+    const json parsed = json::parse(frame);
+    for (const auto& message : parsed["M"]) out.push_back(message["M"].get<std::string>() + message["A"].dump());
+    return out;
+  }
+  std::vector<std::function<void()>> deferred_;
+};
+
+TEST_F(CoalescingTest, WhatATurnQueuesGoesAsOneFrameInOrderWithTheLastCursor) {
+  const std::string token = Negotiate();
+  auto ws = OpenWebSocket(token);
+  const std::string alice = id_;
+  auto other = OpenWebSocket(Negotiate());
+  const std::size_t before = ws->sent.size();
+  endpoint_.SendToConnection(alice, "Event", "A", R"(["1"])");
+  endpoint_.SendToConnection(id_, "Event", "A", R"(["x"])");
+  endpoint_.SendToConnection(alice, "Event", "B", R"(["2"])");
+  endpoint_.SendToConnection(alice, "Event", "C", R"(["3"])");
+  EXPECT_EQ(ws->sent.size(), before) << "nothing goes before the turn ends";
+  EXPECT_EQ(deferred_.size(), 1u) << "one flush per turn, however many messages";
+  EndTurn();
+  ASSERT_EQ(ws->sent.size(), before + 1);
+  EXPECT_EQ(json::parse(ws->sent.back())["C"], "d-3");
+  EXPECT_EQ(Methods(ws->sent.back()), (std::vector<std::string>{R"(A["1"])", R"(B["2"])", R"(C["3"])"}));
+  EXPECT_EQ(Methods(other->sent.back()), (std::vector<std::string>{R"(A["x"])"}));
+
+  // A reconnect from that cursor misses nothing and replays nothing.
+  ws->Drop();
+  endpoint_.SendToConnection(alice, "Event", "D", R"(["4"])");
+  auto request = Request("reconnect", Query(token, "webSockets"));
+  request.query["messageId"] = "d-3";
+  request.websocket = true;
+  auto again = std::make_shared<FakeTransport>(TransportKind::WebSockets);
+  endpoint_.Handle(request).attach(again);
+  EndTurn();
+  ASSERT_EQ(again->sent.size(), 1u);
+  EXPECT_EQ(Methods(again->sent[0]), (std::vector<std::string>{R"(D["4"])"}));
+}
+
+TEST_F(CoalescingTest, ABusyTransportGetsEverythingThatCameMeanwhileInTheNextFrame) {
+  auto ws = OpenWebSocket(Negotiate());
+  const std::size_t before = ws->sent.size();
+  endpoint_.SendToConnection(id_, "Event", "A", "[]");
+  EndTurn();
+  ASSERT_EQ(ws->sent.size(), before + 1);
+  ws->busy = true;
+  endpoint_.SendToConnection(id_, "Event", "B", "[]");
+  EndTurn();
+  endpoint_.SendToConnection(id_, "Event", "C", "[]");
+  EndTurn();
+  EXPECT_EQ(ws->sent.size(), before + 1) << "held while the transport writes";
+  ws->Drain();
+  ASSERT_EQ(ws->sent.size(), before + 2);
+  EXPECT_EQ(Methods(ws->sent.back()), (std::vector<std::string>{"B[]", "C[]"}));
+
+  // Held bytes are bounded: past them the frames go to the transport, whose own queue bound
+  // drops a peer that does not read.
+  ws->busy = true;
+  const std::string big = "[\"" + std::string(40'000, 'x') + "\"]";
+  endpoint_.SendToConnection(id_, "Event", "Big", big);
+  EndTurn();
+  EXPECT_EQ(ws->sent.size(), before + 2);
+  endpoint_.SendToConnection(id_, "Event", "Big", big);
+  EndTurn();
+  ASSERT_EQ(ws->sent.size(), before + 3);
+  EXPECT_EQ(json::parse(ws->sent.back())["M"].size(), 2u);
+}
+
+TEST_F(CoalescingTest, ACallsRepliesGoBeforeItsResult) {
+  auto ws = OpenWebSocket(Negotiate());
+  const std::size_t before = ws->sent.size();
+  ws->busy = true;  // even while a frame is being written
+  ws->Receive(R"({"H":"event","M":"Echo","A":[1],"I":7})");
+  ASSERT_EQ(ws->sent.size(), before + 2);
+  EXPECT_EQ(Methods(ws->sent[before]), (std::vector<std::string>{"Echoed[1]"}));
+  EXPECT_EQ(json::parse(ws->sent[before + 1]), json::parse(R"({"I":"7"})"));
+}
+
+TEST_F(CoalescingTest, AHeldPollAnswersOnceWithEverythingOfTheTurn) {
+  const std::string token = Negotiate();
+  endpoint_.Handle(Request("connect", Query(token, "longPolling")));
+  endpoint_.Handle(Request("start", Query(token, "longPolling")));
+  auto poll = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-0"));
+  auto held = std::make_shared<FakeTransport>(TransportKind::LongPolling);
+  poll.attach(held);
+  endpoint_.SendToConnection(id_, "Event", "A", "[]");
+  endpoint_.SendToConnection(id_, "Event", "B", "[]");
+  EXPECT_TRUE(held->sent.empty());
+  EndTurn();
+  ASSERT_EQ(held->sent.size(), 1u);
+  EXPECT_EQ(json::parse(held->sent[0])["C"], "d-2");
+  EXPECT_EQ(Methods(held->sent[0]), (std::vector<std::string>{"A[]", "B[]"}));
+}
+
+TEST_F(CoalescingTest, ASlotReachesOnlyTheConnectionItWasResolvedFor) {
+  auto ws = OpenWebSocket(Negotiate());
+  const server::ConnectionSlot slot = endpoint_.SlotOf(id_);
+  ASSERT_TRUE(slot.valid());
+  const auto message = endpoint_.Prepare("Event", "Room", "[]");
+  EXPECT_TRUE(endpoint_.Send(slot, message));
+  EXPECT_FALSE(endpoint_.Send(slot, endpoint_.Prepare("NoSuchHub", "Room", "[]")));
+  EndTurn();
+  EXPECT_EQ(Methods(ws->sent.back()), (std::vector<std::string>{"Room[]"}));
+
+  // The connection ends; a new one may take its place in the table, but not its messages.
+  endpoint_.End(id_);
+  EndTurn();
+  auto next = OpenWebSocket(Negotiate());
+  EXPECT_FALSE(endpoint_.SlotOf("gone").valid());
+  EXPECT_FALSE(endpoint_.Send(slot, message));
+  EndTurn();
+  EXPECT_EQ(next->sent.size(), 1u);  // the init message only
+  EXPECT_TRUE(endpoint_.Send(endpoint_.SlotOf(id_), message));
+}
+
 }  // namespace
 }  // namespace ludo::testing

@@ -181,8 +181,10 @@ void HubTestClient::Absorb(const std::string& frame) {
   }
   if (value.contains("C") && value["C"].is_string()) cursor_ = value["C"].get<std::string>();
   if (!value.contains("M") || !value["M"].is_array()) return;
+  ++frames_;
   for (const auto& message : value["M"]) {
     HubMessage out;
+    out.frame = frames_;
     out.method = message.value("M", "");
     if (message.contains("A") && message["A"].is_array() && !message["A"].empty() && message["A"][0].is_string()) {
       out.argument = message["A"][0].get<std::string>();

@@ -17,6 +17,7 @@ struct HubMessage {
   std::string method;
   std::string argument;  // as sent (the envelope text)
   std::string plain;     // decrypted, or empty when it does not open
+  std::size_t frame = 0;  // which persistent frame it came in (counted from 1)
 };
 
 class HubTestClient {
@@ -66,6 +67,7 @@ class HubTestClient {
   std::string connection_id_;
   std::string cursor_;
   int next_call_ = 0;
+  std::size_t frames_ = 0;
   std::deque<HubMessage> inbox_;
   std::deque<std::string> results_;
   std::unique_ptr<Io> io_;

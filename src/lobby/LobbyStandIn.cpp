@@ -86,6 +86,10 @@ void LobbyStandIn::Show(const records::UserProfileModel& profile) {
   ImgProfilePic->SetSprite(PicturePath(profile.PPic.value_or("")));
   TxtUserName->SetText(strings::ToShortner(profile.UName.value_or(""), 16));
   TxtCoins->SetText(CoinsText(profile.Coins));
+  // A guest playing offline has no PIN and no profile on the server.
+  const bool registered = profile.userType == records::UserType::Registered;
+  BtnChangePin->SetActive(registered);
+  BtnCountry->SetActive(registered);
 }
 
 void LobbyStandIn::Logout() {

@@ -3,92 +3,25 @@
 // the server sent, and the credentials kept for the next start hold the PIN they chose.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <fstream>
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
-#include "TempDir.h"
+#include "RunningGame.h"
 #include "account/LoginScene.h"
-#include "app/AppOptions.h"
-#include "app/Application.h"
 #include "network/ServerManager.h"
 #include "platform/AppExtensions.h"
-#include "platform_headless/HeadlessPlatform.h"
 #include "shell/PreferenceManager.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::app {
 namespace {
 
-namespace fs = std::filesystem;
-
-class AccountProgramTest : public ::testing::Test {
+class AccountProgramTest : public testing_support::RunningGameTest {
  protected:
   void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
+    RunningGameTest::SetUp();
     // The lobby is another screen's work; where it is not built yet a bare scene stands in.
     bool lobby = false;
     for (const auto& [name, builder] : SceneBuilders()) lobby = lobby || name == "_Lobby";
     if (!lobby) RegisterSceneBuilder("_Lobby", [](engine::Scene&, AppContext&) {});
   }
-  void TearDown() override { Stop(); }
-
-  void Start(std::vector<std::string> args) {
-    std::vector<const char*> argv{"ludo"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    ParsedOptions parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-    ASSERT_FALSE(parsed.exit_code) << err.str();
-    platform = platform::headless::MakeHeadlessPlatform(script);
-    AttachPlayerStorage(platform, dir.path() / "data");
-    app = std::make_unique<Application>(platform, parsed.options, std::make_unique<engine::ManualClock>());
-    app->Loop().queue().SetWakeup([this] {
-      std::lock_guard lock(mutex);
-      woken = true;
-      wake.notify_one();
-    });
-    auto started = app->Start();
-    ASSERT_TRUE(started.ok()) << started.error().message;
-  }
-  void Stop() {
-    app.reset();
-    DetachPlayerStorage();
-    platform = {};
-  }
-  // Frames until `done`, waiting for the network workers between them (a bound, not a timing).
-  bool RunUntil(const std::function<bool()>& done) {
-    for (int frame = 0; frame < 3000; ++frame) {
-      app->Advance(1.0 / 60);
-      if (done()) return true;
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return woken; });
-      woken = false;
-    }
-    return false;
-  }
-  std::string Scene() { return app->Loop().scenes().CurrentName(); }
-  std::string RegistrationCode(const std::string& mobile) const {
-    std::ifstream in(dir.path() / "data" / "server" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == "otp")
-        code = entry.value("code", "");
-    }
-    return code;
-  }
-
-  testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
-  platform::Platform platform;
-  std::unique_ptr<Application> app;
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool woken = false;
 };
 
 TEST_F(AccountProgramTest, ANewPlayerRegistersAndTheStoredCredentialsHoldTheirPin) {
@@ -106,7 +39,7 @@ TEST_F(AccountProgramTest, ANewPlayerRegistersAndTheStoredCredentialsHoldTheirPi
   registration.InputFieldPin->Type("482915");
   registration.BtnGetOtp->Press();
   ASSERT_TRUE(RunUntil([&] { return screens->Otp().IsShown(); }));
-  const std::string code = RegistrationCode("9123400007");
+  const std::string code = NewestCode("9123400007");
   ASSERT_EQ(code.size(), 4u);
   screens->Otp().InputFieldOtp->Type(code);
   screens->Otp().BtnSignup->Press();

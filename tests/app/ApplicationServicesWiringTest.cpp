@@ -4,22 +4,15 @@
 // and the server's interface factor reaches the scale of later scenes.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
-#include <condition_variable>
+#include <atomic>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <sstream>
 
 #include "HostilePeer.h"
-#include "TempDir.h"
-#include "app/AppOptions.h"
-#include "app/Application.h"
+#include "RunningGame.h"
 #include "network/RpcController.h"
-#include "network/ServerManager.h"
-#include "platform_headless/HeadlessPlatform.h"
 #include "platform_sdl/SdlPlatform.h"
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
@@ -30,73 +23,15 @@ namespace ludo::app {
 namespace {
 
 namespace fs = std::filesystem;
-using network::hub::ConnectionState;
 using shell::ApplicationManager;
+using testing_support::Parse;
 
-class ApplicationServicesWiringTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-    setenv("LUDO_CACHE_DIR", (dir.path() / "cache").c_str(), 1);
-    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
-  }
-  void TearDown() override {
-    app.reset();
-    DetachPlayerStorage();
-    platform = {};
-  }
-
-  void Start() {
-    platform = platform::headless::MakeHeadlessPlatform(script);
-    AttachPlayerStorage(platform, dir.path() / "data");
-    std::vector<const char*> argv{"ludo"};
-    std::ostringstream out, err;
-    ParsedOptions parsed = ParseCommandLine(1, argv.data(), out, err);
-    app = std::make_unique<Application>(platform, parsed.options, std::make_unique<engine::ManualClock>());
-    app->Loop().queue().SetWakeup([this] {
-      std::lock_guard lock(mutex);
-      woken = true;
-      wake.notify_one();
-    });
-    auto started = app->Start();
-    ASSERT_TRUE(started.ok()) << started.error().message;
-  }
-
-  // Frames as the program runs them: what the window reported goes to the loop first. Between
-  // frames the network workers get their turn; the bound only keeps a broken build from hanging.
-  void Frame() {
-    std::vector<engine::InputEvent> events;
-    platform.window->PollEvents(events);
-    for (const auto& e : events) app->Loop().HandleInput(e);
-    app->Advance(1.0 / 60);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    for (int frame = 0; frame < 3000; ++frame) {
-      Frame();
-      if (done()) return true;
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return woken; });
-      woken = false;
-    }
-    return false;
-  }
-  ConnectionState State() { return app->Online()->Manager().ConnectionState(); }
-
-  testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script =
-      std::make_shared<platform::headless::HeadlessScript>();
-  platform::Platform platform;
-  std::unique_ptr<Application> app;
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool woken = false;
-};
+class ApplicationServicesWiringTest : public testing_support::RunningGameTest {};
 
 TEST_F(ApplicationServicesWiringTest, OfflinePlayStopsTheConnectionAndTheForegroundStaysQuiet) {
   Start();
   ASSERT_NE(ApplicationManager::Instance, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return State() == ConnectionState::Connected; }));
+  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
   int foregrounds = 0;
   auto counting = ApplicationManager::OnApplicationForground.Subscribe([&] { ++foregrounds; });
 
@@ -106,12 +41,12 @@ TEST_F(ApplicationServicesWiringTest, OfflinePlayStopsTheConnectionAndTheForegro
 
   ApplicationManager::Instance->SetOfflineMode(true);
   EXPECT_TRUE(app->Online()->Manager().IsOfflineMode());
-  EXPECT_TRUE(RunUntil([&] { return State() != ConnectionState::Connected; }));
+  EXPECT_TRUE(RunUntil([&] { return !Connected(); }));
   script->SendToBackground();
   script->BringToForeground();
   for (int frame = 0; frame < 120; ++frame) Frame();  // two seconds: time for a reconnection to show
   EXPECT_EQ(foregrounds, 1);
-  EXPECT_NE(State(), ConnectionState::Connected);
+  EXPECT_FALSE(Connected());
 
   ApplicationManager::Instance->SetOfflineMode(false);
   EXPECT_FALSE(app->Online()->Manager().IsOfflineMode());
@@ -136,10 +71,8 @@ TEST_F(ApplicationServicesWiringTest, ADesktopShareCarriesAPictureOfTheScreen) {
   options.desktop.opener = {};  // no folder view during a test
   auto sdl = platform::sdl::MakeSdlPlatform(std::move(options));
   ASSERT_TRUE(sdl.ok()) << sdl.error().message;
-  std::vector<const char*> argv{"ludo", "--screenshot", "unused.png"};  // no server: nothing online here
-  std::ostringstream out, err;
-  ParsedOptions parsed = ParseCommandLine(3, argv.data(), out, err);
-  Application desktop(sdl->platform, parsed.options, std::make_unique<engine::ManualClock>());
+  // No server: nothing online here.
+  Application desktop(sdl->platform, Parse({"--screenshot", "unused.png"}), std::make_unique<engine::ManualClock>());
   ASSERT_TRUE(desktop.Start().ok());
   desktop.Advance(0.5);
   ApplicationManager::Instance->ShareScreenShot("Ludo Vemba", "Come and play");
@@ -223,8 +156,7 @@ TEST_F(ApplicationServicesWiringTest, TheServersFactorScalesLaterScenes) {
   EXPECT_NEAR(app->Loop().stage().LayerRoot(engine::Layer::Screen).Scale().x, 0.72f / 0.68f, 1e-5);
 
   // The next start reads the stored factor for its first scene after the splash.
-  app.reset();
-  DetachPlayerStorage();
+  Stop();
   Start();
   EXPECT_FLOAT_EQ(shell::UIScaleManager::Instance->Factor(), 0.68f);
   ASSERT_TRUE(app->Context().load_scene("_Game"));

@@ -5,77 +5,33 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <sstream>
 
-#include "TempDir.h"
+#include "RunningGame.h"
 #include "account/LoginScene.h"
 #include "account/RegistrationDialogController.h"
 #include "account/google/GoogleLogin.h"
-#include "app/AppOptions.h"
-#include "app/Application.h"
 #include "platform/desktop/Spawn.h"
-#include "platform_headless/HeadlessPlatform.h"
 
 namespace ludo::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CountryProgramTest : public ::testing::Test {
+class CountryProgramTest : public testing_support::RunningGameTest {
  protected:
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-  }
   void TearDown() override {
-    if (app) app->Loop().queue().SetWakeup(nullptr);
-    app.reset();
+    RunningGameTest::TearDown();
     account::GoogleLogin::UsePlugin(nullptr);
   }
 
-  // The application as `ludo` runs it for a screenshot (no server), on the headless platform.
-  void Start(std::vector<std::string> args) {
-    std::vector<const char*> argv{"ludo", "--screenshot", "unused.png"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    ParsedOptions parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-    ASSERT_FALSE(parsed.exit_code) << err.str();
-    platform = platform::headless::MakeHeadlessPlatform(script);
-    app = std::make_unique<Application>(platform, parsed.options, std::make_unique<engine::ManualClock>());
-    // Work that a worker thread posts wakes the test's wait, as it wakes the window's.
-    app->Loop().queue().SetWakeup([this] {
-      std::lock_guard lock(mutex);
-      posted = true;
-      wake.notify_one();
-    });
-    auto started = app->Start();
-    ASSERT_TRUE(started.ok()) << started.error().message;
+  // The application as `ludo` runs it for a screenshot: no server, nothing online.
+  void StartForScreenshot(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--screenshot", "unused.png"});
+    Start(std::move(args));
   }
-  // Runs frames until `done`, waiting for posted work between frames; the bound only keeps a
-  // broken build from hanging.
-  bool RunUntil(const std::function<bool()>& done) {
-    for (int frame = 0; frame < 2000; ++frame) {
-      app->Advance(1.0 / 60);
-      if (done()) return true;
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return posted; });
-      posted = false;
-    }
-    return false;
-  }
-
-  testing::TempDir dir;
-  std::shared_ptr<platform::headless::HeadlessScript> script = std::make_shared<platform::headless::HeadlessScript>();
-  platform::Platform platform;
-  std::unique_ptr<Application> app;
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool posted = false;
 };
 
 TEST_F(CountryProgramTest, CountryPickerScreenshotShowsTheListRead) {
@@ -94,7 +50,7 @@ TEST_F(CountryProgramTest, CountryPickerScreenshotShowsTheListRead) {
 }
 
 TEST_F(CountryProgramTest, SignInUsesThePlatformsPlugin) {
-  Start({});
+  StartForScreenshot();
   EXPECT_FALSE(account::GoogleLogin::IsAvailable());
   script->SetGoogleAvailable(true);
   script->SetGoogleLoginAnswer(R"({"id":"55","displayName":"Asha","email":"asha@example.org"})");
@@ -112,7 +68,7 @@ TEST_F(CountryProgramTest, SignInThroughAHelperProgramNamedOnTheCommandLine) {
                            "[ \"$1\" = logout ] && printf '%s' '{\"status\":true,\"event_name\":\"logout\"}'\n"
                            "exit 0\n";
   ASSERT_EQ(chmod(helper.c_str(), 0700), 0);
-  Start({"--google-signin-helper", helper.string()});
+  StartForScreenshot({"--google-signin-helper", helper.string()});
   EXPECT_TRUE(account::GoogleLogin::IsAvailable());
   std::string who;
   account::GoogleLogin::login([&](const account::User& user) { who = user.displayName; });
@@ -131,7 +87,7 @@ TEST_F(CountryProgramTest, SignInThroughAHelperProgramNamedOnTheCommandLine) {
 }
 
 TEST_F(CountryProgramTest, WithoutASignInTheRegistrationOffersNoGoogleWay) {
-  Start({});
+  StartForScreenshot();
   ASSERT_TRUE(app->Context().load_scene("_Login"));
   app->Advance(1.0 / 60);
   ASSERT_NE(account::LoginScene::Current(), nullptr);

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "TempDir.h"
+#include "PlayerFolders.h"
 #include "app/AppOptions.h"
 #include "app/drive/DriveScript.h"
 #include "app/drive/ScriptRunner.h"
@@ -107,14 +107,8 @@ void BuildFixture(engine::Scene& scene, AppContext&) {
 
 const SceneRegistration kFixture{"_DriveFixture", BuildFixture};
 
-class DriveInputTest : public ::testing::Test {
+class DriveInputTest : public testing_support::PlayerFoldersTest {
  protected:
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
-  }
-
   // Runs `text` on the fixture screen; returns the exit code, standard error in `err`.
   int Drive(const std::string& text) {
     auto script = ParseScript("wait-scene _DriveFixture\nwait-for TxtConnected\n" + text, (dir.path() / "input.drive").string());
@@ -132,7 +126,6 @@ class DriveInputTest : public ::testing::Test {
     return runner.Run();
   }
 
-  ludo::testing::TempDir dir;
   std::ostringstream err;
 };
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "PlayerFolders.h"
 
 namespace {
 
@@ -52,13 +52,8 @@ Finished RunLudo(const fs::path& folder, const std::vector<std::string>& args) {
   return finished;
 }
 
-class DriveProgramTest : public ::testing::Test {
+class DriveProgramTest : public ludo::app::testing_support::PlayerFoldersTest {
  protected:
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
-  }
   fs::path Script(const std::string& name, const std::string& text) {
     const fs::path file = dir.path() / (name + ".drive");
     std::ofstream(file) << text;
@@ -67,7 +62,6 @@ class DriveProgramTest : public ::testing::Test {
   Finished Drive(const fs::path& script) {
     return RunLudo(dir.path(), {"--drive", script.string(), "--shots", (dir.path() / "shots").string()});
   }
-  ludo::testing::TempDir dir;
 };
 
 TEST_F(DriveProgramTest, UnreadableScriptsStopBeforeTheGameStarts) {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TempDir.h"
+#include "PlayerFolders.h"
 #include "platform/desktop/Spawn.h"
 
 namespace {
@@ -26,15 +26,8 @@ namespace fs = std::filesystem;
 
 std::string Ludo() { return std::string(std::getenv("LUDO_BIN_DIR")) + "/ludo"; }
 
-class LudoProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The program's own folders stay inside the test's folder.
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-  }
-  ludo::testing::TempDir dir;
-};
+// The program's own folders stay inside the test's folder.
+class LudoProgramTest : public ludo::app::testing_support::PlayerFoldersTest {};
 
 TEST_F(LudoProgramTest, ScreenshotOfTheSplashIsAPortraitPicture) {
   fs::path png = dir.path() / "splash.png";

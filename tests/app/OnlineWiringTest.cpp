@@ -2,24 +2,11 @@
 // folder and its embedded server: it connects, its sounds are on after the first start, and the
 // connection manager shows its loader, toasts and dialogs through the game's own dialogs.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
-
-#include <algorithm>
-#include <condition_variable>
-#include <fstream>
-#include <mutex>
-#include <sstream>
 
 #include "RunningGame.h"
-#include "TempDir.h"
-#include "app/AppOptions.h"
-#include "app/Application.h"
 #include "network/DeviceManager.h"
 #include "network/RpcController.h"
 #include "network/ServerManager.h"
-#include "platform/storage/OpenStorage.h"
-#include "platform_headless/HeadlessPlatform.h"
 #include "records/Codec.h"
 #include "shell/PreferenceManager.h"
 #include "shell/audio/AudioManager.h"
@@ -27,11 +14,6 @@
 
 namespace ludo::app {
 namespace {
-
-namespace fs = std::filesystem;
-using network::hub::ConnectionState;
-using network::ServerManager;
-using testing_support::Parse;
 
 class OnlineWiringTest : public testing_support::RunningGameTest {};
 

@@ -1,62 +1,31 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
-
-#include "TempDir.h"
-#include "app/AppOptions.h"
-#include "app/Application.h"
+#include "RunningGame.h"
 #include "network/ServerManager.h"
-#include "platform_headless/HeadlessPlatform.h"
 
 namespace ludo::app {
 namespace {
 
-AppOptions Parse(std::vector<const char*> args) {
-  args.insert(args.begin(), "ludo");
-  std::ostringstream out, err;
-  ParsedOptions parsed = ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err);
-  EXPECT_FALSE(parsed.exit_code) << err.str();
-  return parsed.options;
-}
-
-class PlayOptionTest : public ::testing::Test {
+class PlayOptionTest : public testing_support::RunningGameTest {
  protected:
-  // The program's folders (and its embedded server's database) stay inside the test's folder, never
-  // the user's own.
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-  }
   void TearDown() override {
-    app.reset();
-    Parse({});  // no game asked for: later tests start at the splash again
+    RunningGameTest::TearDown();
+    ForgetCommandLine();  // no game asked for: later tests start at the splash again
   }
-
-  void Start(const AppOptions& options) {
-    platform = platform::headless::MakeHeadlessPlatform(std::make_shared<platform::headless::HeadlessScript>());
-    app = std::make_unique<Application>(platform, options, std::make_unique<engine::ManualClock>());
-    auto started = app->Start();
-    ASSERT_TRUE(started.ok()) << started.error().message;
-  }
-
-  ludo::testing::TempDir dir;
-  platform::Platform platform;
-  std::unique_ptr<Application> app;
 };
 
 TEST_F(PlayOptionTest, AGameOnThePhoneStartsAtTheTableInOfflineMode) {
-  Start(Parse({"--play", "computer", "--players", "2", "--seed", "3"}));
-  EXPECT_EQ(app->Loop().scenes().CurrentName(), "_Game");
+  Start({"--play", "computer", "--players", "2", "--seed", "3"});
+  EXPECT_EQ(Scene(), "_Game");
   ASSERT_NE(network::ServerManager::Instance, nullptr);
   EXPECT_TRUE(network::ServerManager::Instance->IsOfflineMode());
 }
 
 TEST_F(PlayOptionTest, ALaterRunWithoutPlayStaysOnlineAtTheSplash) {
-  Start(Parse({"--play", "local", "--players", "2"}));
-  app.reset();
-  Start(Parse({}));  // a later run asks for no game: the earlier request is not kept
-  EXPECT_NE(app->Loop().scenes().CurrentName(), "_Game");
+  Start({"--play", "local", "--players", "2"});
+  Stop();
+  Start();  // a later run asks for no game: the earlier request is not kept
+  EXPECT_NE(Scene(), "_Game");
   ASSERT_NE(network::ServerManager::Instance, nullptr);
   EXPECT_FALSE(network::ServerManager::Instance->IsOfflineMode());
 }

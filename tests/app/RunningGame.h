@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "TempDir.h"
+#include "PlayerFolders.h"
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "network/ServerManager.h"
@@ -30,13 +32,8 @@ inline AppOptions Parse(std::vector<std::string> args) {
   return parsed.options;
 }
 
-class RunningGameTest : public ::testing::Test {
+class RunningGameTest : public PlayerFoldersTest {
  protected:
-  void SetUp() override {
-    setenv("LUDO_DATA_DIR", (dir.path() / "data").c_str(), 1);
-    setenv("LUDO_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
-    setenv("LUDO_PROTECTED_STORAGE", "file", 1);
-  }
   void TearDown() override {
     Stop();
     // Every thread that logs has stopped with the program: the sink can go.
@@ -61,7 +58,7 @@ class RunningGameTest : public ::testing::Test {
   // Starts the game as `ludo` does, with the preferences of the data folder.
   void Start(std::vector<std::string> args = {}) {
     platform = platform::headless::MakeHeadlessPlatform(script);
-    AttachPlayerStorage(platform, dir.path() / "data");
+    AttachPlayerStorage(platform, DataDir());
     app = std::make_unique<Application>(platform, Parse(std::move(args)),
                                         std::make_unique<engine::ManualClock>());
     app->Loop().queue().SetWakeup([this] {
@@ -73,17 +70,30 @@ class RunningGameTest : public ::testing::Test {
     ASSERT_TRUE(started.ok()) << started.error().message;
   }
   void Stop() {
+    // A worker that posts while the program winds down no longer wakes this test.
+    if (app) app->Loop().queue().SetWakeup(nullptr);
     app.reset();
     DetachPlayerStorage();
     platform = {};
   }
+  // The command line is read into settings that outlive one start: a later test of this program
+  // starts as a bare `ludo` does again.
+  static void ForgetCommandLine() { Parse({}); }
 
+  // One frame as the program runs it: what the window reported goes to the loop first, and the
+  // frame is presented.
+  void Frame(double virtual_seconds = 1.0 / 60) {
+    std::vector<engine::InputEvent> events;
+    platform.window->PollEvents(events);
+    for (const auto& e : events) app->Loop().HandleInput(e);
+    app->Advance(virtual_seconds);
+    Present();
+  }
   // Runs frames until `done`, waiting for the network workers between frames. The bound only
   // keeps a broken build from hanging; it is no measure of speed.
   bool RunUntil(const std::function<bool()>& done, double virtual_seconds_per_frame = 1.0 / 60) {
     for (int frame = 0; frame < 3000; ++frame) {
-      app->Advance(virtual_seconds_per_frame);
-      Present();
+      Frame(virtual_seconds_per_frame);
       if (done()) return true;
       std::unique_lock lock(mutex);
       wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return woken; });
@@ -91,22 +101,43 @@ class RunningGameTest : public ::testing::Test {
     }
     return false;
   }
-  bool Connected() { return app->Online()->Manager().ConnectionState() == ConnectionState::Connected; }
+  // The phone's back key.
+  void PressBack() { app->Loop().HandleInput({engine::InputKind::Back, {}, {}, "", 0}); }
 
-  // What the player sees: the texts of the frame the window last presented.
-  void Present() {
+  bool Connected() { return app->Online()->Manager().ConnectionState() == ConnectionState::Connected; }
+  std::string Scene() const { return app->Loop().scenes().CurrentName(); }
+
+  // The newest code of `kind` that the embedded server sent to `mobile`, as the player reads it.
+  std::string NewestCode(const std::string& mobile, const std::string& kind = "otp") const {
+    std::ifstream in(DataDir() / "server" / "outbox.jsonl");
+    std::string line, code;
+    while (std::getline(in, line)) {
+      auto entry = nlohmann::json::parse(line, nullptr, false);
+      if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind)
+        code = entry.value("code", "");
+    }
+    return code;
+  }
+
+  // What the player sees now: the window presents the current frame.
+  const engine::DrawList& Present() {
     engine::DrawList frame;
     app->Loop().BuildDrawList(frame);
     platform.window->Present(frame);
+    return script->LastFrame();
   }
-  bool Shows(const std::string& text) const {
-    for (const auto& command : script->LastFrame().commands) {
-      if (auto* drawn = std::get_if<engine::DrawText>(&command); drawn && drawn->text == text) return true;
+  std::vector<std::string> ShownTexts() {
+    std::vector<std::string> texts;
+    for (const auto& command : Present().commands) {
+      if (auto* drawn = std::get_if<engine::DrawText>(&command)) texts.push_back(drawn->text);
     }
-    return false;
+    return texts;
+  }
+  bool Shows(const std::string& text) {
+    const auto texts = ShownTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
 
-  testing::TempDir dir;
   std::shared_ptr<platform::headless::HeadlessScript> script =
       std::make_shared<platform::headless::HeadlessScript>();
   platform::Platform platform;

@@ -1,39 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
+#include "RunningGame.h"
 #include "app/SplashScreen.h"
 #include "base/Version.h"
-#include "platform_headless/HeadlessPlatform.h"
 
 namespace ludo::app {
 namespace {
 
-class SplashSceneTest : public ::testing::Test {
+class SplashSceneTest : public testing_support::RunningGameTest {
  protected:
   void SetUp() override {
-    script = std::make_shared<platform::headless::HeadlessScript>();
-    platform = platform::headless::MakeHeadlessPlatform(script);
-    app = std::make_unique<Application>(platform, AppOptions{}, std::make_unique<engine::ManualClock>());
-    auto started = app->Start();
-    ASSERT_TRUE(started.ok()) << started.error().message;
+    RunningGameTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Start());
   }
-
-  engine::DrawList Frame() {
-    engine::DrawList list;
-    app->Loop().BuildDrawList(list);
-    return list;
-  }
-
-  std::shared_ptr<platform::headless::HeadlessScript> script;
-  platform::Platform platform;
-  std::unique_ptr<Application> app;
 };
 
 TEST_F(SplashSceneTest, ShowsTheLogoAndTheVersion) {
   app->Advance(0.1);
-  EXPECT_EQ(app->Loop().scenes().CurrentName(), kSplashScene);
+  EXPECT_EQ(Scene(), kSplashScene);
   bool logo = false, version = false;
-  for (const auto& command : Frame().commands) {
+  for (const auto& command : Present().commands) {
     if (auto* image = std::get_if<engine::DrawImage>(&command)) logo |= image->path == "Brand/logo";
     if (auto* text = std::get_if<engine::DrawText>(&command)) version |= text->text == std::string("Version ") + kVersion;
   }
@@ -43,7 +29,7 @@ TEST_F(SplashSceneTest, ShowsTheLogoAndTheVersion) {
 
 TEST_F(SplashSceneTest, LoadingBarFillsAndStartsAgain) {
   auto fill = [&] {
-    for (const auto& command : Frame().commands) {
+    for (const auto& command : Present().commands) {
       if (auto* image = std::get_if<engine::DrawImage>(&command); image && image->path == "Common/Bar/fill") {
         return image->fill_amount;
       }
@@ -61,7 +47,10 @@ TEST_F(SplashSceneTest, LoadingBarFillsAndStartsAgain) {
   EXPECT_TRUE(app->Loop().NeedsRedraw());
 }
 
-TEST(ApplicationStart, UnknownSceneOrDialogIsAnError) {
+// The program's folders stay inside the test's own, even for a start that fails.
+class ApplicationStart : public testing_support::PlayerFoldersTest {};
+
+TEST_F(ApplicationStart, UnknownSceneOrDialogIsAnError) {
   auto script = std::make_shared<platform::headless::HeadlessScript>();
   auto platform = platform::headless::MakeHeadlessPlatform(script);
   AppOptions scene;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "RunningGame.h"
 #include "app/SplashController.h"
@@ -34,17 +33,6 @@ class StartupFlowTest : public testing_support::RunningGameTest {
     auto& scenes = app->Loop().scenes();
     if (!scenes.Has(kLoginScene)) scenes.Register(kLoginScene, [](engine::Scene&) {});
   }
-  std::string Scene() { return app->Loop().scenes().CurrentName(); }
-
-  std::string LastCode() const {
-    std::ifstream in(dir.path() / "data" / "server" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == kMobile) code = entry.value("code", "");
-    }
-    return code;
-  }
 
   // Registers a player as the registration screen does and keeps the login, as a login does.
   void RegisterAndStoreLogin(const std::string& stored_pin) {
@@ -64,8 +52,8 @@ class StartupFlowTest : public testing_support::RunningGameTest {
     request.LoginId = kMobile;
     request.MobNo = kMobile;
     request.UName = "Asha";
-    request.PIN = LastCode();
-    request.Otp = LastCode();
+    request.PIN = NewestCode(kMobile);
+    request.Otp = NewestCode(kMobile);
     request.DeviceId = "d1";
     rpc.RegisterUser(request, [&](const records::UserProfileModel&) { registered = true; });
     ASSERT_TRUE(RunUntil([&] { return registered; }));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "OutboxCodes.h"
 #include "ConnectionFixture.h"
 #include "TempDir.h"
 #include "TestLoop.h"
@@ -108,14 +109,7 @@ class AccountFixture : public ::testing::Test {
 
   // The newest code of a kind the server sent to a number, from its outbox.
   std::string LastCode(const std::string& mobile, const std::string& kind) const {
-    std::ifstream in(dir.path() / "server" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind)
-        code = entry.value("code", "");
-    }
-    return code;
+    return ludo::testing::NewestOutboxCode(dir.path() / "server" / "outbox.jsonl", mobile, kind);
   }
 
   std::optional<records::LoginReqModel> StoredCredentials() const {

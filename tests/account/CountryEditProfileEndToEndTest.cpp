@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "OutboxCodes.h"
 #include "ConnectionFixture.h"
 #include "CountryPickerFixture.h"
 #include "RpcJournal.h"
@@ -80,13 +81,7 @@ class CountryEditProfileEndToEnd : public testing::CountryPickerFixture {
   }
 
   std::string LastCode() const {
-    std::ifstream in(dir.path() / "server" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == kMobile) code = entry.value("code", "");
-    }
-    return code;
+    return ludo::testing::NewestOutboxCode(dir.path() / "server" / "outbox.jsonl", kMobile, "");
   }
 
   std::string ServerCountry() {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "OutboxCodes.h"
 #include "PlayerFolders.h"
 #include "app/AppOptions.h"
 #include "app/Application.h"
@@ -109,14 +110,7 @@ class RunningGameTest : public PlayerFoldersTest {
 
   // The newest code of `kind` that the embedded server sent to `mobile`, as the player reads it.
   std::string NewestCode(const std::string& mobile, const std::string& kind = "otp") const {
-    std::ifstream in(DataDir() / "server" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind)
-        code = entry.value("code", "");
-    }
-    return code;
+    return ludo::testing::NewestOutboxCode(DataDir() / "server" / "outbox.jsonl", mobile, kind);
   }
 
   // What the player sees now: the window presents the current frame.

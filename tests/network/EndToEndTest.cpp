@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "OutboxCodes.h"
 #include "ConnectionFixture.h"
 #include "TempDir.h"
 #include "TestLoop.h"
@@ -101,13 +102,7 @@ class EndToEndTest : public ::testing::Test {
   }
   // The newest code the server sent to a number, from its outbox file.
   std::string LastCode(const std::string& mobile) const {
-    std::ifstream in(data.path() / "server" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == mobile) code = entry.value("code", "");
-    }
-    return code;
+    return ludo::testing::NewestOutboxCode(data.path() / "server" / "outbox.jsonl", mobile, "");
   }
   // Connects the hub, registers a new user as the game does and connects it.
   bool Connect(Player& player, const std::string& name) {

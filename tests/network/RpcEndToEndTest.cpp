@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "OutboxCodes.h"
 #include "ConnectionFixture.h"
 #include "RpcJournal.h"
 #include "TempDir.h"
@@ -73,14 +74,7 @@ class RpcEndToEndTest : public ::testing::Test {
 
   // The newest code of a kind sent to a number, from the server's outbox file.
   std::string LastCode(const std::string& kind) const {
-    std::ifstream in(DataDir() / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) {
-      auto entry = nlohmann::json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to", "") == kMobile && entry.value("kind", "") == kind)
-        code = entry.value("code", "");
-    }
-    return code;
+    return ludo::testing::NewestOutboxCode(DataDir() / "outbox.jsonl", kMobile, kind);
   }
 
   // `ludo-server admin` on the running server's data folder; its JSON output.

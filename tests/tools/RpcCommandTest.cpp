@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OutboxCodes.h"
 #include "SimulateCli.h"
 #include "server/Server.h"
 
@@ -25,10 +26,7 @@ class RpcCommand : public ::testing::Test {
             (options.data_dir / "hub.key").string();
   }
   std::string Code() const {
-    std::ifstream in(dir_.path() / "data" / "outbox.jsonl");
-    std::string line, code;
-    while (std::getline(in, line)) code = json::parse(line).value("code", "");
-    return code;
+    return ludo::testing::NewestOutboxCode(dir_.path() / "data" / "outbox.jsonl", "9876543210");
   }
   // Runs `ludoctl rpc` and reads the one line it printed.
   json Rpc(const std::string& args, int expected_exit = 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HubTestClient.h"
+#include "OutboxCodes.h"
 
 namespace ludo::testing {
 
@@ -33,14 +34,7 @@ inline Result<nlohmann::json> Rpc(HubTestClient& client, const std::string& meth
 // The newest code of a kind the server sent to a number ("" when none).
 inline std::string LastCode(const std::filesystem::path& outbox, const std::string& mobile,
                             const std::string& kind = "otp") {
-  std::ifstream in(outbox);
-  std::string line, code;
-  while (std::getline(in, line)) {
-    auto entry = nlohmann::json::parse(line, nullptr, false);
-    if (entry.is_object() && entry.value("to", "") == mobile && entry.value("kind", "") == kind)
-      code = entry.value("code", "");
-  }
-  return code;
+  return NewestOutboxCode(outbox, mobile, kind);
 }
 
 inline Result<RegisteredUser> RegisterUser(HubTestClient& client, const std::filesystem::path& outbox,

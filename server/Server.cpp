@@ -112,6 +112,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
     const bool queued = s.database->Run([&s, user = actor.UserId.value_or(""), ip = actor.IpAddress.value_or(""),
                                          device = actor.DeviceId.value_or("")](Database& db) {
       if (auto stored = db.RecordUser(user, ip, device); !stored) s.store_errors.Error("server: {}", stored.error().message);
+      return DatabaseWorker::Answer{};
     });
     if (!queued) log::Debug("server: the database queue is full; a user record was not written");
   };

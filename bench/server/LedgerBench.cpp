@@ -2,13 +2,17 @@
 // into a fresh server database (each change its own transaction: the pot and its ledger row, as the server
 // writes them) and prints changes per second per run and their median, with the journal mode and synchronous
 // setting the database runs with. Also times withdrawal requests (a hold, a ledger row and a request row)
-// followed by their rejection. The server runs with SQLite's default synchronous=FULL (every commit reaches
+// followed by their rejection, and credits sent through the server's database worker with 1,000 waiting
+// at a time, as when many players act at once: there, work that queued up shares one commit. The server runs with SQLite's default synchronous=FULL (every commit reaches
 // the disk); "normal" measures synchronous=NORMAL for comparison (safe against a crash of the process, not
 // against a power cut).
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,7 @@
 
 #include "server/services/WalletStore.h"
 #include "server/store/Database.h"
+#include "server/store/DatabaseWorker.h"
 
 namespace {
 
@@ -83,6 +88,51 @@ int main(int argc, char** argv) {
   }
   std::printf("median: %.0f credits/s (one transaction each), %.0f ledger changes/s (request + rejection)\n",
               Median(credit_rates), Median(hold_rates));
+
+  // Through the worker: answers are counted where the server would send them (after the commit).
+  std::vector<double> queued_rates;
+  {
+    std::mutex mutex;
+    std::condition_variable answered;
+    int done = 0, failed = 0;
+    DatabaseWorker worker(std::move(*db), [&](DatabaseWorker::Task task) {
+      task();
+      std::lock_guard lock(mutex);
+      ++done;
+      answered.notify_one();
+    });
+    constexpr int kInFlight = 1000;
+    for (int run = 0; run < runs; ++run) {
+      {
+        std::lock_guard lock(mutex);
+        done = 0;
+      }
+      const auto start = Clock::now();
+      for (int i = 0; i < changes; ++i) {
+        {
+          std::unique_lock lock(mutex);
+          answered.wait(lock, [&] { return i - done < kInFlight; });
+        }
+        const std::int64_t at = ++now;
+        worker.Ask<bool>(
+            [i, at](Database& d) {
+              auto applied = WalletStore(d).Apply({"user" + std::to_string(i % users), Pot::Winnings, 100, "Credit", "bench"}, at);
+              return applied && *applied;
+            },
+            [&failed](bool ok) { failed += ok ? 0 : 1; }, false);
+      }
+      {
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return done == changes; });
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      queued_rates.push_back(changes / seconds);
+      std::printf("run %d: %.0f credits/s through the database worker\n", run + 1, queued_rates.back());
+    }
+    if (failed != 0) return std::fprintf(stderr, "%d queued changes failed\n", failed), 1;
+  }
+  std::printf("median: %.0f credits/s through the database worker (1,000 waiting, group commit)\n",
+              Median(queued_rates));
   db->reset();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

@@ -2,6 +2,10 @@
 
 #include <pthread.h>
 
+#include <vector>
+
+#include "base/Log.h"
+
 namespace ludo::server {
 
 DatabaseWorker::DatabaseWorker(std::unique_ptr<Database> database, Poster post_back, std::size_t queue_limit)
@@ -30,17 +34,43 @@ bool DatabaseWorker::Run(Work work) {
 
 void DatabaseWorker::Loop() {
   pthread_setname_np(pthread_self(), "ludo-server-db");
+  std::vector<Work> group;
+  std::vector<Answer> answers;
   while (true) {
-    Work work;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;  // stopping, and everything queued is done
-      work = std::move(queue_.front());
-      queue_.pop_front();
+      while (!queue_.empty() && group.size() < kGroupLimit) {
+        group.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
     }
-    work(*database_);
-    work = nullptr;  // its captures go before the next wait
+    bool stored = true;
+    bool ran = false;
+    if (group.size() > 1) {
+      auto committed = database_->Transaction([&]() -> Result<void> {
+        ran = true;
+        for (auto& work : group) answers.push_back(work(*database_));
+        return Ok();
+      });
+      if (!committed && ran) {
+        stored = false;
+        log::Error("database: a group of {} pieces of work was not stored: {}", group.size(),
+                   committed.error().message);
+      }
+    }
+    // One piece, or a group whose transaction could not even begin (a lock held elsewhere): each
+    // piece runs on its own and its answer tells what happened to it.
+    if (!ran) {
+      for (auto& work : group) answers.push_back(work(*database_));
+    }
+    group.clear();  // their captures go before the answers leave
+    for (auto& answer : answers) {
+      Task& task = stored ? answer.stored : answer.lost;
+      if (task) post_back_(std::move(task));
+    }
+    answers.clear();
   }
 }
 

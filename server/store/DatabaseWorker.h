@@ -2,6 +2,11 @@
 // The database on a thread of its own: SQLite may wait seconds for a lock, and that wait must
 // never hold up the I/O thread, where every connection's messages are handled. Work is queued
 // here; answers go back through the poster given at construction (the I/O context).
+//
+// Group commit: work that queued up while the worker was busy runs together in one transaction
+// (each piece's own transaction becomes a savepoint inside it), so many changes share one sync to
+// the disk. Answers leave only after that commit: nothing is acknowledged before it is stored.
+// When a group cannot be stored, none of it is, and each piece answers its `busy` value.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,9 +23,17 @@ class DatabaseWorker {
  public:
   using Task = std::function<void()>;
   using Poster = std::function<void(Task)>;  // runs a task on the thread that asked
-  using Work = std::function<void(Database&)>;
+  // What a piece of work answers: `stored` once its changes are on disk, `lost` when its group
+  // could not be stored. Either may be empty.
+  struct Answer {
+    Task stored;
+    Task lost;
+  };
+  using Work = std::function<Answer(Database&)>;
 
   static constexpr std::size_t kDefaultQueueLimit = 10000;
+  // At most this many pieces share one transaction, so no answer waits long for the others.
+  static constexpr std::size_t kGroupLimit = 64;
 
   DatabaseWorker(std::unique_ptr<Database> database, Poster post_back, std::size_t queue_limit = kDefaultQueueLimit);
   ~DatabaseWorker();  // finishes the queued work, then stops
@@ -37,10 +50,12 @@ class DatabaseWorker {
     auto shared_done = std::make_shared<std::function<void(T)>>(std::move(done));
     // What the work holds is let go on the worker before the answer leaves, and what the answer
     // holds is let go where it runs, so neither outlives the answer on another thread.
-    const bool queued = Run([this, work = std::move(work), shared_done](Database& db) mutable {
+    auto shared_busy = std::make_shared<T>(busy);
+    const bool queued = Run([work = std::move(work), shared_done, shared_busy](Database& db) mutable -> Answer {
       auto result = std::make_shared<T>(work(db));
       work = nullptr;
-      post_back_([answer = std::move(shared_done), result] { (*answer)(std::move(*result)); });
+      return {[answer = shared_done, result] { (*answer)(std::move(*result)); },
+              [answer = shared_done, shared_busy] { (*answer)(std::move(*shared_busy)); }};
     });
     if (!queued) {
       auto result = std::make_shared<T>(std::move(busy));

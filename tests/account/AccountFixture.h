@@ -10,6 +10,7 @@
 
 #include "OutboxCodes.h"
 #include "ConnectionFixture.h"
+#include "InProcessServer.h"
 #include "TempDir.h"
 #include "TestLoop.h"
 #include "account/LoginScene.h"
@@ -30,27 +31,11 @@ class AccountFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     shell::PreferenceManager::Detach();  // a fresh store in memory
-    server::ServerOptions options;
-    options.port = 0;
-    options.data_dir = dir.path() / "server";
-    options.key = network::testing::TestKey();
-    options.settings.accounts.pin_hash_ops = 1;  // the cheapest Argon2id: these tests hash often
-    options.settings.accounts.pin_hash_memory = 8192;
+    server::ServerOptions options = network::testing::InProcessServerOptions(dir.path() / "server");
     Configure(options);
     auto started = server.Start(std::move(options));
     ASSERT_TRUE(started.ok()) << started.error().message;
-    manager.SetIsAllowHttp(true);
-    manager.SetServerAddress("127.0.0.1:" + std::to_string(*started));
-    manager.Awake();
-    rpc.Start();
-    manager.AttachRpc([this](const records::BaseDataModel& answer) {
-      answers.push_back(answer.Method.value_or(""));
-      rpc.RpcResponse(answer);
-    });
-    // Start-up has connected by the time a player sees these screens.
-    bool connected = false;
-    manager.Connect([&] { connected = true; }, [](const std::string&) {});
-    ASSERT_TRUE(loop.RunUntil([&] { return connected; }));
+    ASSERT_NO_FATAL_FAILURE(network::testing::ConnectClientStack(manager, rpc, *started, loop, answers));
     Forget();
   }
   // The server as a test wants it (before it starts).

@@ -11,6 +11,7 @@
 #include "CountryPickerFixture.h"
 #include "RpcJournal.h"
 #include "TempDir.h"
+#include "InProcessServer.h"
 #include "TestLoop.h"
 #include "network/NetworkStack.h"
 #include "network/RpcController.h"
@@ -26,26 +27,10 @@ constexpr const char* kMobile = "9876500077";
 class CountryEditProfileEndToEnd : public testing::CountryPickerFixture {
  protected:
   void SetUp() override {
-    server::ServerOptions options;
-    options.port = 0;
-    options.data_dir = dir.path() / "server";
-    options.key = nt::TestKey();
-    options.settings.accounts.pin_hash_ops = 1;
-    options.settings.accounts.pin_hash_memory = 8192;
-    auto started = server.Start(std::move(options));
+    auto started = server.Start(nt::InProcessServerOptions(dir.path() / "server"));
     ASSERT_TRUE(started.ok()) << started.error().message;
     player->profile = [this] { return store->GetUserProfile(); };
-    manager.SetIsAllowHttp(true);
-    manager.SetServerAddress("127.0.0.1:" + std::to_string(*started));
-    manager.Awake();
-    rpc.Start();
-    manager.AttachRpc([this](const records::BaseDataModel& answer) {
-      answers.push_back(answer.Method.value_or(""));
-      rpc.RpcResponse(answer);
-    });
-    bool connected = false;
-    manager.Connect([&] { connected = true; }, [](const std::string&) {});
-    ASSERT_TRUE(net.RunUntil([&] { return connected; }));
+    ASSERT_NO_FATAL_FAILURE(nt::ConnectClientStack(manager, rpc, *started, net, answers));
     Register();
     // The picker reads the profile the procedure layer stores and sends through it.
     picker_profile = [this] { return store->FindUserProfile(); };

@@ -12,6 +12,7 @@
 #include "ConnectionFixture.h"
 #include "RpcJournal.h"
 #include "TempDir.h"
+#include "InProcessServer.h"
 #include "TestLoop.h"
 #include "network/NetworkStack.h"
 #include "network/RpcController.h"
@@ -45,28 +46,12 @@ struct Row {
 class RpcEndToEndTest : public ::testing::Test {
  protected:
   void StartServer(bool cash_features) {
-    server::ServerOptions options;
-    options.port = 0;
-    options.data_dir = DataDir();
-    options.key = testing::TestKey();
-    options.settings.accounts.pin_hash_ops = 1;  // the cheapest Argon2id: the rows log in often
-    options.settings.accounts.pin_hash_memory = 8192;
+    server::ServerOptions options = testing::InProcessServerOptions(DataDir());
     options.settings.cash_features = cash_features;
     options.settings.content.ad_url = "https://ads.test/one.png";
     auto started = server.Start(std::move(options));
     ASSERT_TRUE(started.ok()) << started.error().message;
-    manager.SetIsAllowHttp(true);
-    manager.SetServerAddress("127.0.0.1:" + std::to_string(*started));
-    manager.Awake();
-    rpc.Start();
-    // Counts the answers as they pass to the controller.
-    manager.AttachRpc([this](const records::BaseDataModel& answer) {
-      arrived.push_back(answer.Method.value_or(""));
-      rpc.RpcResponse(answer);
-    });
-    bool connected = false;
-    manager.Connect([&] { connected = true; }, [](const std::string&) {});
-    ASSERT_TRUE(loop.RunUntil([&] { return connected; }));
+    ASSERT_NO_FATAL_FAILURE(testing::ConnectClientStack(manager, rpc, *started, loop, arrived));
   }
   void TearDown() override { server.Stop(); }
 

@@ -7,6 +7,7 @@
 #include "records/Codec.h"
 #include "shell/PreferenceManager.h"
 #include "shell/localization/Tr.h"
+#include "shell/localization/LocalizationManager.h"
 
 namespace ludo::account {
 namespace {
@@ -29,6 +30,7 @@ LoginDialogController::LoginDialogController(engine::NodePtr root, engine::Node&
       BtnRegister(Bind().Bind<engine::Button>("BtnRegister")),
       BtnForgotPin(Bind().Bind<engine::Button>("BtnForgotPin")),
       BtnContactUs(Bind().Bind<engine::Button>("BtnContactUs")),
+      BtnLanguage(Bind().Bind<engine::Button>("BtnLanguage")),
       ToggleRememberMe(Bind().Bind<engine::Toggle>("ToggleRememberMe")),
       TxtErrorMsg(Bind().Bind<engine::Text>("TxtErrorMsg")),
       services_(services) {
@@ -73,6 +75,10 @@ void LoginDialogController::AttachHandlers(std::vector<engine::Subscription>& ha
   handlers.push_back(BtnContactUs->OnClick.Subscribe([this] {
     PlayClick();
     ContactUs();
+  }));
+  handlers.push_back(BtnLanguage->OnClick.Subscribe([this] {
+    PlayClick();
+    SwitchLanguage();
   }));
   handlers.push_back(ToggleRememberMe->OnValueChanged.Subscribe([](bool) { PlayClick(); }));
   // An offline phone is asked at once whether to play offline.
@@ -161,6 +167,19 @@ void LoginDialogController::ContactUs() {
   if (IsWebAddress(support)) return services_.OpenUrl(support);
   services_.Inform(shell::Tr("account.contact_us"), shell::Tr("account.call_support", support),
                    shell::Tr("dialogs.ok"));
+}
+
+// English and Hindi in turn; the choice is kept for the next start. Every screen of the login
+// scene hangs under the same parent, so all of them (shown or not) take the new words at once.
+void LoginDialogController::SwitchLanguage() {
+  auto* languages = shell::LocalizationManager::Instance;
+  if (languages == nullptr) return;
+  const int next = languages->CurrentLanguageID() == shell::LocalizationManager::kHindi
+                       ? shell::LocalizationManager::kEnglish
+                       : shell::LocalizationManager::kHindi;
+  engine::Node& screens = Root().Parent() != nullptr ? *Root().Parent() : Root();
+  if (auto changed = languages->ChangeLanguage(next, screens); !changed)
+    log::Warn("account: the language did not change: {}", changed.error().message);
 }
 
 }  // namespace ludo::account

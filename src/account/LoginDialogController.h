@@ -35,6 +35,7 @@ class LoginDialogController : public shell::DialogBase {
   engine::Button* BtnRegister;
   engine::Button* BtnForgotPin;
   engine::Button* BtnContactUs;
+  engine::Button* BtnLanguage;
   engine::Toggle* ToggleRememberMe;
   engine::Text* TxtErrorMsg;
   RegistrationDialogController* RegistrationDialog = nullptr;
@@ -48,6 +49,7 @@ class LoginDialogController : public shell::DialogBase {
   void LoggedIn(const records::LoginReqModel& request);
   void PlayOfflineAsGuest();
   void ContactUs();
+  void SwitchLanguage();
 
   const AccountServices& services_;
   engine::Subscription on_hidden_;

@@ -89,7 +89,8 @@ TEST_F(LanguageWiringTest, TheOtpScreensCodeSetTextsAreHindiAndFollowALanguageCh
   std::string all;
   for (const auto& text : ShownTexts()) {
     all += "\\n  " + text;
-    if (text == "Ludo Vemba") continue;
+    // The brand, and the login screen's language button, which names English in English.
+    if (text == "Ludo Vemba" || text == "English (अंग्रेज़ी)") continue;
     EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
         << "a Latin letter in \"" << text << "\"";
   }

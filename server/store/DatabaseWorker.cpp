@@ -46,7 +46,8 @@ void DatabaseWorker::Loop() {
         queue_.pop_front();
       }
     }
-    bool stored = true;
+    // How many answers (from the front) belong to a group that was rolled back.
+    std::size_t lost = 0;
     bool ran = false;
     if (group.size() > 1) {
       auto committed = database_->Transaction([&]() -> Result<void> {
@@ -55,19 +56,17 @@ void DatabaseWorker::Loop() {
         return Ok();
       });
       if (!committed && ran) {
-        stored = false;
+        lost = answers.size();
         log::Error("database: a group of {} pieces of work was not stored: {}", group.size(),
                    committed.error().message);
       }
     }
-    // One piece, or a group whose transaction could not even begin (a lock held elsewhere): each
-    // piece runs on its own and its answer tells what happened to it.
-    if (!ran) {
-      for (auto& work : group) answers.push_back(work(*database_));
-    }
+    // One piece, a group whose transaction could not even begin (a lock held elsewhere), or the
+    // pieces a failing group never reached: each runs on its own and its answer tells its fate.
+    for (std::size_t i = answers.size(); i < group.size(); ++i) answers.push_back(group[i](*database_));
     group.clear();  // their captures go before the answers leave
-    for (auto& answer : answers) {
-      Task& task = stored ? answer.stored : answer.lost;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      Task& task = i < lost ? answers[i].lost : answers[i].stored;
       if (task) post_back_(std::move(task));
     }
     answers.clear();

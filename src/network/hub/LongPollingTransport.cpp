@@ -93,20 +93,29 @@ void LongPollingTransport::Send(std::string payload, std::function<void(Result<v
     if (done) done(Fail("transport stopped"));
     return;
   }
-  http::Request post = http::FormPost(Url("send"), {{"data", payload}});
-  auto id = std::make_shared<http::HttpClient::Id>(0);
-  *id = http_.Send(std::move(post), [this, id, done = std::move(done)](Result<http::Response> answer) {
-    sends_.erase(std::remove(sends_.begin(), sends_.end(), *id), sends_.end());
+  queued_.push_back({std::move(payload), std::move(done)});
+  if (!sending_) SendNext();
+}
+
+// One send at a time: each is a request of its own, and two in flight may reach the server in
+// either order, so a burst of messages would arrive shuffled.
+void LongPollingTransport::SendNext() {
+  if (stopped_ || sending_ || queued_.empty()) return;
+  QueuedSend next = std::move(queued_.front());
+  queued_.pop_front();
+  http::Request post = http::FormPost(Url("send"), {{"data", next.payload}});
+  sending_ = http_.Send(std::move(post), [this, done = std::move(next.done)](Result<http::Response> answer) {
+    sending_.reset();
     if (stopped_) return;
     if (!answer || answer->status != 200) {
       if (done) done(Fail(answer ? "HTTP " + std::to_string(answer->status) : answer.error().message));
-      return;
+    } else {
+      if (done) done(Ok());
+      // The hub's result travels in the answer of the send.
+      if (!answer->body.empty() && handlers_.on_message) handlers_.on_message(answer->body);
     }
-    if (done) done(Ok());
-    // The hub's result travels in the answer of the send.
-    if (!answer->body.empty() && handlers_.on_message) handlers_.on_message(answer->body);
+    SendNext();
   });
-  sends_.push_back(*id);
 }
 
 void LongPollingTransport::Stop() {
@@ -115,8 +124,9 @@ void LongPollingTransport::Stop() {
   opened_ = nullptr;
   if (poll_) http_.Cancel(*poll_);
   poll_.reset();
-  for (auto id : sends_) http_.Cancel(id);
-  sends_.clear();
+  if (sending_) http_.Cancel(*sending_);
+  sending_.reset();
+  queued_.clear();
 }
 
 }  // namespace ludo::network::hub

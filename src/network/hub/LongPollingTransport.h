@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 // The fallback transport: a held POST /poll that the server answers when it has something, sends
 // over POST /send. Runs on the main thread on top of the asynchronous HTTP client.
 #include <optional>
@@ -36,7 +37,13 @@ class LongPollingTransport final : public Transport {
   TransportHandlers handlers_;
   std::function<void(Result<void>)> opened_;
   std::optional<http::HttpClient::Id> poll_;
-  std::vector<http::HttpClient::Id> sends_;
+  struct QueuedSend {
+    std::string payload;
+    std::function<void(Result<void>)> done;
+  };
+  void SendNext();
+  std::deque<QueuedSend> queued_;                  // waiting for the send in flight
+  std::optional<http::HttpClient::Id> sending_;  // the one send in flight
   TimerSlot reconnected_timer_;
   bool stopped_ = false;
 };

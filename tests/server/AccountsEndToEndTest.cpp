@@ -77,16 +77,7 @@ class Accounts : public ServerFixture {
     return Call(client, "getotp", {{"MobNo", mobile}, {"UName", name}, {"PIN", pin}, {"DeviceId", "d1"}});
   }
   json RegisterWith(HubTestClient& client, const std::string& mobile, const std::string& code) {
-    return Call(client, "registeruser",
-                {{"LoginId", mobile},
-                 {"MobNo", mobile},
-                 {"UName", mobile.substr(0, 5) + "XXXXX"},
-                 {"PIN", code},
-                 {"Otp", code},
-                 {"DeviceId", "d1"},
-                 {"DeviceToken", ""},
-                 {"Email", nullptr},
-                 {"RegisterType", "MOBILE"}});
+    return Call(client, "registeruser", MobileRegistration(mobile, code));
   }
   json Login(HubTestClient& client, const std::string& mobile, const std::string& pin) {
     return Call(client, "loginuser",
@@ -458,15 +449,7 @@ TEST_F(Accounts, ADisabledAccountIsLoggedOutEverywhereAndCannotComeBack) {
 
 TEST_F(Accounts, RegistrationByEMailAddressIsRefusedUnlessTheOperatorAllowsIt) {
   auto phone = ConnectedClient();
-  const json google = {{"LoginId", "asha@example.org"},
-                       {"MobNo", ""},
-                       {"UName", "Asha"},
-                       {"PIN", "asha@example.org"},
-                       {"Otp", nullptr},
-                       {"DeviceId", "d1"},
-                       {"DeviceToken", ""},
-                       {"Email", "asha@example.org"},
-                       {"RegisterType", "GOOGLE"}};
+  const json google = GoogleRegistration("asha@example.org", "Asha");
   json refused = Call(*phone, "registeruser", google);
   EXPECT_EQ(refused["Status"], false);
   EXPECT_NE(refused["Message"].get<std::string>().find("not available"), std::string::npos);
@@ -482,15 +465,7 @@ class GoogleAccounts : public Accounts {
 
 TEST_F(GoogleAccounts, AnOperatorWhoAllowsItGetsAccountsByEMailAddress) {
   auto phone = ConnectedClient();
-  const json google = {{"LoginId", "asha@example.org"},
-                       {"MobNo", ""},
-                       {"UName", "Asha"},
-                       {"PIN", "asha@example.org"},
-                       {"Otp", nullptr},
-                       {"DeviceId", "d1"},
-                       {"DeviceToken", ""},
-                       {"Email", "asha@example.org"},
-                       {"RegisterType", "GOOGLE"}};
+  const json google = GoogleRegistration("asha@example.org", "Asha");
   json first = Call(*phone, "registeruser", google);
   ASSERT_EQ(first["Status"], true) << first.dump();
   Secret(first["Data"]["Guid"]);

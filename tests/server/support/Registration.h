@@ -31,6 +31,26 @@ inline Result<nlohmann::json> Rpc(HubTestClient& client, const std::string& meth
   return plain;
 }
 
+// "registeruser" as the game sends it after a code reached `mobile` (the code is also the PIN field).
+inline nlohmann::json MobileRegistration(const std::string& mobile, const std::string& code) {
+  return {{"LoginId", mobile},
+          {"MobNo", mobile},
+          {"UName", mobile.substr(0, 5) + "XXXXX"},
+          {"PIN", code},
+          {"Otp", code},
+          {"DeviceId", "d1"},
+          {"DeviceToken", ""},
+          {"Email", nullptr},
+          {"RegisterType", "MOBILE"}};
+}
+
+// "registeruser" for a Google account, as the game sends it (the e-mail address in the PIN field).
+inline nlohmann::json GoogleRegistration(const std::string& email, const std::string& name) {
+  return {{"LoginId", email}, {"MobNo", ""},      {"UName", name},       {"PIN", email},
+          {"Otp", nullptr},   {"DeviceId", "d1"}, {"DeviceToken", ""},   {"Email", email},
+          {"RegisterType", "GOOGLE"}};
+}
+
 // The newest code of a kind the server sent to a number ("" when none).
 inline std::string LastCode(const std::filesystem::path& outbox, const std::string& mobile,
                             const std::string& kind = "otp") {
@@ -44,16 +64,7 @@ inline Result<RegisteredUser> RegisterUser(HubTestClient& client, const std::fil
   if (!otp) return otp.error();
   if ((*otp)["Status"] != true) return Fail("getotp refused: " + otp->value("Message", ""));
   const std::string code = LastCode(outbox, mobile);
-  auto registered = Rpc(client, "registeruser",
-                        {{"LoginId", mobile},
-                         {"MobNo", mobile},
-                         {"UName", mobile.substr(0, 5) + "XXXXX"},
-                         {"PIN", code},
-                         {"Otp", code},
-                         {"DeviceId", "d1"},
-                         {"DeviceToken", ""},
-                         {"Email", nullptr},
-                         {"RegisterType", "MOBILE"}});
+  auto registered = Rpc(client, "registeruser", MobileRegistration(mobile, code));
   if (!registered) return registered.error();
   if ((*registered)["Status"] != true || !(*registered)["Data"].is_object())
     return Fail("registeruser refused: " + registered->value("Message", ""));

@@ -3,9 +3,11 @@
 // waiting message, result dialog, the way back to the lobby). The game scene hands in the real
 // ones; every call is optional, so a table without presentation still plays.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "records/GameEventRecords.h"
+#include "records/TableRecords.h"
 
 namespace ludo::table {
 
@@ -21,6 +23,38 @@ class GamePresentation {
   virtual void LoadLobby() {}
   // Asks the player whether to leave the game; `leave` runs only on yes.
   virtual void ConfirmLeave(std::function<void()> leave) { leave(); }
+
+  // Online tables. The matchmaking screen: seat cards by index (0 is the local player), the
+  // room's countdown, and the bet collection that ends by calling `done`.
+  virtual void InitSearching(const records::TableInfoModel& /*table*/) {}
+  virtual void SetSearchingActive(bool /*active*/) {}
+  virtual bool IsSearchingActive() const { return false; }
+  virtual void OnJoinPlayer(int /*card*/, const std::string& /*picUrl*/, const std::string& /*name*/) {}
+  virtual void OnLeftPlayer(int /*card*/) {}
+  virtual void SetRoomTimer(int /*seconds*/) {}
+  virtual void OnSearchingGameStart(std::function<void()> done) { done(); }
+  // The message strip: a passing message, and a standing one (hidden by HideWaitingMessage).
+  virtual void ShowToast(const std::string& /*message*/, bool /*autoHide*/) {}
+  virtual void ShowGameWaitingToast(const std::string& /*message*/, int /*seconds*/) {}
+  // The private-room dialog (room code, time left, back to the lobby).
+  virtual void ShowPrivateRoom(int /*seconds*/, const std::string& /*roomCode*/, std::function<void()> /*onBack*/) {}
+  virtual void HidePrivateRoom() {}
+  // The ready button: shown or hidden, its state, and the press handed to the flow.
+  virtual void SetReadyButtonActive(bool /*active*/) {}
+  virtual void SetReadyButtonIsReady(bool /*ready*/) {}
+  virtual bool ReadyButtonIsReady() const { return false; }
+  virtual void SetReadyPressed(std::function<void()> /*pressed*/) {}
+  // The game's identifier on the table, and the auto-roll toggle (shown or hidden, its changes).
+  virtual void SetHandId(const std::string& /*handId*/) {}
+  virtual void SetAutoRollToggleActive(bool /*active*/) {}
+  virtual bool AutoRollOn() const { return false; }
+  virtual void SetAutoRollChanged(std::function<void(bool)> /*changed*/) {}
+  // The common loader over the table ("" for no words), and the sync indicator over the board.
+  virtual void ShowLoader(const std::string& /*text*/) {}
+  virtual void HideLoader() {}
+  virtual void SetSyncLoaderActive(bool /*active*/) {}
+  // Hides the common exit-game dialog (the game ended under it).
+  virtual void HideExitDialog() {}
 };
 
 }  // namespace ludo::table

@@ -26,6 +26,7 @@ enum class Shape {
   Text,          // expect-toast TEXT, shot FILE
   MobileName,    // code MOBILE NODE
   Switch,        // internet on|off
+  NameTimeoutNames,  // play-until NODE TIMEOUT TAP...
 };
 
 struct VerbInfo {
@@ -54,6 +55,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"shot", {Verb::Shot, Shape::Text, "shot FILE"}},
       {"restart", {Verb::Restart, Shape::None, "restart"}},
       {"internet", {Verb::Internet, Shape::Switch, "internet on|off"}},
+      {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
   };
   return verbs;
 }
@@ -167,6 +169,21 @@ Result<Command> ParseCommand(std::string_view line, int number) {
       if (rest.empty()) return usage();
       c.text = std::string(rest);
       break;
+    case Shape::NameTimeoutNames: {
+      if (!take_name(rest)) return usage();
+      auto [word, after] = NextWord(rest);
+      auto seconds = ParseNumber(word);
+      if (!seconds) return usage();
+      if (*seconds <= 0) return LineError(number, "a timeout must be more than 0 seconds");
+      c.seconds = *seconds;
+      for (rest = after; !rest.empty();) {
+        auto [tap, next] = NextWord(rest);
+        c.taps.emplace_back(tap);
+        rest = next;
+      }
+      if (c.taps.empty()) return usage();
+      break;
+    }
     case Shape::MobileName: {
       auto [mobile, after] = NextWord(rest);
       if (mobile.empty()) return usage();

@@ -30,6 +30,7 @@ enum class Verb {
   Shot,           // shot FILE
   Restart,        // restart: end the game and start it again on the same data folder
   Internet,       // internet on|off: the device's network goes away or comes back
+  PlayUntil,      // play-until NODE TIMEOUT TAP...: plays by tapping TAPs until NODE shows
 };
 
 inline constexpr double kDefaultTimeout = 10;
@@ -40,6 +41,7 @@ struct Command {
   std::string source;  // the line as written, trimmed (for messages)
   std::string node;    // NODE (the field of `code`), NAME of a scene
   std::string text;    // TEXT, FILE, `back`/`enter`, the MOBILE of `code`
+  std::vector<std::string> taps;  // play-until: the nodes it may tap, first choice first
   double seconds = kDefaultTimeout;  // wait, timeouts
   float amount = 0;    // scroll
   bool on = false;     // toggle

@@ -24,6 +24,8 @@ constexpr int kDragSteps = 10;
 // Frames the finger rests before it lifts: the list stops where the drag took it instead of
 // gliding on, so a script knows what it shows.
 constexpr int kHoldFrames = 15;
+// What a player lets pass after a tap of play-until before looking for the next one.
+constexpr double kPlayPause = 0.3;
 
 // Commands that only look: they let no time pass, so the toasts they may name are still those of
 // the command before them.
@@ -358,6 +360,25 @@ Result<void> ScriptRunner::Execute(const Command& c) {
         return ludo::Fail("expected a picture written to " + file.string() + ", found " + shot.error().message);
       }
       return Ok();
+    }
+
+    case Verb::PlayUntil: {
+      // A player's fingers: whatever of the taps is shown and takes one now (the die when it is
+      // this player's turn, a pawn on offer), the first in the list first, then a moment to look.
+      auto play = [&] {
+        if (Find(c.node).Top() != nullptr) return true;
+        for (const std::string& name : c.taps) {
+          Node* node = Find(name).Top();
+          if (node != nullptr && CheckTappable(name, *node) && TapNode(name, *node)) {
+            RunFor(kPlayPause);
+            break;
+          }
+        }
+        return Find(c.node).Top() != nullptr;
+      };
+      if (RunUntil(play, c.seconds)) return Ok();
+      return ludo::Fail("expected " + c.node + " shown within " + Seconds(c.seconds) + " of play, found " +
+                        Find(c.node).Describe(c.node) + " (scene " + SceneName() + ")");
     }
 
     case Verb::Internet:

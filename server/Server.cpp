@@ -76,6 +76,8 @@ struct Server::Impl {
 Server::Server() = default;
 Server::~Server() { Stop(); }
 
+MatchJournal* Server::match_journal() { return impl_ ? impl_->matches.get() : nullptr; }
+
 bool Server::running() const { return impl_ != nullptr; }
 std::uint16_t Server::port() const { return impl_ ? impl_->port : 0; }
 

@@ -198,18 +198,18 @@ Result<bool> MatchStore::Save(const std::string& hand_id, const nlohmann::json& 
   return *changed == 1;
 }
 
-Result<Closing> MatchStore::Finish(const MatchFinish& finish, std::int64_t now) {
+Result<ClosingOutcome> MatchStore::Finish(const MatchFinish& finish, std::int64_t now) {
   Closing closing = Closing::Done;
   auto done = sql_.Transaction([&]() -> Result<void> {
     auto match = MatchOf(sql_, finish.hand_id);
     if (!match) return match.error();
-    if (!*match) return Fail("matches: a finish of an unknown hand " + finish.hand_id, kRefuse);
+    if (!*match) return Fail("no such hand", kRefuse);
     const MatchRow& m = **match;
     if (m.status == kFinished) {
       closing = Closing::AlreadyDone;
       return Ok();
     }
-    if (m.status != kRunning) return Fail("matches: a finish of hand " + finish.hand_id + " after its refund", kRefuse);
+    if (m.status != kRunning) return Fail("its fees were given back", kRefuse);
     auto seats = SeatsOf(sql_, finish.hand_id);
     if (!seats) return seats.error();
 
@@ -222,11 +222,11 @@ Result<Closing> MatchStore::Finish(const MatchFinish& finish, std::int64_t now) 
         return s.seat.user_id == r.user_id && s.seat.pos == r.pos;
       });
       if (seat == seats->end() || r.rank < 1 || r.prize_paise < 0 || !rank_of.emplace(r.user_id, &r).second)
-        return Fail("matches: hand " + finish.hand_id + " ranks a seat it does not have", kRefuse);
+        return Fail("a rank names a seat the match does not have, or one seat twice", kRefuse);
       paid_out += r.prize_paise;
     }
     if (paid_out > m.prize_paise)
-      return Fail("matches: hand " + finish.hand_id + " would pay more than its prize", kRefuse);
+      return Fail("the prizes come to more than the match's prize", kRefuse);
 
     struct Outcome {
       const StoredSeat* seat;
@@ -249,7 +249,7 @@ Result<Closing> MatchStore::Finish(const MatchFinish& finish, std::int64_t now) 
         "UPDATE matches SET status = ?, ranks = ?, log = ?, ended_at = ? WHERE hand_id = ? AND status = ?",
         {std::string(kFinished), ranks.dump(), finish.log.dump(), now, finish.hand_id, std::string(kRunning)});
     if (!closed) return closed.error();
-    if (*closed != 1) return Fail("matches: hand " + finish.hand_id + " changed while it was finished", kRefuse);
+    if (*closed != 1) return Fail("it changed meanwhile", kRefuse);
 
     WalletStore wallet(sql_);
     ContentStore results(sql_);
@@ -272,27 +272,27 @@ Result<Closing> MatchStore::Finish(const MatchFinish& finish, std::int64_t now) 
     return Ok();
   });
   if (!done) {
-    if (done.error().code == kRefuse) return Closing::Refused;
+    if (done.error().code == kRefuse) return ClosingOutcome{Closing::Refused, done.error().message};
     return done.error();
   }
-  return closing;
+  return ClosingOutcome{closing, {}};
 }
 
-Result<Closing> MatchStore::Refund(const std::string& hand_id, std::int64_t now) {
+Result<ClosingOutcome> MatchStore::Refund(const std::string& hand_id, std::int64_t now) {
   Closing closing = Closing::Done;
   auto done = sql_.Transaction([&]() -> Result<void> {
     auto match = MatchOf(sql_, hand_id);
     if (!match) return match.error();
-    if (!*match) return Fail("unknown", kRefuse);
+    if (!*match) return Fail("no such hand", kRefuse);
     if ((*match)->status == kRefunded) {
       closing = Closing::AlreadyDone;
       return Ok();
     }
-    if ((*match)->status != kRunning) return Fail("finished", kRefuse);
+    if ((*match)->status != kRunning) return Fail("it has finished", kRefuse);
     auto closed = sql_.Execute("UPDATE matches SET status = ?, ended_at = ? WHERE hand_id = ? AND status = ?",
                                {std::string(kRefunded), now, hand_id, std::string(kRunning)});
     if (!closed) return closed.error();
-    if (*closed != 1) return Fail("changed", kRefuse);
+    if (*closed != 1) return Fail("it changed meanwhile", kRefuse);
     auto seats = SeatsOf(sql_, hand_id);
     if (!seats) return seats.error();
     WalletStore wallet(sql_);
@@ -309,10 +309,10 @@ Result<Closing> MatchStore::Refund(const std::string& hand_id, std::int64_t now)
     return Ok();
   });
   if (!done) {
-    if (done.error().code == kRefuse) return Closing::Refused;
+    if (done.error().code == kRefuse) return ClosingOutcome{Closing::Refused, done.error().message};
     return done.error();
   }
-  return closing;
+  return ClosingOutcome{closing, {}};
 }
 
 Result<std::vector<UnfinishedMatch>> MatchStore::Unfinished() {

@@ -39,6 +39,11 @@ enum class Closing {
   Refused,      // unknown hand, closed the other way, or a result that does not fit the match
 };
 
+struct ClosingOutcome {
+  Closing closing = Closing::Refused;
+  std::string reason;  // why it was refused
+};
+
 struct UnfinishedMatch {
   StoredMatch match;
   MatchRoom room;
@@ -69,9 +74,9 @@ class MatchStore {
   Result<bool> Save(const std::string& hand_id, const nlohmann::json& state, std::int64_t now);
   // Pays the prizes (to human seats of the match, at most the match's prize in all) and writes the
   // result and one `game_results` row per human seat, once per hand.
-  Result<Closing> Finish(const MatchFinish& finish, std::int64_t now);
+  Result<ClosingOutcome> Finish(const MatchFinish& finish, std::int64_t now);
   // Gives every fee back to the pots that paid it, once per hand; never after a finish.
-  Result<Closing> Refund(const std::string& hand_id, std::int64_t now);
+  Result<ClosingOutcome> Refund(const std::string& hand_id, std::int64_t now);
 
   // Running matches, oldest first.
   Result<std::vector<UnfinishedMatch>> Unfinished();

@@ -9,13 +9,13 @@ namespace ludo::server {
 namespace {
 
 // A closing call's answer: true once the money of the hand is settled (now or before).
-bool Settled(const Result<Closing>& closing, const char* what, const std::string& hand_id) {
-  if (!closing) {
-    log::Error("matches: the {} of hand {} was not stored: {}", what, hand_id, closing.error().message);
+bool Settled(const Result<ClosingOutcome>& outcome, const char* what, const std::string& hand_id) {
+  if (!outcome) {
+    log::Error("matches: the {} of hand {} was not stored: {}", what, hand_id, outcome.error().message);
     return false;
   }
-  if (*closing == Closing::Refused) {
-    log::Warn("matches: the {} of hand {} was refused", what, hand_id);
+  if (outcome->closing == Closing::Refused) {
+    log::Warn("matches: the {} of hand {} was refused: {}", what, hand_id, outcome->reason);
     return false;
   }
   return true;

@@ -30,8 +30,10 @@ class StandInReferee : public server::RoomPlugin {
   void OnEvent(server::RoomContext& room, const std::string& sender, const server::RoomEvent& event) override {
     server::MatchJournal& journal = *server_.match_journal();
     if (event.Method == "start") {
-      server::MatchStart m{kHand, room.lobby_id(), room.room_id(), kLobby, kRoomName, "ONLINE", "CLASSIC", 2,
-                           1000, 1800, {}, "5eed"};
+      // The table's names and kind come with the event here; a real referee knows them itself.
+      const json& d = event.Data;
+      server::MatchStart m{d.value("Hand", kHand), room.lobby_id(), room.room_id(), d.value("Lobby", kLobby),
+                           d.value("Room", kRoomName), d.value("Type", "ONLINE"), "CLASSIC", 2, 1000, 1800, {}, "5eed"};
       const auto players = room.ConnectedPlayers();
       for (std::size_t i = 0; i < players.size(); ++i)
         m.seats.push_back({players[i], static_cast<int>(i) * 2, "Player", "", false});
@@ -60,19 +62,24 @@ class MatchRestart : public ServerFixture {
     };
   }
 
-  json Join(HubTestClient& client, const std::string& method, const json& ids = json::object()) {
+  json Join(HubTestClient& client, const std::string& method, const json& ids = json::object(),
+            const std::string& lobby = kLobby, const std::string& room_name = kRoomName, bool is_public = true) {
     json options = {{"MaxPlayers", 2}, {"PlayerTtl", 120}, {"EmptyRoomTtl", 360}};
-    json request = {{"lobby", kLobby},         {"roomName", kRoomName},       {"Plugin", "LudoPlugin"},
-                    {"IsPublicRoom", "True"},  {"roomOptions", options.dump()}, {"Method", method},
+    json request = {{"lobby", lobby},
+                    {"roomName", room_name},
+                    {"Plugin", "LudoPlugin"},
+                    {"IsPublicRoom", is_public ? "True" : "False"},
+                    {"roomOptions", options.dump()},
+                    {"Method", method},
                     {"LobbyId", ids.value("LobbyId", "")}, {"RoomId", ids.value("RoomId", "")}};
     EXPECT_TRUE(client.Call("JoinRoom", request.dump()).ok());
     auto joined = client.Expect("OnRoomJoined");
     EXPECT_TRUE(joined.ok());
     return joined ? json::parse(joined->plain) : json();
   }
-  static void Raise(HubTestClient& client, const json& room, const std::string& method) {
+  static void Raise(HubTestClient& client, const json& room, const std::string& method, const json& data = json::object()) {
     json event = {{"Type", "EVENT"}, {"RoomId", room["RoomId"]}, {"LobbyId", room["LobbyId"]}, {"Method", method},
-                  {"Message", nullptr}, {"Data", json::object()}, {"Status", false}, {"ActionCode", 0}};
+                  {"Message", nullptr}, {"Data", data}, {"Status", false}, {"ActionCode", 0}};
     ASSERT_TRUE(client.Call("OnRequestEvent", event.dump()).ok());
   }
   json History(HubTestClient& client, const std::string& user) {
@@ -154,6 +161,42 @@ TEST_F(MatchRestart, TheReturningPlayerFindsTheUnfinishedMatchAndItsRoomAfterARe
   bob.reset();
   RestartServer();
   EXPECT_EQ(resumed_.size(), 1u);
+}
+
+TEST_F(MatchRestart, CurrentGameNamesTheTableSoTheAppTellsPrivateFromPublicAndOnlyWhileTheSeatIsHeld) {
+  struct Case {
+    const char* what;
+    const char* lobby;
+    const char* room;
+    const char* type;
+    const char* shown_name;  // the app takes ten characters or fewer for a private table
+    bool searching;
+  };
+  const Case cases[] = {
+      {"a private table by its code", "PRIVATE_CLASSIC_2_10", "4821630975", "PRIVATE", "4821630975", false},
+      {"a public table with a short room name", "ONLINE_QUICK_2_10", "t1", "ONLINE", "ONLINE_QUICK_2_10", true},
+      {"a public table", "ONLINE_CLASSIC_2_10", "ONLINE_CLASSIC_10_x7", "ONLINE", "ONLINE_CLASSIC_10_x7", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "p" + std::to_string(++n);
+    auto player = UserClient(name);
+    const std::string id = User(name).user_id;
+    ASSERT_EQ(Admin(DataDir(), {"credit", id, "10", "--pot", "bonus", "--note", "start"}).exit_code, 0);
+    const bool is_public = std::string(c.type) == "ONLINE";
+    const json room = Join(*player, "1", json::object(), c.lobby, c.room, is_public);
+    Raise(*player, room, "start", {{"Hand", "H-" + name}, {"Lobby", c.lobby}, {"Room", c.room}, {"Type", c.type}});
+    const json game = CurrentGame(*player, id);
+    ASSERT_TRUE(game.is_object()) << c.what << ": " << game.dump();
+    EXPECT_EQ(game["RoomName"], c.shown_name) << c.what;
+    EXPECT_EQ(game["IsSearchingEnable"], c.searching) << c.what;
+    EXPECT_EQ(game["RoomId"], room["RoomId"]) << c.what;
+
+    // Leaving gives the seat up: the match goes on without the player, who has nothing to go back to.
+    json leave = {{"LobbyId", room["LobbyId"]}, {"RoomId", room["RoomId"]}};
+    ASSERT_TRUE(player->Call("LeaveRoom", leave.dump()).ok());
+    EXPECT_TRUE(CurrentGame(*player, id).is_null()) << c.what;
+  }
 }
 
 }  // namespace

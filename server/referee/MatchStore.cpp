@@ -103,6 +103,10 @@ bool ValidSeats(const MatchStart& start) {
   return true;
 }
 
+// JSON text for the store. Text that is not UTF-8 (a name from somewhere) is stored with
+// replacement characters rather than failing the whole change.
+std::string StoredText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 json ParseStored(const std::string& text) {
   if (text.empty()) return nullptr;
   json value = json::parse(text, nullptr, false);
@@ -193,7 +197,7 @@ Result<StartOutcome> MatchStore::Start(const MatchStart& start, const MatchRoom&
 
 Result<bool> MatchStore::Save(const std::string& hand_id, const nlohmann::json& state, std::int64_t now) {
   auto changed = sql_.Execute("UPDATE matches SET state = ?, saved_at = ? WHERE hand_id = ? AND status = ?",
-                              {state.dump(), now, hand_id, std::string(kRunning)});
+                              {StoredText(state), now, hand_id, std::string(kRunning)});
   if (!changed) return changed.error();
   return *changed == 1;
 }
@@ -247,7 +251,7 @@ Result<ClosingOutcome> MatchStore::Finish(const MatchFinish& finish, std::int64_
     }
     auto closed = sql_.Execute(
         "UPDATE matches SET status = ?, ranks = ?, log = ?, ended_at = ? WHERE hand_id = ? AND status = ?",
-        {std::string(kFinished), ranks.dump(), finish.log.dump(), now, finish.hand_id, std::string(kRunning)});
+        {std::string(kFinished), StoredText(ranks), StoredText(finish.log), now, finish.hand_id, std::string(kRunning)});
     if (!closed) return closed.error();
     if (*closed != 1) return Fail("it changed meanwhile", kRefuse);
 

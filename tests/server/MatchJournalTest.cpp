@@ -192,6 +192,7 @@ TEST_F(MatchJournalTest, UnfinishedMatchesAreFoundAfterTheStoreIsReopened) {
   ASSERT_TRUE(rig_->Start(Match("H6", {"alice", "bob"}, 1000, 1800)).first);
   ASSERT_TRUE(rig_->Start(Match("H7", {"bob", "alice"}, 1000, 1800)).first);
   EXPECT_TRUE(rig_->Save("H5", {{"turn", 1}}));
+  EXPECT_TRUE(rig_->Save("H5", {{"holder", std::string("not UTF-8: \xff")}}));  // stored, not thrown
   EXPECT_TRUE(rig_->Save("H5", {{"turn", 2}, {"pawns", {0, 5, 0, 0}}}));  // only the latest is kept
   EXPECT_TRUE(rig_->Finish(Result("H6", {{"alice", 0, 1, 1800}, {"bob", 2, 2, 0}})));
   EXPECT_TRUE(rig_->Refund("H7"));

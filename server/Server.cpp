@@ -17,6 +17,8 @@
 #include "server/hub/EndpointOutlet.h"
 #include "server/hub/EventHub.h"
 #include "server/net/HttpServer.h"
+#include "server/referee/MatchResume.h"
+#include "server/referee/SqlMatchJournal.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/AccountService.h"
 #include "server/services/AdminRequests.h"
@@ -43,6 +45,7 @@ struct Server::Impl {
   std::unique_ptr<HubEndpoint> endpoint;
   std::unique_ptr<EndpointOutlet> outlet;
   std::unique_ptr<Rooms> rooms;
+  std::unique_ptr<SqlMatchJournal> matches;
   std::unique_ptr<EventHub> hub;
   std::unique_ptr<Services> services;
   ProcedureRegistry procedures;
@@ -72,6 +75,8 @@ struct Server::Impl {
 
 Server::Server() = default;
 Server::~Server() { Stop(); }
+
+MatchJournal* Server::match_journal() { return impl_ ? impl_->matches.get() : nullptr; }
 
 bool Server::running() const { return impl_ != nullptr; }
 std::uint16_t Server::port() const { return impl_ ? impl_->port : 0; }
@@ -103,6 +108,15 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   RoomPluginFactory plugins = s.options.room_plugins;
   if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
   s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
+  s.matches = std::make_unique<SqlMatchJournal>(*s.database, s.options.wall_clock, [&s](const MatchStart& start) {
+    MatchRoom facts;
+    if (const Room* room = s.rooms->Find(start.lobby_id, start.room_id))
+      facts = MatchRoom{room->plugin_name, room->is_public, room->options.PlayerTtl, room->options.EmptyRoomTtl,
+                        room->creator};
+    return facts;
+  });
+  // Matches that were running when the server stopped get their rooms back before anyone connects.
+  ResumeMatches(*s.rooms, s.matches->UnfinishedWithRooms(), s.options.resume_match, *s.matches, now());
   // What a turn of the loop queues for a connection goes out in one frame at the end of the turn.
   s.endpoint->DeferFlushes([&s](std::function<void()> flush) { boost::asio::post(s.io, std::move(flush)); });
   s.outlet = std::make_unique<EndpointOutlet>(*s.endpoint, "Event");

@@ -10,6 +10,8 @@
 
 namespace ludo::server {
 
+class MatchJournal;
+
 class Server {
  public:
   Server();
@@ -26,6 +28,10 @@ class Server {
   // Disables an account, ends its session and pushes "n_logout" to every live connection of the
   // user (at once, from any thread). Does nothing when the server is not running.
   void DisableUser(const std::string& user_id);
+
+  // The journal of refereed matches, for the rooms' game logic: used on the server's I/O thread
+  // only (from inside a room's plug-in). Null while the server is not running.
+  MatchJournal* match_journal();
 
   bool running() const;
   std::uint16_t port() const;

@@ -11,6 +11,7 @@
 
 #include "envelope/Key.h"
 #include "server/net/HttpLimits.h"
+#include "server/referee/MatchJournal.h"
 #include "server/rooms/RoomPlugin.h"
 #include "server/signalr/HubEndpoint.h"
 
@@ -155,6 +156,10 @@ struct ServerOptions {
   HttpLimits http_limits;
   // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
   RoomPluginFactory room_plugins;
+  // The game logic of a room whose match was unfinished when the server stopped, resumed from what
+  // was stored (null: it cannot go on, and its fees are given back). Empty: unfinished matches are
+  // left stored untouched.
+  std::function<std::unique_ptr<RoomPlugin>(const StoredMatch&)> resume_match;
   // Wall-clock time in Unix seconds (code expiry, throttles, records); empty: the system clock.
   std::function<std::int64_t()> wall_clock;
 };

@@ -54,6 +54,10 @@ bool Room::HasConnectedPlayer() const {
   return std::any_of(seats.begin(), seats.end(), [](const auto& seat) { return seat.connected; });
 }
 
+bool Room::HasPlayerSeat() const {
+  return std::any_of(seats.begin(), seats.end(), [](const auto& seat) { return !seat.is_bot; });
+}
+
 Rooms::Rooms(RoomPluginFactory factory, std::size_t max_rooms_per_user)
     : factory_(std::move(factory)), max_rooms_per_user_(std::max<std::size_t>(1, max_rooms_per_user)) {}
 
@@ -68,6 +72,13 @@ const Rooms::Lobby* Rooms::LobbyById(const std::string& id) const {
 }
 
 Room* Rooms::Find(const std::string& lobby_id, const std::string& room_id) {
+  const Lobby* lobby = LobbyById(lobby_id);
+  if (!lobby) return nullptr;
+  auto it = lobby->rooms.find(room_id);
+  return it == lobby->rooms.end() ? nullptr : it->second.get();
+}
+
+const Room* Rooms::Find(const std::string& lobby_id, const std::string& room_id) const {
   const Lobby* lobby = LobbyById(lobby_id);
   if (!lobby) return nullptr;
   auto it = lobby->rooms.find(room_id);
@@ -223,6 +234,50 @@ Result<Joined> Rooms::Rejoin(const std::string& user, const std::string& lobby_i
   return Joined{room, true};
 }
 
+Result<Room*> Rooms::Restore(const RoomRestore& restore, std::unique_ptr<RoomPlugin> plugin,
+                             RoomClock::time_point now) {
+  if (restore.lobby_id.empty() || restore.room_id.empty() || restore.lobby_name.empty())
+    return Fail("A restored room needs its lobby id, room id and lobby name.");
+  Lobby* lobby = LobbyNamed(restore.lobby_name);
+  if (lobby && lobby->id != restore.lobby_id) return Fail("The lobby has another id now.");
+  if (!lobby && LobbyById(restore.lobby_id)) return Fail("The lobby id belongs to another lobby.");
+  if (lobby && (lobby->rooms.count(restore.room_id) || (!restore.room_name.empty() && lobby->named.count(restore.room_name))))
+    return Fail("The room is open already.");
+  if (!lobby) {
+    auto made = std::make_unique<Lobby>();
+    made->id = restore.lobby_id;
+    made->name = restore.lobby_name;
+    lobby = made.get();
+    lobbies_by_id_.emplace(made->id, lobby);
+    lobbies_by_name_.emplace(made->name, std::move(made));
+  }
+  auto room = std::make_unique<Room>();
+  room->id = restore.room_id;
+  room->lobby_id = lobby->id;
+  room->lobby_name = lobby->name;
+  room->name = restore.room_name;
+  room->plugin_name = restore.plugin_name;
+  room->creator = restore.creator;
+  room->is_public = restore.is_public;
+  room->options = Sanitize(restore.options);
+  room->options.PlayerProperties.reset();
+  room->plugin = plugin ? std::move(plugin) : factory_(restore.plugin_name);
+  for (const auto& seat : restore.seats) {
+    if (room->FindSeat(seat.user_id)) continue;
+    // Nobody is connected after a restart: every player's seat waits for its player from now.
+    room->seats.push_back({seat.user_id, {}, false, now, {}, seat.is_bot});
+  }
+  room->empty_since = now;
+  Room& ref = *room;
+  lobby->rooms.emplace(ref.id, std::move(room));
+  if (!ref.name.empty()) lobby->named.emplace(ref.name, &ref);
+  for (const auto& seat : ref.seats)
+    if (!seat.is_bot) seated_[seat.user_id].push_back(&ref);
+  if (!ref.creator.empty()) created_[ref.creator].push_back(&ref);
+  ++room_count_;
+  return &ref;
+}
+
 Result<Room*> Rooms::Leave(const std::string& user, const std::string& lobby_id, const std::string& room_id,
                            RoomClock::time_point now) {
   Room* room = Find(lobby_id, room_id);
@@ -255,10 +310,10 @@ std::vector<Expiry> Rooms::Expire(RoomClock::time_point now) {
       Expiry expiry{room.lobby_id, room.id, {}, false};
       const auto player_ttl = std::chrono::seconds(room.options.PlayerTtl);
       for (const auto& seat : room.seats)
-        if (!seat.connected && now - seat.disconnected_at >= player_ttl) expiry.removed_players.push_back(seat.user_id);
+        if (!seat.connected && !seat.is_bot && now - seat.disconnected_at >= player_ttl) expiry.removed_players.push_back(seat.user_id);
       for (const auto& user : expiry.removed_players) Unseat(room, user);
       if (!room.HasConnectedPlayer() && !room.empty_since) room.empty_since = now;
-      if (room.seats.empty() && room.empty_since &&
+      if (!room.HasPlayerSeat() && room.empty_since &&
           now - *room.empty_since >= std::chrono::seconds(room.options.EmptyRoomTtl)) {
         expiry.room_removed = true;
         removed.push_back(&room);

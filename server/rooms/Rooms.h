@@ -27,6 +27,7 @@ struct Seat {
   bool connected = true;
   RoomClock::time_point disconnected_at{};
   ConnectionSlot slot;  // the connection the player took the seat on (set by the hub)
+  bool is_bot = false;  // held by the server's game logic: never connected, never expires
 };
 
 struct Room {
@@ -47,6 +48,7 @@ struct Room {
   bool HasFreeSeat() const { return static_cast<int>(seats.size()) < options.MaxPlayers; }
   std::vector<std::string> ConnectedPlayers() const;
   bool HasConnectedPlayer() const;
+  bool HasPlayerSeat() const;  // a seat that is not a bot's
 };
 
 struct JoinRequest {
@@ -56,6 +58,18 @@ struct JoinRequest {
   std::string plugin_name;
   bool is_public = true;
   records::RoomOptions options;
+};
+
+// A room whose match was running when the server stopped, as it is made again at start-up.
+struct RoomRestore {
+  std::string lobby_id, room_id, lobby_name, room_name, plugin_name, creator;
+  bool is_public = true;
+  records::RoomOptions options;
+  struct Seat {
+    std::string user_id;
+    bool is_bot = false;
+  };
+  std::vector<Seat> seats;
 };
 
 // Outcome of a seat change: the room concerned, and whether the seat was kept from before.
@@ -91,6 +105,11 @@ class Rooms {
   // A player whose seat is still kept takes it again.
   Result<Joined> Rejoin(const std::string& user, const std::string& lobby_id, const std::string& room_id,
                         RoomClock::time_point now);
+  // Makes a room of a match that was running when the server stopped, with its lobby id, room id
+  // and names: players' seats disconnected as of `now` (kept the room's player TTL for them to
+  // come back), bots' seats as bots, and `plugin` resuming the match. Refused when a room or a
+  // lobby already holds one of the ids.
+  Result<Room*> Restore(const RoomRestore& restore, std::unique_ptr<RoomPlugin> plugin, RoomClock::time_point now);
   // Leaves the room (the seat is given up). Returns the room, which may be empty now.
   Result<Room*> Leave(const std::string& user, const std::string& lobby_id, const std::string& room_id,
                       RoomClock::time_point now);
@@ -102,6 +121,7 @@ class Rooms {
   std::vector<Expiry> Expire(RoomClock::time_point now);
 
   Room* Find(const std::string& lobby_id, const std::string& room_id);
+  const Room* Find(const std::string& lobby_id, const std::string& room_id) const;
   // The room when the user holds a connected seat in it, else null: the only senders accepted
   // into a room, resolved with one lookup per message.
   Room* FindForMember(const std::string& user, const std::string& lobby_id, const std::string& room_id);

@@ -7,6 +7,10 @@
 
 #include "base/Log.h"
 #include "base/Strings.h"
+#include "base/Unicode.h"
+#include "records/Codec.h"
+#include "records/LobbyRecords.h"
+#include "server/referee/MatchStore.h"
 #include "server/services/Secrets.h"
 #include "server/services/TableStore.h"
 
@@ -34,6 +38,24 @@ std::int64_t Prize(std::int64_t stake, int players, int house_percent) {
 std::string NewRoomCode() {
   return std::string(1, static_cast<char>('1' + randombytes_uniform(9))) +
          RandomDigits(TableService::kRoomCodeDigits - 1);
+}
+
+// The answer the app's login flow rejoins by. The app tells a private table from a public one by
+// the length of `RoomName` (private codes have at most ten characters) and joins by the ids, so a
+// public table whose room name is that short is named by its longer lobby name instead.
+json CurrentGameRecord(const json& match) {
+  const bool is_private = match["game_type"] == "PRIVATE";
+  std::string name = match["room_name"].get<std::string>();
+  if (!is_private && unicode::CharacterCount(name) <= TableService::kRoomCodeDigits)
+    name = match["lobby_name"].get<std::string>();
+  records::CurrentGameDataModel game;
+  game.RoomName = name;
+  game.LobbyId = match["lobby_id"].get<std::string>();
+  game.RoomId = match["room_id"].get<std::string>();
+  game.IsSearchingEnable = !is_private;
+  game.MaxPlayer = match["max_player"].get<int>();
+  game.Bet = static_cast<double>(match["fee_paise"].get<std::int64_t>()) / 100.0;
+  return json::parse(records::WriteMessage(game));
 }
 
 }  // namespace
@@ -149,9 +171,37 @@ void TableService::JoinPrivateTable(const ProcedureCall& call, AnswerFn answer) 
       std::move(answer));
 }
 
-void TableService::CurrentGame(const ProcedureCall&, AnswerFn answer) {
-  // Games are not yet refereed by the server, so none is ever left unfinished: nothing to resume.
-  answer(ProcedureAnswer::Ok(nullptr));
+void TableService::CurrentGame(const ProcedureCall& call, AnswerFn answer) {
+  // The store knows which started matches are unfinished; the rooms know whether the caller still
+  // holds the seat (a player removed or gone for good has nothing to go back to).
+  s_.OnDatabase(
+      [user = call.user_id](Sql& sql) {
+        auto running = MatchStore(sql).RunningOf(user);
+        if (!running) {
+          log::Error("tables: {}", running.error().message);
+          return ProcedureAnswer::Refused(kStoreFailedMessage);
+        }
+        json list = json::array();
+        for (const RunningMatch& m : *running)
+          list.push_back({{"lobby_id", m.lobby_id},
+                          {"room_id", m.room_id},
+                          {"lobby_name", m.lobby_name},
+                          {"room_name", m.room_name},
+                          {"game_type", m.game_type},
+                          {"max_player", m.max_player},
+                          {"fee_paise", m.fee_paise}});
+        return ProcedureAnswer::Ok(std::move(list));
+      },
+      [this, user = call.user_id, answer = std::move(answer)](ProcedureAnswer found) {
+        if (!found.status) return answer(std::move(found));
+        for (const json& m : found.data) {
+          const Room* room = rooms_.Find(m["lobby_id"].get<std::string>(), m["room_id"].get<std::string>());
+          if (!room || !room->FindSeat(user)) continue;
+          answer(ProcedureAnswer::Ok(CurrentGameRecord(m)));
+          return;
+        }
+        answer(ProcedureAnswer::Ok(nullptr));
+      });
 }
 
 void TableService::OnlinePlayers(const ProcedureCall&, AnswerFn answer) {

@@ -7,7 +7,7 @@ namespace {
 
 // Migration N brings the schema from version N-1 to N. Never edit a shipped entry: add one at
 // the end. Times are Unix seconds written by the server; money is integer paise.
-constexpr std::array<const char*, 4> kMigrations = {
+constexpr std::array<const char*, 5> kMigrations = {
     // 1: who connected, devices, uploads, documents.
     R"sql(
 CREATE TABLE users (
@@ -215,6 +215,54 @@ CREATE TABLE payment_orders (
   settled_at INTEGER
 );
 CREATE INDEX payment_orders_by_user ON payment_orders (user_id, plan_id, status);
+)sql",
+    // 5: refereed matches. One row per hand (status 'running', 'finished' or 'refunded'), with
+    // what its room needs to come back after a restart, the latest saved state, the result and
+    // the log of every roll and move; one row per seat with the parts of the fee each pot paid,
+    // so a refund returns them where they came from.
+    R"sql(
+CREATE TABLE matches (
+  hand_id        TEXT PRIMARY KEY,
+  lobby_id       TEXT NOT NULL,
+  room_id        TEXT NOT NULL,
+  lobby_name     TEXT NOT NULL,
+  room_name      TEXT NOT NULL,
+  game_type      TEXT NOT NULL,
+  game_mode      TEXT NOT NULL,
+  max_player     INTEGER NOT NULL,
+  fee_paise      INTEGER NOT NULL,
+  prize_paise    INTEGER NOT NULL,
+  dice_seed      TEXT NOT NULL,
+  plugin_name    TEXT NOT NULL,
+  is_public      INTEGER NOT NULL,
+  player_ttl     INTEGER NOT NULL,
+  empty_room_ttl INTEGER NOT NULL,
+  creator        TEXT NOT NULL DEFAULT '',
+  status         TEXT NOT NULL,
+  state          TEXT,
+  ranks          TEXT,
+  log            TEXT,
+  started_at     INTEGER NOT NULL,
+  saved_at       INTEGER,
+  ended_at       INTEGER
+);
+CREATE INDEX matches_by_status ON matches (status, started_at);
+CREATE INDEX matches_by_room ON matches (lobby_id, room_id, status);
+CREATE TABLE match_seats (
+  hand_id      TEXT NOT NULL,
+  pos          INTEGER NOT NULL,
+  user_id      TEXT NOT NULL,
+  name         TEXT NOT NULL,
+  pic_url      TEXT NOT NULL,
+  is_bot       INTEGER NOT NULL,
+  fee_deposit  INTEGER NOT NULL DEFAULT 0,
+  fee_bonus    INTEGER NOT NULL DEFAULT 0,
+  fee_winnings INTEGER NOT NULL DEFAULT 0,
+  win_rank     INTEGER,
+  prize_paise  INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (hand_id, pos)
+);
+CREATE INDEX match_seats_by_user ON match_seats (user_id, hand_id);
 )sql",
 };
 

@@ -154,5 +154,61 @@ TEST_F(RoomsTest, MembersAreFoundByTheRoomsIds) {
   EXPECT_EQ(rooms_.RoomsOf("b"), std::vector<Room*>{room});
 }
 
+// A plug-in that says which one it is, to tell the resumed logic from one made by name.
+class MarkedPlugin : public RelayPlugin {
+ public:
+  explicit MarkedPlugin(std::string mark) : mark(std::move(mark)) {}
+  std::string mark;
+};
+
+TEST_F(RoomsTest, ARestoredRoomKeepsItsIdsNamesAndSeatsForItsPlayersToComeBack) {
+  RoomRestore restore{"lobby-7", "room-7", "ONLINE_CLASSIC_4_10", "ONLINE_CLASSIC_10_abc", "LudoPlugin", "a", true,
+                      {}, {{"a", false}, {"b", false}, {"bot:1", true}, {"bot:2", true}}};
+  restore.options.MaxPlayers = 4;
+  restore.options.PlayerTtl = 60;
+  restore.options.EmptyRoomTtl = 120;
+  auto restored = rooms_.Restore(restore, std::make_unique<MarkedPlugin>("resumed"), now_);
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  Room* room = *restored;
+  EXPECT_EQ(rooms_.Find("lobby-7", "room-7"), room);
+  EXPECT_EQ(room->lobby_name, "ONLINE_CLASSIC_4_10");
+  EXPECT_EQ(room->name, "ONLINE_CLASSIC_10_abc");
+  EXPECT_EQ(dynamic_cast<MarkedPlugin*>(room->plugin.get())->mark, "resumed");
+  EXPECT_TRUE(room->ConnectedPlayers().empty());
+  EXPECT_EQ(rooms_.RoomsOf("a"), std::vector<Room*>{room});
+  EXPECT_TRUE(rooms_.RoomsOf("bot:1").empty());
+
+  // The same ids again, or the lobby's name under another id, are refused.
+  EXPECT_FALSE(rooms_.Restore(restore, nullptr, now_).ok());
+  restore.room_id = "room-8";
+  restore.lobby_id = "lobby-8";
+  EXPECT_FALSE(rooms_.Restore(restore, nullptr, now_).ok());
+
+  // A full table takes nobody new; its player comes back to the kept seat by the room's ids.
+  EXPECT_FALSE(rooms_.JoinRandom(Request("c", "ONLINE_CLASSIC_4_10", "", true, 4), now_).ok());
+  EXPECT_FALSE(rooms_.JoinByIds(Request("c"), "lobby-7", "room-7", now_).ok());
+  now_ += 59s;
+  auto back = rooms_.JoinByIds(Request("a"), "lobby-7", "room-7", now_);
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(back->rejoined);
+  EXPECT_EQ(rooms_.FindForMember("a", "lobby-7", "room-7"), room);
+
+  // The player who never came back loses the seat a TTL after the restart; bots keep theirs.
+  now_ += 1s;
+  auto expired = rooms_.Expire(now_);
+  ASSERT_EQ(expired.size(), 1u);
+  EXPECT_EQ(expired[0].removed_players, std::vector<std::string>{"b"});
+  EXPECT_EQ(room->seats.size(), 3u);
+
+  // Once the last player has gone for good, the bots do not keep the room open.
+  rooms_.Leave("a", "lobby-7", "room-7", now_).value();
+  now_ += 120s;
+  expired = rooms_.Expire(now_);
+  ASSERT_EQ(expired.size(), 1u);
+  EXPECT_TRUE(expired[0].room_removed);
+  EXPECT_EQ(rooms_.Find("lobby-7", "room-7"), nullptr);
+  EXPECT_EQ(rooms_.lobby_count(), 0u);
+}
+
 }  // namespace
 }  // namespace ludo::server

@@ -26,7 +26,16 @@ struct TestUser {
 
 class ServerFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartServer(); }
+  void TearDown() override { server_.Stop(); }
+  virtual void Configure(server::ServerOptions&) {}
+
+  // Stops the server and starts it again on the same data folder (a restart).
+  void RestartServer() {
+    server_.Stop();
+    StartServer();
+  }
+  void StartServer() {
     server::ServerOptions options;
     options.data_dir = dir_.path() / "data";
     options.key = TestKey();
@@ -39,8 +48,6 @@ class ServerFixture : public ::testing::Test {
     ASSERT_TRUE(port.ok()) << port.error().message;
     port_ = *port;
   }
-  void TearDown() override { server_.Stop(); }
-  virtual void Configure(server::ServerOptions&) {}
 
   std::unique_ptr<HubTestClient> Client() { return std::make_unique<HubTestClient>(port_, TestKey()); }
   std::unique_ptr<HubTestClient> ConnectedClient() {

@@ -14,6 +14,7 @@
 #include "network/ServerManager.h"
 #include "table/LocalGameSetup.h"
 #include "platform/AppExtensions.h"
+#include "platform/Platform.h"
 #include "records/Codec.h"
 #include "rules/Board.h"
 #include "shell/PreferenceManager.h"

@@ -34,12 +34,13 @@ struct Heard {
     std::lock_guard lock(mutex);
     events.push_back(line);
   }
-  bool Has(const std::string& prefix) {
+  int Count(const std::string& prefix) {
     std::lock_guard lock(mutex);
-    for (const auto& e : events)
-      if (e.rfind(prefix, 0) == 0) return true;
-    return false;
+    int count = 0;
+    for (const auto& e : events) count += e.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
   }
+  bool Has(const std::string& prefix) { return Count(prefix) > 0; }
 };
 
 // A two-seat table: the player at 0 and a computer seat at 2. It answers as the match protocol
@@ -221,6 +222,13 @@ TEST_F(OnlineTableProgramTest, AMatchIsJoinedPlayedAndPutBackAfterTheSocketDrops
   EXPECT_EQ(mine.Pawns()[2]->Position(), 0);
   EXPECT_EQ(game.GetPlayer("bot:1")->Pawns()[0]->Position(), 10);
   EXPECT_EQ(game.CurrentTurn()->UserId, "bot:1");
+  EXPECT_EQ(Scene(), "_Game");
+
+  // Away and back with the connection still up: the table only asks for the state again.
+  const int focuses = heard->Count("16 ");
+  script->SendToBackground();
+  script->BringToForeground();
+  ASSERT_TRUE(RunUntil([&] { return heard->Count("16 ") == focuses + 1; }));
   EXPECT_EQ(Scene(), "_Game");
 }
 

@@ -171,6 +171,7 @@ void LGameController::SetPlayerTurn(const std::optional<records::LTurnModel>& tu
 }
 
 void LGameController::ResetActiveTurn() {
+  awaitingLocalRoll_ = false;
   for (LPlayerController* seat : GetPlayers()) {
     seat->HideTurn();
     ResetEnabledPawn(*seat);

@@ -166,6 +166,7 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   std::array<SearchingIndexModel, 3> searchingIndices_{{{"", 1, false}, {"", 2, false}, {"", 3, false}}};
   rules::TurnFlags onlineFlags_;  // the local player's sixes in a row, counted on this phone
   int turnDiceNumber_ = 0;
+  bool awaitingLocalRoll_ = false;  // the local player's online turn, not yet rolled
   engine::Subscription foreground_;
   engine::Subscription stateChanges_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come after the table

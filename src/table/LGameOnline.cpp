@@ -240,6 +240,7 @@ void LGameController::SetPlayerTurnOnline(const std::optional<records::LTurnMode
   ResetActiveTurn();
   currentTurn_ = turn;
   currentTurnPos_ = turn->Pos;
+  awaitingLocalRoll_ = false;
   LPlayerController* seat = GetPlayer(turn->UserId.value_or(""), turn->Pos);
   for (LPlayerController* other : GetActivePlayers())
     if (other != seat) other->diceController().Reset(false);
@@ -259,13 +260,18 @@ void LGameController::SetPlayerTurnOnline(const std::optional<records::LTurnMode
   turnDiceNumber_ = turnValue;
   std::weak_ptr<bool> alive = alive_;
   seat->SetTurn(
-      turn->DiceNumber, turn->TableActionTime, turn->ActionTime, [] {},
+      turn->DiceNumber, turn->TableActionTime, turn->ActionTime,
+      [this, alive] {
+        if (!alive.expired()) awaitingLocalRoll_ = false;
+      },
       [this, alive, turnValue](const records::DiceRollData& roll) {
         if (alive.expired()) return;
+        awaitingLocalRoll_ = false;
         OnPlayerDiceRolled(roll);
         if (events_) events_->OnDiceRoll(turnValue);
       },
       true);
+  awaitingLocalRoll_ = mine;
   if (mine && AutoRollOn()) {
     // The server rolls for this player; the die is not for tapping.
     seat->diceController().SetIsInteractable(false);
@@ -322,6 +328,7 @@ void LGameController::OnDiceRollResponse(const records::DiceRollData& data) {
   LPlayerController* seat = GetPlayer(data.UserId.value_or(""));
   if (!seat) return;
   seat->handIcon().SetActive(false);
+  if (seat->IsMine()) awaitingLocalRoll_ = false;
   const int value = data.DiceNumber;
   std::weak_ptr<bool> alive = alive_;
   // A new report stops a roll still running from an earlier one.
@@ -413,9 +420,15 @@ void LGameController::SendEmoji(const std::string& json) { log::Info("{}::SendEm
 void LGameController::OnAutoRollChanged(bool on) {
   if (events_) events_->SetAutoDiceRoll(on);
   LPlayerController* me = GetMePlayer();
-  if (!me || !on) return;
-  me->diceController().SetIsInteractable(false);
-  me->handIcon().SetActive(false);
+  if (!me) return;
+  if (on) {
+    me->diceController().SetIsInteractable(false);
+    me->handIcon().SetActive(false);
+  } else if (awaitingLocalRoll_ && !me->diceController().IsRolling()) {
+    // Switched off in the middle of the player's own turn: the die is theirs to tap again.
+    me->diceController().SetIsInteractable(true);
+    me->handIcon().SetActive(true);
+  }
 }
 
 void LGameController::GameRules() {

@@ -224,6 +224,13 @@ TEST_F(OnlineTableTest, WithAutoRollTheDieIsNotTappedAndTheServersRollLeadsToThe
   run_.Advance(1.0);
   EXPECT_EQ(Offered("U"), (std::vector<int>{0, 1}));
   EXPECT_EQ(Seat("U").diceController().Face(), Seat("U").diceController().normalSprites[4]);
+  // Switched off during the next turn of the player's own, the die is theirs to tap again.
+  connection.Send(LEventCode::SET_PLAYER_TURN, TurnJson("U", 0, 5));
+  EXPECT_FALSE(Seat("U").diceController().IsInteractable());
+  presentation.FlipAutoRoll(false);
+  EXPECT_EQ(connection.LastPayload(), R"({"UserId":"U","IsDiceAuto":"False"})");
+  EXPECT_TRUE(Seat("U").diceController().IsInteractable());
+  EXPECT_TRUE(Seat("U").handIcon().IsActive());
 }
 
 TEST_F(OnlineTableTest, AnotherPlayersRollAnimatesTheirDieAndOffersNothingHere) {

@@ -2,7 +2,8 @@
 // rolls, pawn choices and moves, departures, leaving, and the return after an interruption.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "OnlineTableFixture.h"
 #include "shell/app/ApplicationManager.h"
@@ -404,6 +405,25 @@ TEST_F(OnlineTableTest, ASyncPlacesThePawnsOfSeatedPlayersAndSortsThemHalfASecon
   EXPECT_EQ(presentation.syncCalls.size(), 2u);
   run_.Advance(0.2);
   EXPECT_EQ(presentation.syncCalls, (std::vector<bool>{true, false, false}));
+}
+
+// ---- the log -------------------------------------------------------------------------------
+
+TEST_F(OnlineTableTest, EveryEventIsLoggedByNameAndCodeWithItsSecretsMasked) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+  spdlog::default_logger()->sinks().push_back(sink);
+  Open();
+  JoinAndSeat();
+  connection.Send(LEventCode::GAME_HAND_ID, R"({"HandId":"H-9","Guid":"g-secret-41"})");
+  controller_->Events()->OnDiceRoll(4);
+  auto& sinks = spdlog::default_logger()->sinks();
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+  std::string all;
+  for (const auto& line : sink->last_formatted()) all += line;
+  EXPECT_NE(all.find("RaiseEvent::GAME_INIT::1::{\"UserId\":\"U\"}"), std::string::npos) << all;
+  EXPECT_NE(all.find("EventResponse::GAME_HAND_ID::22::"), std::string::npos) << all;
+  EXPECT_NE(all.find("RaiseEvent::ON_DICE_ROLL::8::"), std::string::npos) << all;
+  EXPECT_EQ(all.find("g-secret-41"), std::string::npos) << all;
 }
 
 // ---- broadcasts --------------------------------------------------------------------------------

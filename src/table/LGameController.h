@@ -4,8 +4,9 @@
 // moves and the end of the game. The rules themselves come from the rule book (`rules::LocalGame`
 // holds the game's state); this controller animates each step and waits between them.
 //
-// Online games enter at the same scene start; their flow lives behind `IsOnlineGame()` seams and
-// is driven by the event controller.
+// Online games enter at the same scene start and follow the server's events, which the event
+// controller delivers: the steps live in LGameOnline.cpp, the returns after an interruption in
+// LGameReconnect.cpp.
 #include <array>
 #include <functional>
 #include <memory>

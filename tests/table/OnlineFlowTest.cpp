@@ -208,6 +208,17 @@ TEST_F(OnlineTableTest, TheServersMoveWalksThePawnToItsTarget) {
   EXPECT_EQ(controller_->CurrentTurn()->UserId, "U") << "the phone takes no next turn";
 }
 
+TEST_F(OnlineTableTest, EachPhoneResolvesTheArrivalOfTheServersMoveAndSendsACapturedPawnHome) {
+  Open();
+  // Opposite seats share the track 26 cells apart: V's 36 is U's 10, neither of them safe.
+  JoinAndSeat("ACTIVE", "[7,-1,-1,-1]", "[36,-1,-1,-1]");
+  connection.Send(LEventCode::ON_PAWN_CLICK_RESPONSE, R"({"UserId":"U","Index":0,"DiceNumber":3,"FromPos":7,"ToPos":10})");
+  run_.Advance(3.0);
+  EXPECT_EQ(Positions("U")[0], 10);
+  EXPECT_EQ(Positions("V")[0], -1);
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), AUDIO::BITE_PAWN), sounds.end());
+}
+
 TEST_F(OnlineTableTest, WithAutoRollTheDieIsNotTappedAndTheServersRollLeadsToTheChoice) {
   Open();
   JoinAndSeat("ACTIVE", "[5,9,-1,-1]");

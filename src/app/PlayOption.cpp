@@ -14,6 +14,7 @@
 #include "network/ServerManager.h"
 #include "table/LocalGameSetup.h"
 #include "platform/AppExtensions.h"
+#include "platform/Platform.h"
 #include "records/Codec.h"
 #include "rules/Board.h"
 #include "shell/PreferenceManager.h"
@@ -108,7 +109,13 @@ std::optional<table::LocalGameInput> ReadStoredGame() {
   table::LocalGameInput input;
   auto table = shell::PreferenceManager::GetTableInfo();
   auto players = shell::PreferenceManager::GetPlayersGameData();
-  if (table && *table && players && *players) {
+  const bool online = table && *table && ((**table).gameType == records::GameType::ONLINE ||
+                                           (**table).gameType == records::GameType::PRIVATE);
+  if (online) {
+    // An online table's seats come from the server.
+    input.table = **table;
+    input.userId = StoredUserId();
+  } else if (table && *table && players && *players) {
     input.table = **table;
     input.players = **players;
     input.userId = StoredUserId();
@@ -141,6 +148,11 @@ void BuildGame(engine::Scene& scene, AppContext& app) {
   services.secondsSinceMidnight = SecondsSinceMidnight;
   services.readGame = ReadStoredGame;
   services.layouts = app.layouts;
+  if (platform::WebView* page = app.platform.web_view.get()) {
+    services.openPage = [page](const std::string& url, const std::string& title) {
+      if (auto opened = page->Open(url, title, nullptr); !opened) log::Warn("the page did not open: {}", opened.error().message);
+    };
+  }
   AppContext* context = &app;
   services.loadLobby = [context] {
     if (!context->load_scene("_Lobby")) context->load_scene("_Splash");

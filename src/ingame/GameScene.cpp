@@ -1,7 +1,11 @@
 #include "ingame/GameScene.h"
 
 #include "base/Log.h"
+#include "network/ServerManager.h"
+#include "shell/PreferenceManager.h"
+#include "shell/app/ApplicationManager.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "table/online/ServerRoomConnection.h"
 
 namespace ludo::ingame {
 namespace {
@@ -13,6 +17,34 @@ engine::Node& FullCanvas(engine::Node& parent, const char* name) {
   node->SetAnchors({0, 0}, {1, 1});
   node->SetSizeDelta({0, 0});
   return *node;
+}
+
+// What an online table reaches: the room connection, the stored table and contact data, the
+// application services' internet check, vibration and toast, and the in-app browser.
+table::OnlineTableServices OnlineServicesFor(table::online::RoomConnection* connection,
+                                             const GameSceneServices& services) {
+  table::OnlineTableServices online;
+  online.connection = connection;
+  online.storeTable = [](const std::string& json) {
+    if (auto stored = shell::PreferenceManager::SetTableInfo(json); !stored)
+      log::Warn("{}::the table could not be stored: {}", "LEventController", stored.error().message);
+  };
+  online.internetReachable = [] {
+    auto* app = shell::ApplicationManager::Instance;
+    return app == nullptr || app->GetInternetStatus();
+  };
+  online.openPage = services.openPage;
+  online.gameRuleUrl = [] {
+    auto contact = shell::PreferenceManager::GetContactUsData();
+    return contact ? contact->GameRuleUrl.value_or("") : std::string();
+  };
+  online.vibrate = [] {
+    if (auto* app = shell::ApplicationManager::Instance) app->Vibrate();
+  };
+  online.toast = [](const std::string& message) {
+    if (auto* app = shell::ApplicationManager::Instance) app->ShowToast(message);
+  };
+  return online;
 }
 
 }  // namespace
@@ -33,7 +65,13 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
   // The game screen's layout brings its own full-canvas root, "GameScreen".
   presentation_ = std::make_unique<TablePresentation>(scene.Root(engine::Layer::Screen), modal, context_,
                                                       input.userId, services.loadLobby, services.layouts);
-  controller_ = std::make_unique<table::LGameController>(std::move(view), context_, presentation_.get(), std::move(input));
+  table::online::RoomConnection* connection = services.connection;
+  if (connection == nullptr && network::ServerManager::Instance != nullptr) {
+    ownConnection_ = std::make_unique<table::online::ServerRoomConnection>(*network::ServerManager::Instance);
+    connection = ownConnection_.get();
+  }
+  controller_ = std::make_unique<table::LGameController>(std::move(view), context_, presentation_.get(), std::move(input),
+                                                         OnlineServicesFor(connection, services));
   fixedStep_ = loop.OnFixedUpdate.Subscribe([this](double dt) {
     for (auto& timer : timers_) timer->FixedStep(dt);
   });

@@ -1,6 +1,7 @@
 #pragma once
-// The "_Game" scene of a game on the phone: the table, its controller and the presentation on top,
-// built from the table description and player list the settings screens stored.
+// The "_Game" scene: the table, its controller and the presentation on top, built from the table
+// description (and, for games on the phone, the player list) the settings screens stored; an
+// online table talks to its room through the game's connection manager.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "ingame/ActionTimeController.h"
 #include "ingame/TablePresentation.h"
 #include "table/LGameController.h"
+#include "table/online/RoomConnection.h"
 
 namespace ludo::ingame {
 
@@ -21,6 +23,10 @@ struct GameSceneServices {
   std::function<void()> loadLobby;
   // The app's layout loader (its parsed files are kept across games); null: the table's own.
   const engine::LayoutLoader* layouts = nullptr;
+  // The room connection of online tables; null: the game's connection manager, when there is one.
+  table::online::RoomConnection* connection = nullptr;
+  // The in-app browser (the game rules); nothing opens when empty.
+  std::function<void(const std::string& url, const std::string& title)> openPage;
 };
 
 class GameScene {
@@ -37,6 +43,7 @@ class GameScene {
   rules::Rng viewRng_;
   std::array<std::unique_ptr<ActionTimeController>, 4> timers_;
   std::unique_ptr<TablePresentation> presentation_;
+  std::unique_ptr<table::online::RoomConnection> ownConnection_;
   std::unique_ptr<table::LGameController> controller_;
   engine::Subscription fixedStep_;
   engine::MainLoop& loop_;

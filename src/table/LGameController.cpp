@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "shell/app/ApplicationManager.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/Tr.h"
+#include "table/online/LEventController.h"
 
 namespace ludo::table {
 namespace {
@@ -27,13 +31,21 @@ rules::GameSetup SetupFor(const LocalGameInput& input) {
 }  // namespace
 
 LGameController::LGameController(TableView view, TableContext& context, GamePresentation* presentation,
-                                 LocalGameInput input)
+                                 LocalGameInput input, OnlineTableServices online)
     : LBaseGameController(std::move(view), context, presentation, input.table, input.userId),
-      input_(std::move(input)), rng_(input_.seed), game_(SetupFor(input_)) {
+      input_(std::move(input)), rng_(input_.seed), game_(SetupFor(input_)), online_(std::move(online)) {
+  // Only an online table speaks to a room; a game on the phone keeps out of the connection.
+  if (online_.connection && IsOnlineGame()) {
+    events_ = std::make_unique<online::LEventController>(*online_.connection, *this, input_.userId, online_.storeTable);
+  }
   SetInstance();
 }
 
-LGameController::~LGameController() { context_.scheduler.CancelAll(this); }
+LGameController::~LGameController() {
+  context_.scheduler.CancelAll(this);
+  // The scene is hidden: no event of the room reaches a table that is gone.
+  if (events_) events_->DetachEvent();
+}
 
 void LGameController::OnSceneShown() {
   if (view_.BtnMenu) {
@@ -45,6 +57,12 @@ void LGameController::OnSceneShown() {
     });
   }
   SetBoardAngle(table_.pinColor);
+  if (events_) {
+    events_->AttachEvent();
+    foreground_ = shell::ApplicationManager::OnApplicationForground.Subscribe([this] { OnApplicationForground(); });
+    stateChanges_ = online_.connection->OnStateChanged(
+        [this](online::ConnectionState from, online::ConnectionState to) { OnStateChanged(from, to); });
+  }
 }
 
 void LGameController::StartGame() {
@@ -58,8 +76,10 @@ void LGameController::StartGame() {
     SetTableStructure(table_);
     if (startUp_) context_.scheduler.Stop(startUp_);
     startUp_ = context_.scheduler.Start(this, InitLocalGame());
+    return;
   }
   // Online games continue when the server's table and seats arrive.
+  StartOnlineGame();
 }
 
 engine::Routine LGameController::InitLocalGame() {
@@ -75,6 +95,10 @@ engine::Routine LGameController::InitLocalGame() {
 }
 
 void LGameController::GameStartAnimation() {
+  if (IsOnlineGame()) {
+    GameStartOnline();
+    return;
+  }
   if (IsLocalGame() && !IsTokenSet()) {
     for (LPlayerController* seat : GetPlayers()) {
       seat->SetState(records::PlayerState::ACTIVE);
@@ -127,6 +151,10 @@ void LGameController::GetPlayerTurn() {
 }
 
 void LGameController::SetPlayerTurn(const std::optional<records::LTurnModel>& turn) {
+  if (IsOnlineGame()) {
+    SetPlayerTurnOnline(turn);
+    return;
+  }
   if (view_.BtnMenu) view_.BtnMenu->SetActive(true);
   if (!turn) return;
   ResetActiveTurn();
@@ -143,6 +171,7 @@ void LGameController::SetPlayerTurn(const std::optional<records::LTurnModel>& tu
 }
 
 void LGameController::ResetActiveTurn() {
+  awaitingLocalRoll_ = false;
   for (LPlayerController* seat : GetPlayers()) {
     seat->HideTurn();
     ResetEnabledPawn(*seat);
@@ -163,6 +192,20 @@ void LGameController::SetWinner(std::vector<records::LWinningDataModel> list) {
 }
 
 void LGameController::RequestLeave() {
+  if (IsOnlineGame()) {
+    // Online, the server takes the seat away first; its answer leads back to the lobby.
+    std::weak_ptr<bool> alive = alive_;
+    auto leave = [this, alive] {
+      if (!alive.expired() && events_) events_->GameLeaveRequest();
+    };
+    if (auto* dialogs = shell::ApplicationDialogManager::Instance) {
+      dialogs->ShowConfirmationDialog(shell::Tr("flow.leave_title"), shell::Tr("flow.leave_message"),
+                                      shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"), leave, nullptr);
+    } else {
+      leave();
+    }
+    return;
+  }
   if (!IsLocalGame()) return;
   if (presentation_) {
     std::weak_ptr<bool> alive = alive_;
@@ -176,6 +219,19 @@ void LGameController::RequestLeave() {
 
 void LGameController::LeavePlayerResponse() {
   context_.scheduler.CancelAll(this);
+  if (IsOnlineGame() && online_.connection) {
+    if (presentation_) presentation_->ShowLoader(shell::Tr("flow.exit_to_lobby"));
+    std::weak_ptr<bool> alive = alive_;
+    online_.connection->LeaveRoom([this, alive](const records::RoomInfo&) {
+      if (alive.expired()) return;
+      if (presentation_) {
+        presentation_->SetReadyButtonActive(false);
+        presentation_->HideLoader();
+        presentation_->LoadLobby();
+      }
+    });
+    return;
+  }
   if (presentation_) presentation_->LoadLobby();
 }
 

@@ -4,8 +4,10 @@
 // moves and the end of the game. The rules themselves come from the rule book (`rules::LocalGame`
 // holds the game's state); this controller animates each step and waits between them.
 //
-// Online games enter at the same scene start; their flow lives behind `IsOnlineGame()` seams and
-// is driven by the event controller.
+// Online games enter at the same scene start and follow the server's events, which the event
+// controller delivers: the steps live in LGameOnline.cpp, the returns after an interruption in
+// LGameReconnect.cpp.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "records/GameEventRecords.h"
 #include "rules/Game.h"
 #include "table/LBaseGameController.h"
+#include "table/online/RoomConnection.h"
 
 namespace ludo::table {
 
@@ -35,9 +38,34 @@ struct LocalGameInput {
   uint64_t seed = 0;      // every value of the weighted dice comes from this seed
 };
 
+namespace online {
+class LEventController;
+}
+
+// What an online table reaches outside itself. Without a connection the table plays only games on
+// the phone; every other piece is optional.
+struct OnlineTableServices {
+  online::RoomConnection* connection = nullptr;
+  std::function<void(const std::string& json)> storeTable;  // a table description the server sent
+  std::function<bool()> internetReachable;                  // reachable when empty
+  std::function<void(const std::string& url, const std::string& title)> openPage;  // the in-app browser
+  std::function<std::string()> gameRuleUrl;
+  std::function<void()> vibrate;  // only called when vibration is on in the settings
+  std::function<void(const std::string& message)> toast;
+  std::function<std::string()> newRoomName;  // a fresh GUID text
+};
+
+// The matchmaking screen's seat cards 1..3 (card 0 is always the local player).
+struct SearchingIndexModel {
+  std::string UserId;
+  int Index = 0;
+  bool IsActive = false;
+};
+
 class LGameController : public LBaseGameController, public engine::SingleInstance<LGameController> {
  public:
-  LGameController(TableView view, TableContext& context, GamePresentation* presentation, LocalGameInput input);
+  LGameController(TableView view, TableContext& context, GamePresentation* presentation, LocalGameInput input,
+                  OnlineTableServices online = {});
   ~LGameController() override;
 
   // Scene shown: the board is turned for the table's colour.
@@ -58,8 +86,40 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   void OnMoveDone(LPlayerController& player, Pawn& pawn, Cell& cell);
   void SetWinner(std::vector<records::LWinningDataModel> list);
   void LeavePlayerResponse();
-  // The menu button and the back key of a game on the phone: asks first, leaves on yes.
+  // The menu button and the back key: asks first, leaves on yes (online: asks the server).
   void RequestLeave();
+
+  // Online flow, driven by the server's events.
+  void SetPlayersData(std::vector<records::LPlayerData> list);
+  void OnJoinGame(const records::RoomInfo& room);
+  void SetWaitGameInfo(const records::PrivateGameDataModel& info);
+  void SetReadyButtonIsEnable(const std::vector<records::ReadyDataModel>& list);
+  void OnClickReady();
+  void SetReadyStatus(const records::ReadyDataModel& ready);
+  void SetGameHandId(const records::HandIdDataModel& data);
+  void OnDiceRollResponse(const records::DiceRollData& data);
+  void SetPlayerDiceTimer(const records::PawnSelectenTimeDataModel& data);
+  void SetTurnSkip(const records::TurnSkipDataModel& data);
+  void StandUpPlayerResponse(const records::PlayerInfoModel& data);
+  void ShowToastMessage(const records::MsgModel& msg);
+  void OnFocusResponse();
+  void HideExitGameDialog();
+  void UpdateEvenOdd(const records::EvenOddDataModel& data, bool purchased);
+  void ShowChatMessage(const std::string& json);
+  void SendEmoji(const std::string& json);
+  void OnAutoRollChanged(bool on);
+  void GameRules();
+  // Returns and reconnections.
+  void OnApplicationForground();
+  void OnStateChanged(online::ConnectionState oldState, online::ConnectionState newState);
+  void OnReconnectedToServer();
+  void SyncGameData(const std::vector<records::SyncGameDataModel>& list);
+
+  online::LEventController* Events() { return events_.get(); }
+  const std::string& HandId() const { return HandId_; }
+  const std::array<SearchingIndexModel, 3>& SearchingIndices() const { return searchingIndices_; }
+  // The value the current online turn started with (what a local roll reports to the server).
+  int TurnDiceNumber() const { return turnDiceNumber_; }
 
   const std::optional<records::LTurnModel>& CurrentTurn() const { return currentTurn_; }
   int CurrentTurnPos() const { return currentTurnPos_; }
@@ -73,6 +133,19 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
  private:
   engine::Routine InitLocalGame();
   void ScheduleTurn(double delay);
+  void StartOnlineGame();
+  void JoinOnlineRoom();
+  void OnJoinFailed(const records::RoomInfo& room, bool showMessage);
+  void ReturnToLobby(const std::string& loaderText);
+  void SetPlayerTurnOnline(const std::optional<records::LTurnModel>& turn);
+  void OnPlayerDiceRolledOnline(const records::DiceRollData& data);
+  void AfterOnlineRoll(LPlayerController& seat, int value);
+  void FindMoveablePawnOnline(LPlayerController& player, int diceNumber);
+  void ShowOnSearching(const records::LPlayerData& data);
+  void GameStartOnline();
+  void RejoinRoom(const char* logFormat);
+  records::RoomInfo TableRoom() const;
+  bool AutoRollOn() const { return presentation_ && presentation_->AutoRollOn(); }
   void Notify(TableEvent event) const {
     if (observer_) observer_(event);
   }
@@ -88,6 +161,15 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   bool gameOver_ = false;
   std::function<void(const TableEvent&)> observer_;
   engine::Subscription menuClick_;
+  OnlineTableServices online_;
+  std::unique_ptr<online::LEventController> events_;
+  std::string HandId_;
+  std::array<SearchingIndexModel, 3> searchingIndices_{{{"", 1, false}, {"", 2, false}, {"", 3, false}}};
+  rules::TurnFlags onlineFlags_;  // the local player's sixes in a row, counted on this phone
+  int turnDiceNumber_ = 0;
+  bool awaitingLocalRoll_ = false;  // the local player's online turn, not yet rolled
+  engine::Subscription foreground_;
+  engine::Subscription stateChanges_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come after the table
 };
 

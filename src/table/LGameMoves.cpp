@@ -3,6 +3,7 @@
 
 #include "base/Log.h"
 #include "table/LGameController.h"
+#include "table/online/LEventController.h"
 
 namespace ludo::table {
 namespace {
@@ -20,6 +21,10 @@ std::string CandidateList(const rules::PawnIds& ids) {
 }  // namespace
 
 void LGameController::OnPlayerDiceRolled(const records::DiceRollData& data) {
+  if (IsOnlineGame()) {
+    OnPlayerDiceRolledOnline(data);
+    return;
+  }
   if (presentation_) presentation_->SetYourTurnActive(false);
   LPlayerController* seat = GetPlayer(data.UserId.value_or(""), data.Pos);
   if (!seat || !currentTurn_ || seat->Position() != currentTurnPos_) return;
@@ -39,6 +44,10 @@ void LGameController::OnPlayerDiceRolled(const records::DiceRollData& data) {
 }
 
 void LGameController::FindMoveablePawn(LPlayerController& player, int diceNumber) {
+  if (IsOnlineGame()) {
+    FindMoveablePawnOnline(player, diceNumber);
+    return;
+  }
   const rules::MovablePawns movable = lastRoll_ ? lastRoll_->movable : rules::MovablePawns{};
   if (movable.empty()) {
     Notify({TableEvent::Kind::NoMove, player.Position(), diceNumber});
@@ -87,6 +96,7 @@ void LGameController::OnPawnClick(Pawn& pawn, int diceNumber) {
   pawn.SetTicksWhenClick(context_.SecondsSinceMidnight());
   if (IsOnlineGame()) {
     // The choice goes to the server; the move starts when its answer names the target.
+    if (events_) events_->OnPawnClick(pawn.ID(), diceNumber);
     return;
   }
   SetMovePawnData(records::PawnClickData{seat->UserId(), pawn.ID(), diceNumber, pawn.Position(), 0});
@@ -100,6 +110,8 @@ void LGameController::SetMovePawnData(const records::PawnClickData& data) {
   if (path.empty()) return;
   const int p = pawn.Position();
   int target = data.ToPos;
+  // The server moved the pawn: whatever was still offered on this phone is no longer a choice.
+  if (IsOnlineGame()) ResetEnabledPawn(*seat);
   if (IsLocalGame()) {
     target = p + data.DiceNumber;
     pendingMove_ = game_.MovePawn(data.Index, data.DiceNumber);

@@ -54,6 +54,10 @@ app::ScreenshotHook Searching(int players, int seated, double settle) {
     show->SetRoomTimer(27);
     for (int k = 0; k < seated; ++k) show->OnJoinPlayer(k, kPlayers[k].picture, kPlayers[k].name);
     app.advance(settle);
+    std::string cards;
+    for (const SearchingPlayer* card : show->Searching().Cards())
+      cards += std::string(cards.empty() ? "" : ", ") + (card->Root().ActiveSelf() ? card->TxtName().Value() : "-");
+    log::Info("screenshot: the matchmaking screen shows {} at {}", cards, show->Searching().TxtTimer().Value());
   };
 }
 

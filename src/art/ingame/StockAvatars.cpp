@@ -11,7 +11,7 @@ namespace {
 
 using paint::Rgba;
 
-enum class Ears { Round, Pointy, Long, Floppy, None, Mane };
+enum class Ears { Round, Pointy, Long, Floppy, Side, None, Mane };
 
 struct Face {
   const char* background;
@@ -32,7 +32,7 @@ constexpr Face kFaces[kStockAvatarCount] = {
     {"#3FA7D6", "#7A7A85", "#D9D9E0", "#F1A7B5", Ears::Pointy, false, false},  // cat
     {"#F25F5C", "#C68B59", "#F2D7B6", "#8C5B3B", Ears::Floppy, false, false},  // dog
     {"#59CD90", "#6BBF59", "#C9F2A2", "#6BBF59", Ears::None, false, false},    // frog
-    {"#EE6C4D", "#8D6346", "#E8C39E", "#D9A77A", Ears::Round, false, false},   // monkey
+    {"#EE6C4D", "#6B4226", "#F1D3B3", "#F1D3B3", Ears::Side, false, false},    // monkey
     {"#7D70BA", "#2E3440", "#FFFFFF", "#2E3440", Ears::None, false, true},     // penguin
     {"#F7B801", "#A47148", "#E7C8A0", "#F4D35E", Ears::Pointy, true, true},    // owl
 };
@@ -81,6 +81,14 @@ void Ear(cairo_t* cr, const Face& f, double cx, double cy, double r, double side
       paint::Set(cr, Rgba::Hex(f.ear_inner));
       cairo_fill(cr);
       break;
+    case Ears::Side:  // big round ears beside the eyes
+      cairo_arc(cr, cx + side * r * 0.98, cy - r * 0.05, r * 0.3, 0, 2 * M_PI);
+      paint::Set(cr, fur);
+      cairo_fill(cr);
+      cairo_arc(cr, cx + side * r * 0.98, cy - r * 0.05, r * 0.18, 0, 2 * M_PI);
+      paint::Set(cr, inner);
+      cairo_fill(cr);
+      break;
     case Ears::Mane:
     case Ears::None:
       break;
@@ -116,6 +124,14 @@ void DrawStockAvatar(cairo_t* cr, double w, double h, int index) {
   cairo_restore(cr);
   paint::Radial(cr, hx - r * 0.3, hy - r * 0.4, 0, r * 1.4, {{0, fur.Lighter(0.25)}, {1, fur.Darker(0.12)}});
   cairo_fill(cr);
+  if (f.ears == Ears::Side) {
+    // The monkey's light face: two circles round the eyes over the muzzle.
+    for (double side : {-1.0, 1.0}) {
+      cairo_arc(cr, hx + side * r * 0.33, hy - r * 0.1, r * 0.38, 0, 2 * M_PI);
+      paint::Set(cr, Rgba::Hex(f.muzzle));
+      cairo_fill(cr);
+    }
+  }
   // Muzzle (or the face patch of the penguin and the owl).
   const Rgba muzzle = Rgba::Hex(f.muzzle);
   cairo_save(cr);

@@ -210,6 +210,14 @@ TEST_F(OnlinePresentation, BetCollectionSendsCoinsFromCardsInUseOnly) {
   EXPECT_FALSE(Panel().IsActive());
 }
 
+TEST_F(OnlinePresentation, AHiddenScreenStartsTheGameAtOnce) {
+  Panel().InitDialog(Table(4, false));
+  int done = 0;
+  Panel().OnGameStart([&] { ++done; });
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(Count(AUDIO::COLLECT_BET, played), 0);
+}
+
 TEST_F(OnlinePresentation, CoinsFlyIntoTheBox) {
   Panel().InitDialog(Table(2));
   Panel().OnJoinPlayer(0, "1", "Me");

@@ -166,6 +166,12 @@ void SearchingPanelController::Tick() {
 void SearchingPanelController::OnGameStart(std::function<void()> done) {
   StopSound();
   context_.scheduler.CancelInvoke(this, "RoomTimer");
+  if (!isActive_) {
+    // Nobody sees a collection on a hidden screen (a private table, a game resumed under way):
+    // the game goes on at once.
+    if (done) done();
+    return;
+  }
   if (coinBox_ != nullptr) {
     coinBox_->SetActive(true);
     context_.tweens.Kill(coinBox_);

@@ -51,7 +51,7 @@ class SearchingPanelController {
   // Counts `totalSeconds` down to 00:00, one tick a second; a new call replaces the old count.
   void SetRoomTimer(int totalSeconds);
   // The bet collection: coins fly from every card in use into the coin box; `done` runs 2 s
-  // later and the screen hides.
+  // later and the screen hides. On a hidden screen `done` runs at once.
   void OnGameStart(std::function<void()> done);
 
   int MaxPlayer() const { return maxPlayer_; }

@@ -208,6 +208,9 @@ TEST_F(OnlinePresentation, BetCollectionSendsCoinsFromCardsInUseOnly) {
   run_.RunFor(0.15, false);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(Panel().IsActive());
+  for (SearchingPlayer* card : Panel().Cards())
+    EXPECT_FALSE(loop_.tweens().IsTweening(&card->ReelPicture(0)) || loop_.tweens().IsTweening(&card->ReelPicture(1)))
+        << "a hidden screen keeps no reel running";
 }
 
 TEST_F(OnlinePresentation, AHiddenScreenStartsTheGameAtOnce) {

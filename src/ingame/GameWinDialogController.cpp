@@ -4,14 +4,18 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
+#include "ingame/online/PlayerPicture.h"
+#include "shell/PreferenceManager.h"
+#include "shell/app/ApplicationManager.h"
 #include "shell/localization/Tr.h"
-#include "table/LPlayerBaseController.h"
 
 namespace ludo::ingame {
 namespace {
 
+constexpr const char* kBrandName = "Ludo Vemba";
 constexpr float kRowStep = 150;  // from one row's centre to the next one's
 constexpr size_t kLaidOutRows = 4;  // the layout's panel holds a full table
 constexpr float kButtonGap = 30;    // between the way back and the share button
@@ -71,12 +75,19 @@ void WinnerItem::SetData(const records::LWinningDataModel& entry, bool isLocalGa
       txtWinAmount->SetColor({1, 0, 0, 1});
     }
   }
-  ImgProfilePic->SetSprite(table::PicturePath(entry.PicUrl.value_or("")));
+  ShowPlayerPicture(*ImgProfilePic, entry.PicUrl.value_or(""));
+}
+
+ShareMessage WinnerShareMessage(const std::string& brandName, const std::string& referralCode,
+                                const std::string& shareLink) {
+  return {shell::Tr("ingame_online.share_subject"), shell::Tr("ingame_online.share_text", brandName, referralCode),
+          shareLink};
 }
 
 GameWinDialogController::GameWinDialogController(engine::Node& parent, table::TableContext& context,
-                                                 std::string userId, const engine::LayoutLoader* layouts)
-    : context_(context), userId_(std::move(userId)) {
+                                                 std::string userId, const engine::LayoutLoader* layouts,
+                                                 ShareScreenshot share)
+    : context_(context), userId_(std::move(userId)), share_(std::move(share)) {
   root_ = &AddLayout(parent, kGameWinDialogLayout, layouts);
   const engine::Binder bind(*root_);
   winnerItem_ = &bind.BindTemplate<engine::Image>("MainPanel/List/WinnerItem");
@@ -92,6 +103,9 @@ GameWinDialogController::GameWinDialogController(engine::Node& parent, table::Ta
   banners_[static_cast<size_t>(ResultBanner::YouLose)] = bind.Bind<engine::Image>("YouLosePanel");
   banners_[static_cast<size_t>(ResultBanner::Victory)] = bind.Bind<engine::Image>("VictoryPanel");
   destination_ = VictoryPanel().AnchoredPosition();
+  // The second effect starts half a burst later, so the two sides take turns.
+  fireworks_[0] = std::make_unique<Fireworks>(*bind.Bind<engine::Node>("winPartical_1"), context_, 0.0);
+  fireworks_[1] = std::make_unique<Fireworks>(*bind.Bind<engine::Node>("winPartical_2"), context_, Fireworks::kBurstEvery / 2);
   settle_ = destination_;
   root_->SetActive(false);
 }
@@ -131,6 +145,9 @@ void GameWinDialogController::InitDialog(std::vector<records::LWinningDataModel>
   }
   FitPanelToRows(items_.size());
   InitBanner(outcome.banner);
+  StopFireworks();
+  if (outcome.banner == ResultBanner::YouWin)
+    for (auto& effect : fireworks_) effect->Play();
 
   clicks_.clear();
   clicks_.push_back(btnBackToLobby_->OnClick.Subscribe([this] {
@@ -140,6 +157,10 @@ void GameWinDialogController::InitDialog(std::vector<records::LWinningDataModel>
   clicks_.push_back(btnClose_->OnClick.Subscribe([this] {
     context_.Play(table::AUDIO::BUTTON_CLICK);
     BackToLobby();
+  }));
+  clicks_.push_back(btnShare_->OnClick.Subscribe([this] {
+    context_.Play(table::AUDIO::BUTTON_CLICK);
+    ShareResult();
   }));
 
   context_.scheduler.CancelInvoke(this, "AutoClose");
@@ -179,8 +200,33 @@ void GameWinDialogController::InitBanner(ResultBanner chosen) {
   });
 }
 
+void GameWinDialogController::StopFireworks() {
+  for (auto& effect : fireworks_) effect->Stop();
+}
+
+void GameWinDialogController::ShareResult() {
+  std::string brand, link, referral;
+  if (auto contact = shell::PreferenceManager::GetContactUsData()) {
+    brand = contact->BrandName.value_or("");
+    link = contact->ShareLink.value_or("");
+  }
+  // Before the server has sent its contact record the game's own name stands in.
+  if (brand.empty()) brand = kBrandName;
+  if (auto profile = shell::PreferenceManager::GetUserProfile(); profile && *profile)
+    referral = (*profile)->ReferralCode.value_or("");
+  const ShareMessage message = WinnerShareMessage(brand, referral, link);
+  if (share_) {
+    share_(message.subject, message.text, message.link);
+  } else if (auto* app = shell::ApplicationManager::Instance) {
+    app->ShareScreenShot(message.subject, message.text, message.link);
+  } else {
+    log::Warn("GameWinDialogController::no sharing in this run");
+  }
+}
+
 void GameWinDialogController::BackToLobby() {
   context_.scheduler.CancelInvoke(this, "AutoClose");
+  StopFireworks();
   if (onBackToLobby_) {
     auto back = onBackToLobby_;
     back();
@@ -189,6 +235,7 @@ void GameWinDialogController::BackToLobby() {
 
 void GameWinDialogController::HideDialog() {
   context_.scheduler.CancelInvoke(this, "AutoClose");
+  StopFireworks();
   clicks_.clear();
   root_->SetActive(false);
 }

@@ -4,12 +4,14 @@
 // after 30 or 40 seconds.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "ingame/online/Fireworks.h"
 #include "records/GameEventRecords.h"
 #include "table/TableContext.h"
 
@@ -47,12 +49,23 @@ struct ResultOutcome {
 ResultOutcome OutcomeFor(const std::vector<records::LWinningDataModel>& list, const std::string& userId,
                          bool isLocalGame, bool isPassAndPlay);
 
+// Shares a screenshot of the result: subject, text and link. Empty: the application services'.
+using ShareScreenshot = std::function<void(const std::string& subject, const std::string& text, const std::string& link)>;
+
+// What the share button sends: the subject "Winner", the text with the brand name and the
+// user's referral code, and the share link (from the stored contact record and profile).
+struct ShareMessage {
+  std::string subject, text, link;
+};
+ShareMessage WinnerShareMessage(const std::string& brandName, const std::string& referralCode,
+                                const std::string& shareLink);
+
 class GameWinDialogController {
  public:
   // Loads the dialog (kGameWinDialogLayout) from `layouts` (null: table::GameLayouts()) under
   // `parent` (a full-canvas node), hidden. Throws engine::BindError naming a missing part.
   GameWinDialogController(engine::Node& parent, table::TableContext& context, std::string userId,
-                          const engine::LayoutLoader* layouts = nullptr);
+                          const engine::LayoutLoader* layouts = nullptr, ShareScreenshot share = {});
   ~GameWinDialogController();
 
   void InitDialog(std::vector<records::LWinningDataModel> dataList, std::function<void()> onBackToLobby,
@@ -60,6 +73,7 @@ class GameWinDialogController {
   void HideDialog();
 
   bool IsShown() const { return root_->ActiveSelf(); }
+  const std::string& UserId() const { return userId_; }
   int AutoCloseLimit() const { return limit_; }
   const std::vector<WinnerItem>& Items() const { return items_; }
   engine::Text& TextResultMsg() const { return *textResultMsg_; }
@@ -71,10 +85,14 @@ class GameWinDialogController {
   // The banner shown now (null before the first result).
   const engine::Image* ShownBanner() const;
   engine::Image& MainPanel() const { return *mainPanel_; }
+  // The two firework effects (winPartical_1, winPartical_2).
+  Fireworks& Firework(size_t k) const { return *fireworks_[k]; }
 
  private:
   WinnerItem MakeRow(size_t index);
   void BackToLobby();
+  void StopFireworks();
+  void ShareResult();
   void InitBanner(ResultBanner banner);
   void FitPanelToRows(size_t rows);
 
@@ -95,6 +113,8 @@ class GameWinDialogController {
   std::vector<records::LWinningDataModel> dataList_;
   std::vector<WinnerItem> items_;
   std::function<void()> onBackToLobby_;
+  std::array<std::unique_ptr<Fireworks>, 2> fireworks_;
+  ShareScreenshot share_;
   std::vector<engine::Subscription> clicks_;
   int seconds_ = 0;
   int limit_ = 40;

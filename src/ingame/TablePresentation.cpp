@@ -1,21 +1,48 @@
 #include "ingame/TablePresentation.h"
 
+#include "art/ingame/InGameArt.h"
 #include "engine/Binder.h"
 #include "ingame/InGameLayouts.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
 #include "shell/localization/Tr.h"
 
 namespace ludo::ingame {
+namespace {
+
+constexpr double kSyncTurn = 1.0;  // seconds per turn of the sync indicator
+
+}  // namespace
 
 TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, table::TableContext& context,
                                      std::string userId, std::function<void()> loadLobby,
-                                     const engine::LayoutLoader* layouts)
-    : loadLobby_(std::move(loadLobby)) {
+                                     const engine::LayoutLoader* layouts, PresentationHooks hooks)
+    : context_(context), loadLobby_(std::move(loadLobby)) {
+  art::ingame::RegisterInGameArt();
   engine::Node& overlay = AddLayout(screen, kGameScreenLayout, layouts);
   const engine::Binder bind(overlay);
   yourTurn_ = std::make_unique<YourTurnItem>(*bind.Bind<engine::Image>("YourTurnItem"), context);
   gameStart_ = std::make_unique<GameStartController>(BindGameStart(overlay), context);
-  result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId), layouts);
+  ready_ = std::make_unique<ButtonReady>(*bind.Bind<engine::Button>("BtnReady"), context);
+  txtHandId_ = bind.Bind<engine::Text>("TxtHandId");
+  autoRoll_ = bind.Bind<engine::Toggle>("ToggleAutoRoll");
+  syncLoader_ = bind.Bind<engine::Image>("SyncLoader");
+  txtHandId_->SetActive(false);
+  autoRoll_->SetIsOnWithoutNotify(false);
+  autoRoll_->SetActive(false);
+  syncLoader_->SetActive(false);
+  autoRollSubscription_ = autoRoll_->OnValueChanged.Subscribe([this](bool on) {
+    context_.Play(table::AUDIO::BUTTON_CLICK);
+    if (autoRollChanged_) autoRollChanged_(on);
+  });
+  // Drawn in this order: the table's overlay, the matchmaking screen over it, the message strip
+  // over both (a message about a stake may come while the screen still shows).
+  searching_ = std::make_unique<SearchingPanelController>(screen, context, std::move(hooks.sound), layouts);
+  message_ = std::make_unique<GameMessage>(screen, context, layouts);
+  result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId), layouts, std::move(hooks.share));
+}
+
+TablePresentation::~TablePresentation() {
+  if (syncLoader_) context_.tweens.Kill(syncLoader_);
 }
 
 void TablePresentation::ConfirmLeave(std::function<void()> leave) {
@@ -28,6 +55,45 @@ void TablePresentation::ConfirmLeave(std::function<void()> leave) {
   dialogs->ShowConfirmationDialog(shell::Tr("game.leave_title"), shell::Tr("game.leave_message"),
                                   shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"), std::move(leave),
                                   nullptr);
+}
+
+void TablePresentation::ShowPrivateRoom(int /*seconds*/, const std::string& roomCode, std::function<void()> onBack) {
+  privateRoomBack_ = std::move(onBack);
+  message_->ShowGameWaitingToast(shell::Tr("ingame_online.private_waiting", roomCode), 0);
+}
+
+void TablePresentation::HidePrivateRoom() {
+  privateRoomBack_ = nullptr;
+  message_->HideGameWaitingToast();
+}
+
+void TablePresentation::SetHandId(const std::string& handId) {
+  shell::SetTr(*txtHandId_, "ingame_online.hand_id", handId);
+  txtHandId_->SetActive(!handId.empty());
+}
+
+void TablePresentation::SetAutoRollToggleActive(bool active) { autoRoll_->SetActive(active); }
+
+void TablePresentation::ShowLoader(const std::string& text) {
+  if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowLoader(text);
+}
+
+void TablePresentation::HideLoader() {
+  if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideLoader();
+}
+
+void TablePresentation::SetSyncLoaderActive(bool active) {
+  context_.tweens.Kill(syncLoader_);
+  syncLoader_->SetRotation(0);
+  syncLoader_->SetActive(active);
+  if (active) {
+    syncLoader_->SetAsLastSibling();
+    context_.tweens.Rotate(*syncLoader_, 360, kSyncTurn).SetEase(engine::Ease::Linear).SetLoops(-1);
+  }
+}
+
+void TablePresentation::HideExitDialog() {
+  if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideExitGameDialog();
 }
 
 }  // namespace ludo::ingame

@@ -1,28 +1,42 @@
 #pragma once
-// The in-game presentation of a game on the phone, as the table flow drives it: the start
-// countdown, the your-turn marker, the result dialog, and the way back.
+// The in-game presentation as the table flow drives it: the start countdown, the your-turn
+// marker, the result dialog and the way back; on online tables also the matchmaking screen, the
+// message strip, the ready button, the game's identifier, the auto-roll switch and the sync
+// indicator.
 #include <functional>
 #include <memory>
 
+#include "engine/Toggle.h"
 #include "ingame/GameStartController.h"
 #include "ingame/GameWinDialogController.h"
 #include "ingame/YourTurnItem.h"
+#include "ingame/online/ButtonReady.h"
+#include "ingame/online/GameMessage.h"
+#include "ingame/online/SearchingPanelController.h"
 #include "table/GamePresentation.h"
 
 namespace ludo::ingame {
 
+// What the presentation reaches outside the table; empty members use the running game's.
+struct PresentationHooks {
+  SearchingSound sound;
+  ShareScreenshot share;
+};
+
 class TablePresentation : public table::GamePresentation {
  public:
   // `screen` and `modal` are full-canvas nodes above the table: the game screen's layout
-  // (kGameScreenLayout) goes under `screen`, the result dialog under `modal`. `layouts` loads them
-  // (null: table::GameLayouts()). `loadLobby` leaves the scene. Throws engine::BindError naming
-  // a part the layouts lack.
+  // (kGameScreenLayout), the matchmaking screen and the message strip go under `screen`, the
+  // result dialog under `modal`. `layouts` loads them (null: table::GameLayouts()). `loadLobby`
+  // leaves the scene. Throws engine::BindError naming a part the layouts lack.
   TablePresentation(engine::Node& screen, engine::Node& modal, table::TableContext& context, std::string userId,
-                    std::function<void()> loadLobby, const engine::LayoutLoader* layouts = nullptr);
+                    std::function<void()> loadLobby, const engine::LayoutLoader* layouts = nullptr,
+                    PresentationHooks hooks = {});
+  ~TablePresentation() override;
 
   void ShowGameStart() override { gameStart_->SetActive(true); }
   void SetYourTurnActive(bool active) override { yourTurn_->SetActive(active); }
-  void HideWaitingMessage() override {}
+  void HideWaitingMessage() override { message_->HideGameWaitingToast(); }
   void ShowResult(const std::vector<records::LWinningDataModel>& ranked, std::function<void()> onBackToLobby,
                   bool isLocalGame, bool isPassAndPlay) override {
     result_->InitDialog(ranked, std::move(onBackToLobby), isLocalGame, isPassAndPlay);
@@ -33,14 +47,60 @@ class TablePresentation : public table::GamePresentation {
   // The common confirmation dialog: "Exit" / "Do you want to leave this game?".
   void ConfirmLeave(std::function<void()> leave) override;
 
+  void InitSearching(const records::TableInfoModel& table) override { searching_->InitDialog(table); }
+  void SetSearchingActive(bool active) override { searching_->SetActive(active); }
+  bool IsSearchingActive() const override { return searching_->IsActive(); }
+  void OnJoinPlayer(int card, const std::string& picUrl, const std::string& name) override {
+    searching_->OnJoinPlayer(card, picUrl, name);
+  }
+  void OnLeftPlayer(int card) override { searching_->OnLeftPlayer(card); }
+  void SetRoomTimer(int seconds) override { searching_->SetRoomTimer(seconds); }
+  void OnSearchingGameStart(std::function<void()> done) override { searching_->OnGameStart(std::move(done)); }
+  void ShowToast(const std::string& message, bool autoHide) override { message_->ShowToast(message, autoHide); }
+  void ShowGameWaitingToast(const std::string& message, int seconds) override {
+    message_->ShowGameWaitingToast(message, seconds);
+  }
+  // The private room's own screen comes later; meanwhile the standing message says what the
+  // table waits for and gives the room code to pass on.
+  void ShowPrivateRoom(int seconds, const std::string& roomCode, std::function<void()> onBack) override;
+  void HidePrivateRoom() override;
+  void SetReadyButtonActive(bool active) override { ready_->SetActive(active); }
+  void SetReadyButtonIsReady(bool ready) override { ready_->SetIsReady(ready); }
+  bool ReadyButtonIsReady() const override { return ready_->IsReady(); }
+  void SetReadyPressed(std::function<void()> pressed) override { ready_->SetPressed(std::move(pressed)); }
+  void SetHandId(const std::string& handId) override;
+  void SetAutoRollToggleActive(bool active) override;
+  bool AutoRollOn() const override { return autoRoll_->IsOn(); }
+  void SetAutoRollChanged(std::function<void(bool)> changed) override { autoRollChanged_ = std::move(changed); }
+  void ShowLoader(const std::string& text) override;
+  void HideLoader() override;
+  void SetSyncLoaderActive(bool active) override;
+  void HideExitDialog() override;
+
   GameStartController& GameStart() { return *gameStart_; }
   YourTurnItem& YourTurn() { return *yourTurn_; }
   GameWinDialogController& Result() { return *result_; }
+  SearchingPanelController& Searching() { return *searching_; }
+  GameMessage& Message() { return *message_; }
+  ButtonReady& Ready() { return *ready_; }
+  engine::Text& TxtHandId() { return *txtHandId_; }
+  engine::Toggle& ToggleAutoRoll() { return *autoRoll_; }
+  engine::Image& SyncLoader() { return *syncLoader_; }
 
  private:
+  table::TableContext& context_;
   std::unique_ptr<GameStartController> gameStart_;
   std::unique_ptr<YourTurnItem> yourTurn_;
   std::unique_ptr<GameWinDialogController> result_;
+  std::unique_ptr<SearchingPanelController> searching_;
+  std::unique_ptr<GameMessage> message_;
+  std::unique_ptr<ButtonReady> ready_;
+  engine::Text* txtHandId_ = nullptr;
+  engine::Toggle* autoRoll_ = nullptr;
+  engine::Image* syncLoader_ = nullptr;
+  std::function<void(bool)> autoRollChanged_;
+  std::function<void()> privateRoomBack_;
+  engine::Subscription autoRollSubscription_;
   std::function<void()> loadLobby_;
 };
 

@@ -1,5 +1,5 @@
-// The in-game presentation built from its layouts (the game screen's overlay and the result
-// dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
+// The in-game presentation built from its layouts (the game screen's overlay, the matchmaking
+// screen, the message strip and the result dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
 // names the part and the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 namespace ludo::ingame {
 namespace {
 
+const char* const kLayouts[] = {kGameScreenLayout, kSearchingPanelLayout, kGameMessageLayout, kGameWinDialogLayout};
+
 class InGameLayout : public ::testing::Test {
  protected:
   InGameLayout() : loop_(clock_), context_{loop_.scheduler(), loop_.tweens(), {}, {}} {}
@@ -26,7 +28,7 @@ class InGameLayout : public ::testing::Test {
   // `replace` (the first occurrence) or left out when `find` is null.
   void WriteLayouts(const std::string& name, const char* find, const char* replace) {
     std::filesystem::create_directories(dir_.path() / "game");
-    for (const char* layout : {kGameScreenLayout, kGameWinDialogLayout}) {
+    for (const char* layout : kLayouts) {
       if (layout == name && find == nullptr) continue;
       ASSERT_TRUE(ludo::testing::WriteShippedLayout(dir_.path(), layout, layout == name ? find : nullptr, replace))
           << layout << ": " << (find ? find : "");
@@ -75,6 +77,20 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
        "game/GameScreen: node 'Start' is a InputField, Text expected"},
       {kGameScreenLayout, "name=\"GamePositionStart\"", "name=\"GameFrom\"",
        "game/GameScreen: no node 'GamePositionStart' (Node expected)"},
+      {kGameScreenLayout, "name=\"BtnReady\"", "name=\"BtnPlay\"",
+       "game/GameScreen: no node 'BtnReady' (Button expected)"},
+      {kGameScreenLayout, "name=\"ToggleAutoRoll\"", "name=\"AutoRoll\"",
+       "game/GameScreen: no node 'ToggleAutoRoll' (Toggle expected)"},
+      // Every card is checked when the screen is built, not when a player arrives.
+      {kSearchingPanelLayout, "name=\"Card3\"", "name=\"Slot3\"",
+       "game/SearchingPanel: no node 'FourPlayerPanel/Card3' (Node expected)"},
+      {kSearchingPanelLayout, "name=\"Reel1\"", "name=\"Picture\"",
+       "game/SearchingPanel: no node 'Window/Reel1' (Image expected)"},
+      {kSearchingPanelLayout, "name=\"SearchingPlayer\" w=\"360\" h=\"440\" template=\"true\"",
+       "name=\"SearchingPlayer\" w=\"360\" h=\"440\"",
+       "game/SearchingPanel: node 'Templates/SearchingPlayer' must be a template"},
+      {kGameMessageLayout, "name=\"TxtWaitingMessage\"", "name=\"TxtWaiting\"",
+       "game/GameMessage: no node 'GameWaitingToastPanel/TxtWaitingMessage' (Text expected)"},
       {kGameWinDialogLayout, "name=\"List\"", "name=\"Rows\"",
        "game/GameWinDialog: no node 'MainPanel/List/WinnerItem' (Image expected)"},
       {kGameWinDialogLayout, "src=\"GamePlay/result_row\" template=\"true\"", "src=\"GamePlay/result_row\"",
@@ -97,7 +113,7 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
 }
 
 TEST_F(InGameLayout, AMissingFileIsNamed) {
-  for (const char* layout : {kGameScreenLayout, kGameWinDialogLayout}) {
+  for (const char* layout : kLayouts) {
     SCOPED_TRACE(layout);
     WriteLayouts(layout, nullptr, nullptr);
     EXPECT_THAT(BuildError(), ::testing::HasSubstr(std::string("layout ") + layout + ": cannot read"));

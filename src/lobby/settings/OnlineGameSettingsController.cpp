@@ -41,8 +41,11 @@ OnlineGameSettingsController::OnlineGameSettingsController(engine::NodePtr root,
   ContentBet->SetRowTemplate(ItemBetTemplate.Name());
   ContentBet->SetRowHeight(ItemBetTemplate.SizeDelta().y);
   ContentBet->SetRowBinder([this](engine::Node& row, int index) { BindRow(row, index); });
-  shell::SetTr(*TxtTitle, starting_mode == records::GameMode::CLASSIC ? "settings.online_title"
-                                                                       : "settings.one_goti_title");
+  if (starting_mode == records::GameMode::CLASSIC) {
+    shell::SetTr(*TxtTitle, "settings.online_title");
+  } else {
+    shell::SetTr(*TxtTitle, "settings.one_goti_title");
+  }
   list_height_ = ContentBet->SizeDelta().y;
   ImgAdvertisement->SetActive(false);
   ContentBet->SetSizeDelta({ContentBet->SizeDelta().x, list_height_ + kAdRoom});

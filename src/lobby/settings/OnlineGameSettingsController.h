@@ -24,7 +24,7 @@ class OnlineGameSettingsController : public SettingsDialog {
   // How long after opening the advertisement is fetched.
   static constexpr double kAdDelay = 0.1;
   // Without an advertisement the list takes its place too.
-  static constexpr float kAdRoom = 220;
+  static constexpr float kAdRoom = 190;
 
   OnlineGameSettingsController(engine::NodePtr root, engine::Node& parent, SettingsServices services,
                                records::GameMode starting_mode);

@@ -1,6 +1,6 @@
 // `ludo --play computer|local --players 2|4 [--color C] [--names A,B,...] [--seed N] [--autoplay]`:
-// stores the table description and the player list exactly as the computer and pass-and-play
-// settings screens do, and opens "_Game" on them. Also provides the "_Game" scene of games on
+// starts the game through the same steps as the computer and pass-and-play settings screens
+// (lobby/settings/LocalGameStart), and opens "_Game" on it. Also provides the "_Game" scene of games on
 // the phone, built from what is stored.
 #include <CLI/CLI.hpp>
 
@@ -12,6 +12,7 @@
 #include "base/Strings.h"
 #include "ingame/GameScene.h"
 #include "network/ServerManager.h"
+#include "lobby/settings/LocalGameStart.h"
 #include "table/LocalGameSetup.h"
 #include "platform/AppExtensions.h"
 #include "platform/Platform.h"
@@ -57,12 +58,6 @@ std::optional<records::PinColor> ParseColor(const std::string& name) {
   return std::nullopt;
 }
 
-std::string StoredUserId() {
-  auto profile = shell::PreferenceManager::GetUserProfile();
-  if (profile && *profile && (**profile).UserId) return *(**profile).UserId;
-  return records::UserProfileModel{}.UserId.value_or("1");
-}
-
 void DeclarePlay(CLI::App& cli) {
   PlayRequest& r = Request();
   r = PlayRequest{};  // every parse starts from the defaults
@@ -79,30 +74,28 @@ void DeclarePlay(CLI::App& cli) {
 void StartPlay(AppContext& app) {
   PlayRequest& r = Request();
   if (r.mode.empty()) return;
-  const bool computer = r.mode == "computer";
-  records::TableInfoModel table =
-      computer ? table::ComputerGameTable(r.players, ParseColor(r.color)) : table::OfflineGameTable(r.players);
+  lobby::settings::LocalGameChoice choice;
+  choice.computer = r.mode == "computer";
+  choice.players = r.players;
+  choice.color = ParseColor(r.color);
+  choice.names = r.names;
+  const std::string userId = lobby::settings::StoredUserId();
+  lobby::settings::LocalGame game = lobby::settings::BuildLocalGame(choice, userId);
   // Pass-and-play has no colour choice on its settings screen; here a chosen colour still applies.
-  if (!computer && ParseColor(r.color)) table.pinColor = *ParseColor(r.color);
-  const std::string userId = StoredUserId();
-  std::vector<records::LPlayerData> seats =
-      computer ? table::ComputerGameSeats(r.players, userId) : table::OfflineGameSeats(r.players, userId, r.names);
+  if (!choice.computer && choice.color) game.table.pinColor = *choice.color;
 
-  if (auto stored = shell::PreferenceManager::SetTableInfo(records::WriteMessage(table)); !stored) {
-    log::Warn("play: the table could not be stored: {}", stored.error().message);
-  }
-  if (auto stored = shell::PreferenceManager::SetPlayersGameData(records::WriteMessage(seats)); !stored) {
-    log::Warn("play: the players could not be stored: {}", stored.error().message);
-  }
   table::LocalGameInput input;
-  input.table = table;
-  input.players = seats;
+  input.table = game.table;
+  input.players = game.seats;
   input.userId = userId;
   Fallback() = input;
-  // A game on the phone needs no server: no connection is kept, watched or reopened meanwhile,
-  // so no connection toast or loader comes over the table.
-  if (auto* connection = network::ServerManager::Instance) connection->SetIsOfflineMode(true);
-  app.load_scene("_Game");
+  const lobby::settings::SettingsServices services = lobby::settings::ForApp(app);
+  if (auto started = lobby::settings::StartLocalGame(game, services); !started) {
+    // Preferences that cannot be written: the game is played from what was kept here.
+    log::Warn("play: the game could not be stored: {}", started.error().message);
+    services.SetOfflineMode(true);
+    services.LoadScene(lobby::settings::kGameScene);
+  }
 }
 
 std::optional<table::LocalGameInput> ReadStoredGame() {
@@ -114,11 +107,11 @@ std::optional<table::LocalGameInput> ReadStoredGame() {
   if (online) {
     // An online table's seats come from the server.
     input.table = **table;
-    input.userId = StoredUserId();
+    input.userId = lobby::settings::StoredUserId();
   } else if (table && *table && players && *players) {
     input.table = **table;
     input.players = **players;
-    input.userId = StoredUserId();
+    input.userId = lobby::settings::StoredUserId();
   } else if (Fallback()) {
     input = *Fallback();
   } else {

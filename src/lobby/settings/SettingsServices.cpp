@@ -1,0 +1,42 @@
+#include "lobby/settings/SettingsServices.h"
+
+#include "base/Log.h"
+#include "engine/MainLoop.h"
+#include "platform/AppExtensions.h"
+#include "shell/app/ApplicationManager.h"
+#include "shell/dialogs/ApplicationDialogManager.h"
+
+namespace ludo::lobby::settings {
+
+SettingsServices ForApp(app::AppContext& app) {
+  SettingsServices s;
+  s.rpc = network::RpcController::Instance;
+  s.scheduler = app.main_loop != nullptr ? &app.main_loop->scheduler() : nullptr;
+  s.input = app.main_loop != nullptr ? &app.main_loop->input() : nullptr;
+  s.toast = [](const std::string& text) {
+    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(text);
+  };
+  s.show_loader = [](const std::string& text) {
+    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowLoader(text);
+  };
+  s.hide_loader = [] {
+    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideLoader();
+  };
+  s.hide_data_loader = [] {
+    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideDataLoader();
+  };
+  s.load_scene = [&app](const std::string& name) {
+    if (!app.load_scene || !app.load_scene(name)) log::Warn("game settings: no scene '{}'", name);
+  };
+  s.set_offline_mode = [](bool offline) {
+    // The application's flag tells the connection too, so it stops reconnecting meanwhile.
+    if (auto* manager = shell::ApplicationManager::Instance) return manager->SetOfflineMode(offline);
+    if (auto* server = network::ServerManager::Instance) server->SetIsOfflineMode(offline);
+  };
+  s.show_picture = [](const std::string& url, engine::Image& image) {
+    if (auto* manager = shell::ApplicationManager::Instance) manager->GetImageFromURL(url, &image);
+  };
+  return s;
+}
+
+}  // namespace ludo::lobby::settings

@@ -114,7 +114,7 @@ void LobbyController::OpenOnline(const std::string& screen) {
     IsGuestUser();
     return;
   }
-  if (refusal != EntryRefusal::None) return Toast(shell::Tr(RefusalToastKey(refusal)));
+  if (refusal != EntryRefusal::None) return Toast(RefusalToast(refusal));
   screens_.Open(screen);
 }
 

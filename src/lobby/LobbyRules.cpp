@@ -19,12 +19,12 @@ EntryRefusal CheckOnlineEntry(const EntryFacts& facts) {
   return EntryRefusal::None;
 }
 
-std::string_view RefusalToastKey(EntryRefusal refusal) {
+std::string RefusalToast(EntryRefusal refusal) {
   switch (refusal) {
-    case EntryRefusal::NoInternet: return "connection.check_internet";
-    case EntryRefusal::NotHandheld: return "lobby.only_handheld";
-    case EntryRefusal::Rooted: return "lobby.no_rooted";
-    case EntryRefusal::NotSandboxed: return "lobby.only_android";
+    case EntryRefusal::NoInternet: return shell::Tr("connection.check_internet");
+    case EntryRefusal::NotHandheld: return shell::Tr("lobby.only_handheld");
+    case EntryRefusal::Rooted: return shell::Tr("lobby.no_rooted");
+    case EntryRefusal::NotSandboxed: return shell::Tr("lobby.only_android");
     case EntryRefusal::None:
     case EntryRefusal::Guest: break;
   }

@@ -18,8 +18,9 @@ struct EntryFacts {
 };
 
 EntryRefusal CheckOnlineEntry(const EntryFacts& facts);
-// The toast's language key of a refusal; empty for None and Guest (the guest gets a question).
-std::string_view RefusalToastKey(EntryRefusal refusal);
+// The toast of a refusal in the current language; empty for None and Guest (the guest gets a
+// question instead).
+std::string RefusalToast(EntryRefusal refusal);
 
 // A stored picture value of 6 characters or fewer names a built-in avatar, a longer one is a web
 // address. `source` is the registry path of the avatar or the address.

@@ -135,26 +135,26 @@ void EntryScene(cairo_t* cr, const std::string& kind, double x, double y, double
   Halo(cr, cx, cy, s * 0.5);
   if (kind == "online") {
     Globe(cr, cx, cy - s * 0.06, s * 0.3);
-    Pawn(cr, cx - s * 0.3, y + s * 0.92, s * 0.34, kRed);
-    Pawn(cr, cx + s * 0.3, y + s * 0.92, s * 0.34, kBlue);
-    Pawn(cr, cx - s * 0.1, y + s * 0.98, s * 0.3, kGreen);
-    Pawn(cr, cx + s * 0.12, y + s * 0.98, s * 0.3, kYellow);
+    Pawn(cr, cx - s * 0.34, y + s * 0.94, s * 0.42, kRed);
+    Pawn(cr, cx + s * 0.34, y + s * 0.94, s * 0.42, kBlue);
+    Pawn(cr, cx - s * 0.12, y + s * 1.02, s * 0.38, kGreen);
+    Pawn(cr, cx + s * 0.12, y + s * 1.02, s * 0.38, kYellow);
   } else if (kind == "onegoti") {
     Pawn(cr, cx - s * 0.06, y + s * 0.9, s * 0.7, kYellow);
     Die(cr, cx + s * 0.28, cy + s * 0.22, s * 0.26, 1, 14);
   } else if (kind == "private") {
     Padlock(cr, cx, cy - s * 0.05, s * 0.5);
-    Pawn(cr, cx - s * 0.33, y + s * 0.95, s * 0.3, kGreen);
-    Pawn(cr, cx + s * 0.33, y + s * 0.95, s * 0.3, kRed);
+    Pawn(cr, cx - s * 0.36, y + s * 0.98, s * 0.4, kGreen);
+    Pawn(cr, cx + s * 0.36, y + s * 0.98, s * 0.4, kRed);
   } else if (kind == "computer") {
     InBox(cr, cx - s * 0.3, y + s * 0.08, s * 0.6, s * 0.6,
           [&](double w, double h) { table::DrawComputerAvatar(cr, w, h, 1); });
     Die(cr, cx - s * 0.26, y + s * 0.8, s * 0.22, 6, -12);
-    Pawn(cr, cx + s * 0.25, y + s * 0.96, s * 0.28, kBlue);
+    Pawn(cr, cx + s * 0.28, y + s * 0.98, s * 0.36, kBlue);
   } else {  // offline: people passing one phone round
     Phone(cr, cx, cy - s * 0.04, s * 0.62);
-    Pawn(cr, cx - s * 0.34, y + s * 0.95, s * 0.3, kRed);
-    Pawn(cr, cx + s * 0.34, y + s * 0.95, s * 0.3, kYellow);
+    Pawn(cr, cx - s * 0.36, y + s * 0.98, s * 0.4, kRed);
+    Pawn(cr, cx + s * 0.36, y + s * 0.98, s * 0.4, kYellow);
   }
 }
 

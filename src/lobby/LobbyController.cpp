@@ -117,7 +117,7 @@ void LobbyController::Show() {
   SubscribeEvents();
   invoker_.InvokeRepeating(kOnlineCount, 1, 15, [this] { UpdateOnlineCount(); });
   if (HasInternet()) {
-    if (shell::ApplicationManager::IsOfflineMode()) {
+    if (IsOffline()) {
       if (auto* services = shell::ApplicationManager::Instance) services->SetOfflineMode(false);
       OnReconnectUser();
     }
@@ -223,7 +223,7 @@ void LobbyController::RefreshProfileFromServer() {
 
 void LobbyController::UpdateOnlineCount() {
   // Offline play asks the server nothing.
-  if (shell::ApplicationManager::IsOfflineMode()) return;
+  if (IsOffline()) return;
   if (auto* rpc = network::RpcController::Instance) rpc->GetOnlinePlayers();
 }
 
@@ -292,8 +292,13 @@ bool LobbyController::HasInternet() const {
   return app_.platform.device == nullptr || app_.platform.device->InternetReachable();
 }
 
+bool LobbyController::IsOffline() {
+  auto* server = network::ServerManager::Instance;
+  return shell::ApplicationManager::IsOfflineMode() || (server != nullptr && server->IsOfflineMode());
+}
+
 bool LobbyController::IsRegisteredOnline() const {
-  return userProfile.userType == records::UserType::Registered && !shell::ApplicationManager::IsOfflineMode();
+  return userProfile.userType == records::UserType::Registered && !IsOffline();
 }
 
 void LobbyController::PlayClick() {

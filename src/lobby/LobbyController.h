@@ -104,6 +104,9 @@ class LobbyController {
   void OpenProfile();
 
   bool HasInternet() const;
+  // Offline play, as the application or the connection knows it (the login screen's choice
+  // reaches the connection).
+  static bool IsOffline();
   bool IsRegisteredOnline() const;
   static void PlayClick();
   static void Toast(const std::string& text);

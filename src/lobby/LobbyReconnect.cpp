@@ -65,8 +65,10 @@ void LobbyController::SubscribeEvents() {
 }
 
 void LobbyController::OnInternetChanged(bool connected) {
+  // Offline play goes on undisturbed: no loader over the board of a game on the phone, and no
+  // reconnect the player did not ask for (the next showing of the lobby goes back online).
+  if (IsOffline()) return;
   if (connected) return OnReconnectUser();
-  if (shell::ApplicationManager::IsOfflineMode()) return;
   ShowLoader(shell::Tr("connection.connecting"));
   Toast(shell::Tr("connection.check_internet"));
 }
@@ -118,7 +120,7 @@ void LobbyController::TakePushToken() {
   const std::string token = push->Token().value_or("");
   if (token.empty()) return;
   shell::PreferenceManager::SetFcmToken(token);
-  if (shell::ApplicationManager::IsOfflineMode()) return;
+  if (IsOffline()) return;
   if (auto* rpc = network::RpcController::Instance) rpc->UpdateFcmToken(token);
 }
 

@@ -163,6 +163,9 @@ TEST_F(LobbyProgramTest, TheNoticeOpensOnlyAfterItsButton) {
 
 TEST_F(LobbyProgramTest, AGuestOnAnOnlineButtonIsAskedToLogInAndGetsNoTable) {
   EnterLobbyAsGuest();
+  // The internet came back meanwhile: offline play goes on, with no loader over it.
+  EXPECT_TRUE(network::ServerManager::Instance->IsOfflineMode());
+  EXPECT_FALSE(Dialogs().LoaderDialog->IsShown());
   struct Case {
     engine::Button* LobbyController::*button;
     const char* screen;

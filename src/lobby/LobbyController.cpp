@@ -89,6 +89,9 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
     settings_sheet_->HideDialog();
     return true;
   });
+  // Until the first counts arrive (and while offline) the counts are unknown.
+  shell::SetTr(*TxtClassicOnlinePlayers, "lobby.players", std::string("-"));
+  shell::SetTr(*TxtOneGotiOnlinePlayers, "lobby.players", std::string("-"));
   g_current = this;
   Show();
 }
@@ -228,8 +231,9 @@ void LobbyController::UpdateOnlineCount() {
 }
 
 void LobbyController::UpdatedOnlinePlayers(const records::OnlinePlayers& players) {
-  TxtClassicOnlinePlayers->SetText(PlayersText(players.Classic.value_or("0")));
-  TxtOneGotiOnlinePlayers->SetText(PlayersText(players.OneGoti.value_or("0")));
+  // The server's counts as they came, in words that follow a change of language.
+  shell::SetTr(*TxtClassicOnlinePlayers, "lobby.players", players.Classic.value_or("0"));
+  shell::SetTr(*TxtOneGotiOnlinePlayers, "lobby.players", players.OneGoti.value_or("0"));
 }
 
 void LobbyController::GetNoticeData() {

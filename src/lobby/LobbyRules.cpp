@@ -38,8 +38,6 @@ ProfilePicture ProfilePictureOf(std::string_view stored) {
   return {true, shell::BuiltInPictures::GetDefaultUserImagePath(value.empty() ? "1" : value, "")};
 }
 
-std::string PlayersText(std::string_view count) { return shell::Tr("lobby.players", std::string(count)); }
-
 std::string CoinsText(double coins) {
   if (!std::isfinite(coins)) return "0";
   const double cents = std::round(coins * 100) / 100;

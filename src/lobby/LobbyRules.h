@@ -1,6 +1,6 @@
 #pragma once
 // The lobby's decisions that depend on nothing but their inputs: whether an online table may be
-// entered from this device, how the profile picture is found, and the texts of counts and coins.
+// entered from this device, how the profile picture is found, and the text of the balance.
 #include <string>
 #include <string_view>
 
@@ -30,8 +30,6 @@ struct ProfilePicture {
 };
 ProfilePicture ProfilePictureOf(std::string_view stored);
 
-// "Players: 12" in the current language; the server's count is shown as it came.
-std::string PlayersText(std::string_view count);
 // The balance in the number's plain form: "1250", "12.5" (cents at most, no grouping or sign).
 std::string CoinsText(double coins);
 

@@ -1,5 +1,5 @@
 // The lobby's decisions as tables: which online entry check refuses first, built-in pictures
-// against web addresses, and the count and coin texts.
+// against web addresses, and the balance's text.
 #include "lobby/LobbyRules.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +69,7 @@ TEST(LobbyRules, SixCharactersNameABuiltInPictureSevenAWebAddress) {
   }
 }
 
-TEST(LobbyRules, CountsAndCoinsReadAsPlainNumbers) {
-  EXPECT_EQ(PlayersText("0"), "Players: 0");
-  EXPECT_EQ(PlayersText("1284"), "Players: 1284");
+TEST(LobbyRules, CoinsReadAsPlainNumbers) {
   struct Case {
     double coins;
     const char* text;

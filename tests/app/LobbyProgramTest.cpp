@@ -72,8 +72,9 @@ class LobbyProgramTest : public testing_support::RunningGameTest {
 
   // Lets `seconds` of game time pass in frames of 0.1 s, the network answering between them.
   void Settle(double seconds = 3) {
-    for (double t = 0; t < seconds; t += 0.1) {
-      Frame(0.1);
+    const double step = std::min(seconds, 0.1);
+    for (double t = 0; t < seconds; t += step) {
+      Frame(step);
       std::unique_lock lock(mutex);
       wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return woken; });
       woken = false;
@@ -311,6 +312,19 @@ TEST_F(LobbyProgramTest, LosingTheInternetShowsConnectingAndItsReturnReconnectsT
   Lobby().TxtClassicOnlinePlayers->SetText("");
   Lobby().UpdateOnlineCount();
   EXPECT_TRUE(RunUntil([&] { return Lobby().TxtClassicOnlinePlayers->Value() == "Players: 0"; }));
+}
+
+TEST_F(LobbyProgramTest, BackInTheForegroundALiveConnectionIsLeftAsItIs) {
+  CaptureLog();
+  RegisterAndEnterLobby("9123400111");
+  ASSERT_TRUE(Connected());
+  script->SendToBackground();
+  script->BringToForeground();
+  Settle(1);
+  EXPECT_TRUE(Logged("::::OnReconnectUser")) << "the lobby looks at the connection";
+  EXPECT_FALSE(Logged("Raise a request for Disconnect")) << "and leaves a live one alone";
+  EXPECT_TRUE(Connected());
+  EXPECT_FALSE(Dialogs().LoaderDialog->IsShown());
 }
 
 TEST_F(LobbyProgramTest, ThePushTokenIsKeptAndSent) {

@@ -254,6 +254,9 @@ void LobbyController::OnResponseNoticeData(const records::NoticeModel& notice) {
 }
 
 void LobbyController::GetGiftList() {
+  // Gifts are paid out through the wallet: a server without it would refuse with a toast at
+  // every showing of the lobby.
+  if (!StoredContact().IsWithdrawVisible) return;
   if (auto* rpc = network::RpcController::Instance) rpc->GetGiftList({});
 }
 

@@ -118,6 +118,17 @@ TEST_F(LobbyProgramTest, ANewPlayerSeesTheirNameCoinsAndTheOnlineCounts) {
   EXPECT_FALSE(Lobby().BtnWithdrawAmount->ActiveSelf());
   EXPECT_FALSE(Lobby().BtnWithdrawHistory->ActiveSelf());
   EXPECT_TRUE(Lobby().BtnLeaderboard->ActiveSelf());
+  EXPECT_EQ(Toast(), "") << "no gift list is asked of a server without a wallet (it would refuse with a toast)";
+}
+
+TEST_F(LobbyProgramTest, WithTheWalletOnTheGiftListIsFetchedForTheGiftScreen) {
+  RegisterAndEnterLobby("9123400112", {"--server-option", "cash-features"});
+  EXPECT_TRUE(Lobby().BtnAddCoin->ActiveSelf());
+  EXPECT_TRUE(Lobby().BtnWithdrawAmount->ActiveSelf());
+  EXPECT_TRUE(Lobby().BtnWithdrawHistory->ActiveSelf());
+  auto gifts = shell::PreferenceManager::GetGiftList();
+  ASSERT_TRUE(gifts);
+  EXPECT_TRUE(gifts->has_value()) << "the answer is kept for the gift screen";
 }
 
 TEST_F(LobbyProgramTest, BadgesComeBackOncePerCalendarDay) {

@@ -21,7 +21,7 @@ struct AppOptions {
   // Device checks of the desktop shell.
   bool handheld = true;
   bool rooted = false;
-  bool sandboxed = false;
+  bool sandboxed = true;
   std::string internet = "auto";  // auto | on | off
   // Game server: empty starts the embedded one; else its address and the key file shared with it.
   std::string server;

@@ -62,6 +62,7 @@ TEST_F(AppOptionsTest, DefaultsOpenThePortraitSplash) {
   EXPECT_TRUE(o.screenshot.empty());
   EXPECT_TRUE(o.handheld);
   EXPECT_FALSE(o.rooted);
+  EXPECT_TRUE(o.sandboxed);
 }
 
 TEST_F(AppOptionsTest, ScreenshotOptions) {

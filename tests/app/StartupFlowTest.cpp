@@ -78,12 +78,13 @@ TEST_F(StartupFlowTest, AStoredLoginReachesTheLobbyAndItsLogoutTheLoginScreen) {
   ASSERT_TRUE(RunUntil([&] { return Scene() == kLobbyScene; }));
   const auto profile = *shell::PreferenceManager::GetUserProfile();
   ASSERT_TRUE(profile);
-  EXPECT_TRUE(RunUntil([&] { return Shows(profile->UName.value_or("?")) && Shows("Logout"); }));
+  EXPECT_TRUE(RunUntil([&] { return Shows(profile->UName.value_or("?")); }));
 
   auto* scene = app->Loop().scenes().Current();
   ASSERT_NE(scene, nullptr);
-  auto* logout = engine::Binder(scene->Root(engine::Layer::Screen)).Bind<engine::Button>("BtnLogout");
-  logout->Press();
+  engine::Binder(scene->Root(engine::Layer::Screen)).Bind<engine::Button>("BtnSettings")->Press();
+  EXPECT_TRUE(RunUntil([&] { return Shows("Logout"); }));
+  engine::Binder(scene->Root(engine::Layer::Modal)).Bind<engine::Button>("BtnLogout")->Press();
   EXPECT_TRUE(RunUntil([&] { return Scene() == kLoginScene; }));
   EXPECT_FALSE(*shell::PreferenceManager::GetLoginCred());
   EXPECT_FALSE(*shell::PreferenceManager::GetUserProfile());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "shell/dialogs/AnimationController.h"
 
 namespace ludo::shell {
 namespace {
@@ -17,6 +18,7 @@ TEST_F(ToastTest, ANewToastReplacesTheOldOneAtOnce) {
 
   manager->ShowToast("Server is busy");
   EXPECT_TRUE(first->IsDestroyed());
+  EXPECT_FALSE(AnimationController::Tweens()->IsTweening(first)) << "its fade and removal must not run later";
   ASSERT_EQ(toast().ToastObjectList().size(), 1u);
   EXPECT_EQ(toast().CurrentMessage(), "Server is busy");
 

@@ -18,10 +18,10 @@ namespace ludo::platform::desktop {
 using Poster = std::function<void(std::function<void()>)>;
 
 struct DesktopSettings {
-  // The desktop shell presents itself as a handheld, unrooted, unsandboxed device by default so
+  // The desktop shell presents itself as a phone (handheld, unrooted, sandboxed) by default so
   // that online play works; a config file may say otherwise.
   bool handheld = true;
-  bool sandboxed = false;
+  bool sandboxed = true;
   bool rooted = false;
   std::optional<bool> internet;  // overrides the interface check
   // Never a store's id: a desktop installation updates itself from the game server.

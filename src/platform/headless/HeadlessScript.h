@@ -38,6 +38,7 @@ class HeadlessScript {
   void SetDeviceInfo(DeviceInfo info) { device_ = std::move(info); }
   void SetRooted(bool rooted) { rooted_ = rooted; }
   void SetSandboxed(bool sandboxed) { sandboxed_ = sandboxed; }
+  void SetHandheld(bool handheld) { device_.handheld = handheld; }
   void SetInstallerId(std::string id) { installer_id_ = std::move(id); }
   void SetVersionPlatform(VersionPlatform platform) { version_platform_ = platform; }
   // The file the player picks next, or nullopt: the player cancels.
@@ -105,7 +106,7 @@ class HeadlessScript {
   bool internet_ = true;
   DeviceInfo device_;
   bool rooted_ = false;
-  bool sandboxed_ = false;
+  bool sandboxed_ = true;  // stands in for a phone: handheld, not rooted, sandboxed
   std::string installer_id_ = "headless";
   VersionPlatform version_platform_ = VersionPlatform::Android;
   std::optional<std::string> picked_image_;

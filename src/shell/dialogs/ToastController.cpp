@@ -18,7 +18,11 @@ ToastController::~ToastController() {
 }
 
 void ToastController::ShowToast(const std::string& message, bool auto_hide) {
-  for (engine::Node* old : toasts_) old->Destroy();
+  // A replaced toast's animation goes with it: its last step would destroy the toast again.
+  for (engine::Node* old : toasts_) {
+    if (engine::Tweens* tweens = AnimationController::Tweens()) tweens->Kill(old);
+    old->Destroy();
+  }
   toasts_.clear();
 
   engine::Node* toast = engine::Node::Instantiate(goToast, *goToast.Parent());

@@ -62,6 +62,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   auto& accounts = options.settings.accounts;
   app.add_flag("--google-registration", accounts.google_registration,
                "Accept registration by e-mail address alone (the address is not proven)");
+  app.add_option("--welcome-coins", accounts.welcome_coins, "Coins every new account starts with (bonus pot)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
   app.add_flag("--cash-features", options.settings.cash_features,
                "Switch on the shop, withdrawals, KYC documents and gifts (off by default)");
   std::string min_withdraw = FormatRupees(options.settings.wallet.min_withdraw);

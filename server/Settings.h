@@ -51,6 +51,8 @@ struct UploadLimits {
 struct AccountSettings {
   // "registeruser" with an e-mail address only proves nothing; refused unless switched on.
   bool google_registration = false;
+  // Coins a new account starts with, credited to its bonus pot with the account (0: none).
+  std::int64_t welcome_coins = 0;
   // Argon2id cost of a PIN hash (libsodium crypto_pwhash): passes and memory in bytes.
   unsigned long long pin_hash_ops = 2;
   std::size_t pin_hash_memory = 32ull * 1024 * 1024;

@@ -121,19 +121,33 @@ std::string NewReferralCode() {
 }
 
 // A new account with a fresh id and referral code, and its first session.
-Result<Account> CreateAccount(AccountStore& store, Account account, std::int64_t now) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    account.user_id = NewUserId();
-    account.referral_code = NewReferralCode();
-    auto by_id = store.ById(account.user_id);
-    if (!by_id) return by_id.error();
-    auto by_code = store.ByReferralCode(account.referral_code);
-    if (!by_code) return by_code.error();
-    if (*by_id || *by_code) continue;
-    if (auto created = store.Create(account, now); !created) return created.error();
-    return account;
-  }
-  return Fail("no free user id found");
+// The account and its welcome coins, in one transaction: no account exists without what it was
+// promised.
+Result<Account> CreateAccount(Database& db, Account account, std::int64_t welcome_coins, std::int64_t now) {
+  Result<Account> made = Fail("no free user id found");
+  auto done = db.Transaction([&]() -> Result<void> {
+    AccountStore store(db);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      account.user_id = NewUserId();
+      account.referral_code = NewReferralCode();
+      auto by_id = store.ById(account.user_id);
+      if (!by_id) return by_id.error();
+      auto by_code = store.ByReferralCode(account.referral_code);
+      if (!by_code) return by_code.error();
+      if (*by_id || *by_code) continue;
+      if (auto created = store.Create(account, now); !created) return created.error();
+      if (welcome_coins > 0) {
+        auto credited = WalletStore(db).Apply(
+            LedgerChange{account.user_id, Pot::Bonus, welcome_coins * 100, "Welcome bonus", ""}, now);
+        if (!credited) return credited.error();
+      }
+      made = account;
+      return Ok();
+    }
+    return Ok();
+  });
+  if (!done) return done.error();
+  return made;
 }
 
 std::string Minutes(std::int64_t seconds) {
@@ -282,7 +296,7 @@ void AccountService::RegisterUser(const ProcedureCall& call, AnswerFn answer) {
   if (code.size() != CodeRules::kDigits) return answer(ProcedureAnswer::Refused("Invalid OTP!"));
   AnswerSession(
       call.connection_id,
-      [mobile, code, now = s_.now()](Database& db) {
+      [mobile, code, welcome = s_.settings.accounts.welcome_coins, now = s_.now()](Database& db) {
         SessionResult result;
         auto done = db.Transaction([&]() -> Result<void> {
           AccountStore accounts(db);
@@ -315,7 +329,7 @@ void AccountService::RegisterUser(const ProcedureCall& call, AnswerFn answer) {
           account.mobile = mobile;
           account.name = checked->pending.name;
           account.pin_hash = checked->pending.pin_hash;
-          auto created = CreateAccount(accounts, account, now);
+          auto created = CreateAccount(db, account, welcome, now);
           if (!created) return created.error();
           result = Session(db, *created, "Registered successfully.");
           if (result.user_id.empty()) return Fail("the session could not be stored");
@@ -339,7 +353,7 @@ void AccountService::GoogleSession(const ProcedureCall& call, AnswerFn answer) {
     if (!hash) return answer(ProcedureAnswer::Refused(kBusyMessage));
     AnswerSession(
         connection,
-        [email, name, pin_hash = *hash, now = s_.now()](Database& db) {
+        [email, name, pin_hash = *hash, welcome = s_.settings.accounts.welcome_coins, now = s_.now()](Database& db) {
           AccountStore accounts(db);
           auto existing = accounts.ByEmail(email);
           if (!existing) return Failed(existing.error());
@@ -352,7 +366,7 @@ void AccountService::GoogleSession(const ProcedureCall& call, AnswerFn answer) {
           account.email = email;
           account.name = name.empty() ? email.substr(0, email.find('@')) : name;
           account.pin_hash = pin_hash;
-          auto created = CreateAccount(accounts, account, now);
+          auto created = CreateAccount(db, account, welcome, now);
           if (!created) return Failed(created.error());
           log::Info("accounts: user {} registered with an e-mail address", created->user_id);
           return Session(db, *created, "Registered successfully.");

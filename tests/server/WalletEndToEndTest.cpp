@@ -85,6 +85,23 @@ TEST_F(WalletWithoutCash, CashProceduresAreRefusedAndTheBalanceStillAnswers) {
   EXPECT_EQ(status, 404);
 }
 
+class WalletWithWelcomeCoins : public WalletFixture {
+ protected:
+  void Configure(server::ServerOptions& options) override {
+    WalletFixture::Configure(options);
+    options.settings.accounts.welcome_coins = 100;
+  }
+};
+
+TEST_F(WalletWithWelcomeCoins, ANewAccountStartsWithItsWelcomeCoinsInTheBonusPotAndTheLedger) {
+  Player alice = Join("alice", "9000000001");
+  const json balance = Balance(alice);
+  const json& b = balance["Data"];
+  EXPECT_DOUBLE_EQ(b["Coins"].get<double>(), 100.0);
+  EXPECT_DOUBLE_EQ(b["BonusCoin"].get<double>(), 100.0);
+  EXPECT_EQ(LedgerRows(), 1);
+}
+
 TEST_F(WalletEndToEnd, BalanceHasThePotsLimitsFeesAndHistoryPagesNewestFirst) {
   Player alice = Join("alice", "9000000001");
   Credit(alice.user_id, "500", "winnings");

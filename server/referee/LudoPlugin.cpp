@@ -72,6 +72,7 @@ Result<void> LudoPlugin::Configure(RoomSetup& setup) {
   // The seats and how long a dropped player keeps one are the table's, not the request's.
   setup.options.MaxPlayers = terms_.players;
   setup.options.PlayerTtl = settings.referee.player_ttl_seconds;
+  setup.seats_decided = true;
   return Ok();
 }
 

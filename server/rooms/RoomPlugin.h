@@ -28,6 +28,9 @@ struct RoomSetup {
   bool is_public = true;
   std::string creator;
   records::RoomOptions& options;  // as the request gave them (already bounded)
+  // Set by a plug-in that decides the seats itself: a random join then ignores the seat count a
+  // request names.
+  bool seats_decided = false;
 };
 
 // What a plug-in may do to its room. User ids are the server's bound identities.

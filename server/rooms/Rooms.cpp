@@ -100,7 +100,7 @@ std::vector<Room*> Rooms::RoomsOf(const std::string& user) const {
 }
 
 Room& Rooms::Create(Lobby& lobby, const JoinRequest& request, std::unique_ptr<RoomPlugin> plugin,
-                    const records::RoomOptions& options) {
+                    const records::RoomOptions& options, bool seats_decided) {
   auto room = std::make_unique<Room>();
   room->id = RandomHex(12);
   room->lobby_id = lobby.id;
@@ -110,6 +110,7 @@ Room& Rooms::Create(Lobby& lobby, const JoinRequest& request, std::unique_ptr<Ro
   room->creator = request.user_id;
   room->is_public = request.is_public;
   room->options = options;
+  room->seats_decided = seats_decided;
   room->plugin = std::move(plugin);
   Room& ref = *room;
   lobby.rooms.emplace(room->id, std::move(room));
@@ -177,10 +178,12 @@ Result<Joined> Rooms::CreateAndJoin(const JoinRequest& request, RoomClock::time_
   records::RoomOptions options = Sanitize(request.options);
   options.PlayerProperties.reset();  // those belong to the seat, not the room
   auto plugin = factory_(request.plugin_name);
+  bool seats_decided = false;
   if (plugin) {
     RoomSetup setup{request.lobby_name, request.room_name, request.is_public, request.user_id, options};
     if (auto configured = plugin->Configure(setup); !configured) return configured.error();
     options = Sanitize(options);
+    seats_decided = setup.seats_decided;
   }
   if (!MakeRoomForCreator(request.user_id))
     return Fail("You have too many open rooms (" + std::to_string(max_rooms_per_user_) + "). Leave one first.");
@@ -193,7 +196,7 @@ Result<Joined> Rooms::CreateAndJoin(const JoinRequest& request, RoomClock::time_
     lobbies_by_id_.emplace(made->id, lobby);
     lobbies_by_name_.emplace(made->name, std::move(made));
   }
-  return Seat(Create(*lobby, request, std::move(plugin), options), request, now);
+  return Seat(Create(*lobby, request, std::move(plugin), options, seats_decided), request, now);
 }
 
 Result<Joined> Rooms::JoinRandom(const JoinRequest& request, RoomClock::time_point now) {
@@ -203,7 +206,9 @@ Result<Joined> Rooms::JoinRandom(const JoinRequest& request, RoomClock::time_poi
     for (auto& [id, room] : lobby->rooms) {
       if (!room->is_public || !room->Admits() || room->FindSeat(request.user_id)) continue;
       if (!request.plugin_name.empty() && room->plugin_name != request.plugin_name) continue;
-      if (request.options.MaxPlayers > 0 && room->options.MaxPlayers != Sanitize(request.options).MaxPlayers) continue;
+      if (!room->seats_decided && request.options.MaxPlayers > 0 &&
+          room->options.MaxPlayers != Sanitize(request.options).MaxPlayers)
+        continue;
       if (!best || room->seats.size() > best->seats.size()) best = room.get();
     }
     if (best) return Seat(*best, request, now);

@@ -39,6 +39,7 @@ struct Room {
   std::string creator;  // the user whose request made the room
   bool is_public = true;
   records::RoomOptions options;
+  bool seats_decided = false;  // the plug-in set the seat count, not the request
   std::vector<Seat> seats;
   std::optional<RoomClock::time_point> empty_since;
   std::unique_ptr<RoomPlugin> plugin;
@@ -135,7 +136,7 @@ class Rooms {
   Lobby* LobbyNamed(const std::string& name);
   const Lobby* LobbyById(const std::string& id) const;
   Room& Create(Lobby& lobby, const JoinRequest& request, std::unique_ptr<RoomPlugin> plugin,
-               const records::RoomOptions& options);
+               const records::RoomOptions& options, bool seats_decided);
   Result<Joined> Seat(Room& room, const JoinRequest& request, RoomClock::time_point now);
   // Makes room under the user's cap; false when every room they opened is occupied.
   bool MakeRoomForCreator(const std::string& user);

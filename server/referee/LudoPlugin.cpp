@@ -225,7 +225,9 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
   for (const auto& bot : out.bots) room.AddBotSeat(bot.user_id);
   const JournalStep step = out.journal;
   const std::uint64_t id = ++next_id_;
-  queue_.push_back({id, std::move(out), step == JournalStep::None});
+  // What comes with the start (the set-up, the bots' seats) goes out before the fees are taken;
+  // the start itself follows from the journal's answer.
+  queue_.push_back({id, std::move(out), step == JournalStep::None || step == JournalStep::Start});
   auto done = [this, id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](bool ok) {
     if (alive.expired()) return;
     later([&](RoomContext& ctx) {
@@ -238,11 +240,10 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
     case JournalStep::None: break;
     case JournalStep::Save: services_.journal->Save(match_->hand_id(), match_->Snapshot(now), done); break;
     case JournalStep::Start:
-      services_.journal->Start(match_->StartRecord(), [this, id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
+      services_.journal->Start(match_->StartRecord(), [this, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
                                                           bool ok, std::vector<std::string> short_users) {
         if (alive.expired()) return;
         later([&](RoomContext& ctx) {
-          Stored(ctx, id);
           Deliver(ctx, match_->FeesTaken(ok, short_users, ctx.Now()));
         });
       });

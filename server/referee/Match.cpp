@@ -5,6 +5,7 @@
 
 #include "records/Codec.h"
 #include "records/TableRecords.h"
+#include "base/Strings.h"
 #include "server/util/Random.h"
 
 namespace ludo::server {
@@ -368,7 +369,7 @@ MatchOutput Match::Leave(const std::string& user, bool asked, MatchTime now) {
   seat->out = true;
   seat->out_order = ++outs_;
   game_->Retire(seat->pos);
-  log_.push_back({{"t", "out"}, {"pos", seat->pos}, {"why", "left"}});
+  Log("L", {seat->pos});
   out.journal = JournalStep::Save;
   if (CheckEnd(out, std::nullopt)) return out;
   if (held_turn && (phase_ == MatchPhase::Rolling || phase_ == MatchPhase::Choosing)) BeginTurn(out, now);
@@ -479,7 +480,7 @@ void Match::BeginTurn(MatchOutput& out, MatchTime now) {
   const Seat* seat = SeatAt(turn->Pos);
   act_at_.reset();
   if (seat->player.is_bot || seat->auto_roll) act_at_ = After(now, settings_.auto_roll_delay);
-  log_.push_back({{"t", "turn"}, {"pos", turn->Pos}, {"value", value_}});
+  Log("T", {turn->Pos, value_});
   out.Add(ToAll(EventCode::SET_PLAYER_TURN, TurnData(now)));
   if (out.journal == JournalStep::None) out.journal = JournalStep::Save;
 }
@@ -488,7 +489,6 @@ void Match::Rolled(MatchOutput& out, MatchTime now) {
   rolled_ = true;
   act_at_.reset();
   const rules::RollResult roll = game_->OnDiceRolled(value_);
-  log_.push_back({{"t", "roll"}, {"pos", *turn_pos_}, {"value", value_}});
   if (roll.voidRoll || roll.movable.empty()) {
     // Nothing moves: the turn passes once the phones have shown the die.
     PassAfter(settings_.walk_margin, now);
@@ -520,10 +520,8 @@ void Match::Move(MatchOutput& out, int pawn, MatchTime now) {
                                                     {"DiceNumber", value_},
                                                     {"FromPos", move->fromPosition},
                                                     {"ToPos", move->toPosition}}));
-  json captured = json::array();
-  for (const auto& c : move->captured) captured.push_back({{"pos", c.Pos}, {"pawn", c.pawnId}, {"from", c.fromPosition}});
-  log_.push_back({{"t", "move"}, {"pos", pos}, {"pawn", pawn}, {"from", move->fromPosition}, {"to", move->toPosition},
-                  {"captured", std::move(captured)}});
+  Log("M", {pos, pawn, move->fromPosition, move->toPosition});
+  for (const auto& c : move->captured) log_ += "," + std::to_string(c.Pos) + ":" + std::to_string(c.pawnId);
   const int steps = move->fromPosition == rules::kYard ? 1 : value_;
   double walk = steps * settings_.step_seconds + settings_.walk_margin;
   if (!move->captured.empty()) walk += settings_.capture_seconds;
@@ -541,7 +539,7 @@ void Match::MissedTurn(MatchOutput& out, MatchTime now) {
   Seat* seat = SeatAt(*turn_pos_);
   seat->skips += 1;
   game_->ForfeitTurn();
-  log_.push_back({{"t", "skip"}, {"pos", seat->pos}});
+  Log("S", {seat->pos});
   out.Add(ToAll(EventCode::TURN_SKIP, {{"UserId", seat->player.user_id}, {"Pos", seat->pos}, {"TurnSkiped", seat->skips}}));
   if (out.journal == JournalStep::None) out.journal = JournalStep::Save;
   if (seat->skips >= settings_.max_turn_skip) {
@@ -555,7 +553,7 @@ void Match::TakeOut(MatchOutput& out, Seat& seat, MatchTime) {
   seat.out = true;
   seat.out_order = ++outs_;
   game_->Retire(seat.pos);
-  log_.push_back({{"t", "out"}, {"pos", seat.pos}, {"why", "skips"}});
+  Log("R", {seat.pos});
   out.Add(ToAll(EventCode::STANDUP_RESPONSE, {{"UserId", seat.player.user_id}, {"Pos", seat.pos}}));
   out.unseat.push_back(seat.player.user_id);
 }
@@ -647,6 +645,17 @@ MatchOutput Match::Abandon(const std::string& message) {
   return out;
 }
 
+void Match::Log(const char* kind, std::initializer_list<int> values) {
+  if (!log_.empty()) log_ += ' ';
+  log_ += kind;
+  bool first = true;
+  for (int value : values) {
+    if (!first) log_ += ',';
+    log_ += std::to_string(value);
+    first = false;
+  }
+}
+
 // ---- the end ----
 
 bool Match::CheckEnd(MatchOutput& out, std::optional<int> winner_pos) {
@@ -671,7 +680,7 @@ bool Match::CheckEnd(MatchOutput& out, std::optional<int> winner_pos) {
                        {"WinAmt", paid ? terms_.prize : 0},
                        {"PicUrl", seat->player.pic_url}});
   }
-  log_.push_back({{"t", "end"}, {"winner", order.empty() ? -1 : order.front()->pos}});
+  Log("E", {order.empty() ? -1 : order.front()->pos});
   out.Add(ToAll(EventCode::SET_WINNER, std::move(winners)));
   out.journal = JournalStep::Finish;
   return true;
@@ -726,7 +735,9 @@ MatchFinish Match::FinishRecord() const {
     const bool paid = seat->rank == 1 && !seat->player.is_bot;
     finish.ranks.push_back({seat->player.user_id, seat->pos, seat->rank, paid ? terms_.prize * 100 : 0});
   }
-  finish.log = log_;
+  finish.log = json::array();
+  for (const auto& entry : strings::Split(log_, ' '))
+    if (!entry.empty()) finish.log.push_back(entry);
   return finish;
 }
 
@@ -845,7 +856,7 @@ std::optional<Match> Match::Restore(const MatchStart& start, const json& state, 
     if (!state.at("deadline_in").is_null()) match.deadline_ = After(now, state.at("deadline_in").get<double>());
     if (!state.at("act_in").is_null()) match.act_at_ = After(now, state.at("act_in").get<double>());
     if (!state.at("winner_pending").is_null()) match.winner_pending_ = state.at("winner_pending").get<int>();
-    match.log_ = state.at("log");
+    match.log_ = state.at("log").get<std::string>();
     return match;
   } catch (const json::exception&) {
     return std::nullopt;

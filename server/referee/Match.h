@@ -6,6 +6,7 @@
 // (`LudoPlugin`) carries them to the room; tests drive a match directly.
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,7 @@ class Match {
   bool CheckEnd(MatchOutput& out, std::optional<int> winner_pos);
   void Rank(std::optional<int> winner_pos);
   int ActiveCount() const;
+  void Log(const char* kind, std::initializer_list<int> values);
 
   TableTerms terms_;
   RefereeSettings settings_;
@@ -179,7 +181,11 @@ class Match {
   rules::MovablePawns movable_;
   int outs_ = 0;
   int bot_count_ = 0;
-  nlohmann::json log_ = nlohmann::json::array();
+  // Every turn, move and departure, in order, as short text (it is stored after every action):
+  // entries apart by spaces, "T<pos>,<value>" a turn and its drawn value, "M<pos>,<pawn>,<from>,<to>"
+  // a move (then ",<pos>:<pawn>" for each pawn it captured), "S<pos>" a missed turn, "R<pos>"
+  // removed for missed turns, "L<pos>" left, "E<pos>" the winner.
+  std::string log_;
   std::optional<int> winner_pending_;  // the match is won once this seat's walk is shown
   MatchTime full_since_{};  // every seat taken, waiting for the players' set-up
   bool full_ = false;

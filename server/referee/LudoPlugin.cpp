@@ -89,14 +89,13 @@ void LudoPlugin::EnsureMatch(RoomContext& room) {
     match_.emplace(terms_, services_.settings->referee, MatchDice::Fresh(), RandomHex(8), room.Now());
     return;
   }
-  static const std::string kAsked = "?";
-  if (waiting_.count(kAsked)) return;
-  waiting_.insert(kAsked);
+  if (asked_terms_) return;
+  asked_terms_ = true;
   services_.private_tables(terms_.room_code, [this, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
                                                  std::optional<PrivateTableTerms> table) {
     if (alive.expired()) return;
     later([&](RoomContext& ctx) {
-      waiting_.erase(kAsked);
+      asked_terms_ = false;
       if (!table) {
         for (const auto& user : ctx.ConnectedPlayers()) {
           ctx.SendEvent(user, std::to_string(static_cast<int>(EventCode::FLASH_MESSAGE)),

@@ -251,7 +251,13 @@ json Match::SyncData() const {
 
 void Match::SetUp(MatchOutput& out, const std::string& user, MatchTime now) const {
   out.Add(ToUser(user, EventCode::TABLE_INFO, TableInfo()));
-  // Seat positions reset the phones' seats, so the player data always follows them.
+  // Seat positions reset the phones' seats, so the player data always follows them. Once the match
+  // runs only the newcomer is set up: the others' seats (and the turn they show) stay as they are.
+  if (started()) {
+    out.Add(ToUser(user, EventCode::SEAT_POSITION, SeatPositions()));
+    out.Add(ToUser(user, EventCode::SET_PLAYER_DATA, PlayerData()));
+    return;
+  }
   out.Add(ToAll(EventCode::SEAT_POSITION, SeatPositions()));
   out.Add(ToAll(EventCode::SET_PLAYER_DATA, PlayerData()));
   if (phase_ != MatchPhase::Waiting) return;
@@ -362,6 +368,11 @@ MatchOutput Match::Leave(const std::string& user, bool asked, MatchTime now) {
     }
     seats_.erase(seats_.begin() + (seat - seats_.data()));
     full_ = false;
+    return out;
+  }
+  // A winner whose last walk is still being shown has won, whatever it does now.
+  if (winner_pending_ && *winner_pending_ == seat->pos) {
+    CheckEnd(out, winner_pending_);
     return out;
   }
   // In a running match the leaver forfeits: the fee stays in the pot.
@@ -567,7 +578,7 @@ MatchOutput Match::Wake(MatchTime now) {
     const bool acting = act_at_ && *act_at_ <= now && (!deadline_ || *act_at_ <= *deadline_);
     switch (phase_) {
       case MatchPhase::Waiting:
-        if (full_ && SecondsBetween(full_since_, now) >= settings_.turn_seconds) {
+        if (terms_.is_public && full_ && SecondsBetween(full_since_, now) >= settings_.turn_seconds) {
           out.Merge(TryStart(now));
           break;
         }
@@ -623,7 +634,7 @@ std::optional<MatchTime> Match::NextWake() const {
   if (phase_ == MatchPhase::Finished) return std::nullopt;
   std::optional<MatchTime> next = deadline_;
   if (act_at_ && (!next || *act_at_ < *next)) next = act_at_;
-  if (phase_ == MatchPhase::Waiting && full_) {
+  if (phase_ == MatchPhase::Waiting && full_ && terms_.is_public) {
     const MatchTime forced = After(full_since_, settings_.turn_seconds);
     if (!next || forced < *next) next = forced;
   }

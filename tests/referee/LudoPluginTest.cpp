@@ -104,6 +104,10 @@ class LudoPluginTest : public ::testing::Test {
     services.players = [](const std::string& user, std::function<void(std::optional<MatchPlayer>)> done) {
       done(MatchPlayer{user, "Player " + user, "pic", 250, false});
     };
+    services.private_tables = [](const std::string& code, std::function<void(std::optional<PrivateTableTerms>)> done) {
+      if (code == "1234567890") return done(PrivateTableTerms{3, 25});
+      done(std::nullopt);
+    };
     return services;
   }
   void Call(const std::string& connection, const std::string& method, const json& plain) {
@@ -121,6 +125,17 @@ class LudoPluginTest : public ::testing::Test {
       Call(user, "JoinRoom", join);
     }
     ASSERT_EQ(rooms_.RoomsOf(user).size(), 1u);
+    room_ = rooms_.RoomsOf(user).front();
+    Raise(user, 1, {{"UserId", user}});
+  }
+  // A private table by its code: the first player makes the room, the others join it by name.
+  void SitPrivate(const std::string& user, const std::string& code) {
+    Call(user, "ConnectUser", {{"UserId", user}, {"Guid", "g-" + user}});
+    json options = {{"MaxPlayers", 4}, {"PlayerTtl", 30}, {"EmptyRoomTtl", 30}};
+    json join = {{"lobby", "PRIVATE"}, {"roomName", code}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "False"},
+                 {"roomOptions", options.dump()}, {"Method", "1"}};
+    Call(user, "JoinRoom", join);
+    if (rooms_.RoomsOf(user).empty()) return;
     room_ = rooms_.RoomsOf(user).front();
     Raise(user, 1, {{"UserId", user}});
   }
@@ -208,6 +223,29 @@ TEST_F(LudoPluginTest, ARunningTableTakesNobodyNewAndOtherLobbiesStillRelay) {
   Raise("dan", 12, {{"any", 1}});
   EXPECT_TRUE(outlet_.Got("eve", 12));
   EXPECT_TRUE(journal_.held.empty());
+}
+
+TEST_F(LudoPluginTest, APrivateTableTakesItsReservationAndStartsWhenEveryoneIsReady) {
+  SitPrivate("ann", "1234567890");
+  SitPrivate("ben", "1234567890");
+  ASSERT_EQ(rooms_.RoomsOf("ben").size(), 1u);
+  for (const auto& e : outlet_.events) {
+    if (e.code == 15) EXPECT_EQ(e.data["RoomCode"], "1234567890");
+  }
+  EXPECT_TRUE(outlet_.Got("ann", 19)) << "two players: the ready buttons";
+  Raise("ann", 20, {{"UserId", "ann"}, {"IsReady", "True"}});
+  EXPECT_TRUE(outlet_.Got("ben", 120));
+  EXPECT_TRUE(journal_.starts.empty());
+  Raise("ben", 20, {{"UserId", "ben"}, {"IsReady", "True"}});
+  ASSERT_EQ(journal_.starts.size(), 1u);
+  EXPECT_EQ(journal_.starts[0].game_type, "PRIVATE");
+  EXPECT_EQ(journal_.starts[0].fee_paise, 2500);
+  EXPECT_EQ(journal_.starts[0].prize_paise, 4500) << "two stakes of 25 less the house's share";
+
+  // A code nobody reserved seats nobody.
+  SitPrivate("cat", "999");
+  EXPECT_TRUE(outlet_.Got("cat", 110));
+  EXPECT_TRUE(rooms_.RoomsOf("cat").empty());
 }
 
 TEST(RefereeOptions, AnEmbeddedServerTakesTheRefereesTimers) {

@@ -230,7 +230,9 @@ TEST_F(LudoPluginTest, APrivateTableTakesItsReservationAndStartsWhenEveryoneIsRe
   SitPrivate("ben", "1234567890");
   ASSERT_EQ(rooms_.RoomsOf("ben").size(), 1u);
   for (const auto& e : outlet_.events) {
-    if (e.code == 15) EXPECT_EQ(e.data["RoomCode"], "1234567890");
+    if (e.code == 15) {
+      EXPECT_EQ(e.data["RoomCode"], "1234567890");
+    }
   }
   EXPECT_TRUE(outlet_.Got("ann", 19)) << "two players: the ready buttons";
   Raise("ann", 20, {{"UserId", "ann"}, {"IsReady", "True"}});

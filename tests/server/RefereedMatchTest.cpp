@@ -198,7 +198,9 @@ TEST_F(BotMatch, APlayerAloneIsJoinedByBotsAndPlaysThemToTheEnd) {
   EXPECT_EQ(bots, 3);
   ASSERT_EQ(carol.winners.size(), 4u);
   for (const auto& seat : carol.winners) {
-    if (seat["UserId"] != carol.user_id) EXPECT_EQ(seat["WinAmt"], 0) << "a bot wins no money";
+    if (seat["UserId"] != carol.user_id) {
+      EXPECT_EQ(seat["WinAmt"], 0) << "a bot wins no money";
+    }
   }
 
   // Rolls the server made for bots reached the player too.

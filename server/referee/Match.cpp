@@ -641,21 +641,6 @@ std::optional<MatchTime> Match::NextWake() const {
   return next;
 }
 
-MatchOutput Match::Abandon(const std::string& message) {
-  MatchOutput out;
-  if (phase_ == MatchPhase::Finished) return out;
-  out.Add(ToAll(EventCode::FLASH_MESSAGE, {{"MsgType", "Flash"}, {"Msg", message}}));
-  for (const auto& seat : seats_) {
-    if (seat.out) continue;
-    out.Add(ToUser(seat.player.user_id, EventCode::GAME_LEAVE_RESPONSE, nullptr));
-    out.unseat.push_back(seat.player.user_id);
-  }
-  phase_ = MatchPhase::Finished;
-  deadline_.reset();
-  act_at_.reset();
-  return out;
-}
-
 void Match::Log(const char* kind, std::initializer_list<int> values) {
   if (!log_.empty()) log_ += ' ';
   log_ += kind;

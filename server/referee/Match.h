@@ -101,9 +101,6 @@ class Match {
   // The journal's answer to `StartRecord`: the fees were taken, or these users could not pay
   // (stood up; the table waits again).
   MatchOutput FeesTaken(bool ok, const std::vector<std::string>& short_users, MatchTime now);
-  // The started match cannot go on (its fees are refunded): every player is told and it ends.
-  MatchOutput Abandon(const std::string& message);
-
   MatchStart StartRecord() const;
   MatchFinish FinishRecord() const;
   // The whole state, deadlines as seconds from `now`, for the journal and a restart.

@@ -36,7 +36,10 @@ class HeldJournal : public MatchJournal {
     held.push_back(std::move(done));
     kinds.push_back("finish");
   }
-  void Refund(const std::string&, std::function<void(bool)> done) override { done(true); }
+  void Refund(const std::string& hand, std::function<void(bool)> done) override {
+    refunds.push_back(hand);
+    done(true);
+  }
   std::vector<StoredMatch> Unfinished() override { return {}; }
 
   // Answers every held call (and those they lead to); returns their kinds.
@@ -56,6 +59,7 @@ class HeldJournal : public MatchJournal {
   std::deque<std::string> kinds;
   std::vector<MatchStart> starts;
   std::vector<MatchFinish> finishes;
+  std::vector<std::string> refunds;
 };
 
 class Outlet : public HubOutlet {
@@ -248,6 +252,28 @@ TEST_F(LudoPluginTest, APrivateTableTakesItsReservationAndStartsWhenEveryoneIsRe
   SitPrivate("cat", "999");
   EXPECT_TRUE(outlet_.Got("cat", 110));
   EXPECT_TRUE(rooms_.RoomsOf("cat").empty());
+}
+
+TEST_F(LudoPluginTest, AStoredMatchResumesOrIsRefunded) {
+  Sit("ann");
+  Sit("ben");
+  journal_.ReleaseAll();
+  Advance(3s);
+  journal_.ReleaseAll();
+  const auto* plugin = dynamic_cast<const LudoPlugin*>(room_->plugin.get());
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_NE(plugin->match(), nullptr);
+  const StoredMatch stored{plugin->match()->StartRecord(), plugin->match()->Snapshot(now_)};
+  auto resumed = ResumeOrRefund(Services(), stored, now_);
+  ASSERT_NE(resumed, nullptr);
+  EXPECT_EQ(resumed->match()->phase(), MatchPhase::Rolling);
+  EXPECT_EQ(resumed->match()->turn_pos(), plugin->match()->turn_pos());
+  EXPECT_EQ(resumed->match()->dice_value(), plugin->match()->dice_value());
+  EXPECT_TRUE(journal_.refunds.empty());
+
+  const StoredMatch broken{stored.start, json{{"phase", "rolling"}}};
+  EXPECT_EQ(ResumeOrRefund(Services(), broken, now_), nullptr);
+  EXPECT_EQ(journal_.refunds, (std::vector<std::string>{stored.start.hand_id}));
 }
 
 TEST(RefereeOptions, AnEmbeddedServerTakesTheRefereesTimers) {

@@ -59,6 +59,7 @@ struct Server::Impl {
   std::shared_ptr<MatchJournal> journal;
   std::unique_ptr<boost::asio::steady_timer> waker;  // the room plug-ins' next wake-up
   std::optional<RoomClock::time_point> waker_at;
+  bool stopping = false;  // no wake-up is set once the server is stopping
   std::thread thread;
   std::promise<void> finished;  // set when the loop has run out of work
   std::uint16_t port = 0;
@@ -74,7 +75,7 @@ struct Server::Impl {
   }
 
   void ArmWaker(RoomClock::time_point at) {
-    if (waker_at && *waker_at <= at) return;
+    if (stopping || (waker_at && *waker_at <= at)) return;
     waker_at = at;
     waker->expires_at(at);
     waker->async_wait([this](const boost::system::error_code& ec) {
@@ -222,6 +223,7 @@ void Server::Stop() {
   auto finished = s.finished.get_future();
   boost::asio::post(s.io, [&s] {
     s.ticker->cancel();
+    s.stopping = true;
     s.waker->cancel();
     s.admin_requests->Stop();
     s.endpoint->CloseAll();

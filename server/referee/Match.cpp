@@ -418,6 +418,7 @@ MatchOutput Match::FeesTaken(bool ok, const std::vector<std::string>& short_user
       if (!seat) continue;
       out.Add(ToAll(EventCode::STANDUP_RESPONSE, {{"UserId", user}, {"Pos", seat->pos}}));
       out.Add(ToUser(user, EventCode::FLASH_MESSAGE, {{"MsgType", "Flash"}, {"Msg", "Not enough coins to play at this table."}}));
+      out.Add(ToUser(user, EventCode::GAME_LEAVE_RESPONSE, nullptr));  // back to the lobby: the seat is gone
       out.unseat.push_back(user);
       seats_.erase(seats_.begin() + (seat - seats_.data()));
     }
@@ -565,8 +566,8 @@ void Match::TakeOut(MatchOutput& out, Seat& seat, MatchTime) {
   seat.out_order = ++outs_;
   game_->Retire(seat.pos);
   Log("R", {seat.pos});
+  // The player stays in the room and watches until it leaves (its leave request is answered then).
   out.Add(ToAll(EventCode::STANDUP_RESPONSE, {{"UserId", seat.player.user_id}, {"Pos", seat.pos}}));
-  out.unseat.push_back(seat.player.user_id);
 }
 
 MatchOutput Match::Wake(MatchTime now) {

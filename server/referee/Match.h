@@ -61,7 +61,7 @@ enum class JournalStep {
 struct MatchOutput {
   std::vector<MatchEvent> events;
   JournalStep journal = JournalStep::None;
-  std::vector<std::string> unseat;  // players whose room seat goes (removed, left, could not pay)
+  std::vector<std::string> unseat;  // players whose room seat goes (left, could not pay, turned away)
   std::vector<MatchPlayer> bots;    // bots that took a seat and need one in the room
 
   void Add(MatchEvent event) { events.push_back(std::move(event)); }

@@ -55,6 +55,7 @@ TEST(MatchStart, ASeatThatCannotPayIsStoodUp) {
   const MatchOutput out = match.FeesTaken(false, {"b"}, At(1));
   EXPECT_EQ(One(out, EventCode::STANDUP_RESPONSE).data["UserId"], "b");
   EXPECT_EQ(One(out, EventCode::FLASH_MESSAGE).to, "b");
+  EXPECT_EQ(One(out, EventCode::GAME_LEAVE_RESPONSE).to, "b") << "its phone goes back to the lobby";
   EXPECT_EQ(out.unseat, (std::vector<std::string>{"b"}));
   EXPECT_EQ(match.phase(), MatchPhase::Waiting);
   EXPECT_TRUE(match.AcceptsPlayers());
@@ -161,7 +162,8 @@ TEST(MatchTurn, MissedTurnsRemoveThePlayerAndEndTheMatch) {
   EXPECT_EQ(skip.data["UserId"], "a");
   EXPECT_EQ(skip.data["TurnSkiped"], 2);
   EXPECT_EQ(One(second, EventCode::STANDUP_RESPONSE).data["UserId"], "a");
-  EXPECT_EQ(second.unseat, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(second.unseat.empty()) << "a removed player watches until it leaves";
+  EXPECT_TRUE(Has(match.Leave("a", true, At(34)), EventCode::GAME_LEAVE_RESPONSE));
   const MatchEvent winners = One(second, EventCode::SET_WINNER);
   EXPECT_EQ(winners.data[0]["UserId"], "b");
   EXPECT_EQ(winners.data[0]["WinAmt"], 18);

@@ -112,7 +112,7 @@ void LudoPlugin::EnsureMatch(RoomContext& room) {
       EnsureMatch(ctx);
       // Players whose profile arrived meanwhile take their seats now.
       for (const auto& user : ctx.ConnectedPlayers())
-        if (!waiting_.count(user) && !match_->IsSeated(user)) OnPlayerJoined(ctx, user, false);
+        if (!waiting_.count(user) && !match_->Knows(user)) OnPlayerJoined(ctx, user, false);
     });
   });
 }
@@ -120,7 +120,7 @@ void LudoPlugin::EnsureMatch(RoomContext& room) {
 void LudoPlugin::OnPlayerJoined(RoomContext& room, const std::string& user, bool rejoined) {
   if (relay_) return;
   EnsureMatch(room);
-  if (match_ && match_->IsSeated(user)) {
+  if (match_ && match_->Knows(user)) {
     match_->SetConnected(user, true);
     return;
   }
@@ -171,7 +171,7 @@ void LudoPlugin::OnEvent(RoomContext& room, const std::string& sender, const Roo
   if (relay_) return Relay(room, sender, event);
   const auto code = Number(event.Method);
   if (!code) return;
-  if (!match_ || !match_->IsSeated(sender)) {
+  if (!match_ || !match_->Knows(sender)) {
     // A phone that announces itself before its seat is ready is answered once it is.
     if (*code == static_cast<int>(EventCode::GAME_INIT)) early_init_.insert(sender);
     if (*code == static_cast<int>(EventCode::GAME_LEAVE_REQUEST))

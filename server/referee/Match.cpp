@@ -111,6 +111,8 @@ const Match::Seat* Match::SeatAt(int pos) const {
   return nullptr;
 }
 
+bool Match::Knows(const std::string& user_id) const { return FindSeat(user_id) != nullptr; }
+
 bool Match::IsSeated(const std::string& user_id) const {
   const Seat* seat = FindSeat(user_id);
   return seat && !seat->out;
@@ -249,11 +251,12 @@ json Match::SyncData() const {
   return list;
 }
 
-void Match::SetUp(MatchOutput& out, const std::string& user, MatchTime now) const {
+void Match::SetUp(MatchOutput& out, const std::string& user, bool everyone, MatchTime now) const {
   out.Add(ToUser(user, EventCode::TABLE_INFO, TableInfo()));
   // Seat positions reset the phones' seats, so the player data always follows them. Once the match
-  // runs only the newcomer is set up: the others' seats (and the turn they show) stay as they are.
-  if (started()) {
+  // runs (or for a phone that announces itself again) only that phone is set up: the others' seats
+  // (and the turn they show) stay as they are.
+  if (started() || !everyone) {
     out.Add(ToUser(user, EventCode::SEAT_POSITION, SeatPositions()));
     out.Add(ToUser(user, EventCode::SET_PLAYER_DATA, PlayerData()));
     return;
@@ -280,6 +283,8 @@ void Match::Resync(MatchOutput& out, const std::string& user, MatchTime now) con
     if (phase_ == MatchPhase::Rolling || phase_ == MatchPhase::Choosing) out.Add(ToUser(user, EventCode::SET_PLAYER_TURN, TurnData(now)));
     if (phase_ == MatchPhase::Choosing) out.Add(ToUser(user, EventCode::PAWN_SELECTION_TIMER, SelectionData(now, true)));
     out.Add(ToUser(user, EventCode::SYNC_GAME_DATA, SyncData()));
+    // A phone that was away when the match ended still learns who won.
+    if (phase_ == MatchPhase::Finished && !winners_.is_null()) out.Add(ToUser(user, EventCode::SET_WINNER, winners_));
   }
   out.Add(ToUser(user, EventCode::ON_APPLICATION_FOCUS_RESPONSE, nullptr));
 }
@@ -290,8 +295,9 @@ MatchOutput Match::Init(const std::string& user, MatchTime now) {
   MatchOutput out;
   Seat* seat = FindSeat(user);
   if (!seat || seat->out) return out;
+  const bool first = !seat->initialized;
   seat->initialized = true;
-  SetUp(out, user, now);
+  SetUp(out, user, first, now);
   if (started()) Resync(out, user, now);
   out.Merge(TryStart(now));
   return out;
@@ -299,8 +305,8 @@ MatchOutput Match::Init(const std::string& user, MatchTime now) {
 
 MatchOutput Match::Focus(const std::string& user, MatchTime now) {
   MatchOutput out;
-  const Seat* seat = FindSeat(user);
-  if (!seat || seat->out) return out;
+  // A player who is out of the match still watches it, and its phone waits for this answer.
+  if (!FindSeat(user)) return out;
   Resync(out, user, now);
   return out;
 }
@@ -678,6 +684,7 @@ bool Match::CheckEnd(MatchOutput& out, std::optional<int> winner_pos) {
                        {"PicUrl", seat->player.pic_url}});
   }
   Log("E", {order.empty() ? -1 : order.front()->pos});
+  winners_ = winners;
   out.Add(ToAll(EventCode::SET_WINNER, std::move(winners)));
   out.journal = JournalStep::Finish;
   return true;

@@ -79,7 +79,8 @@ class Match {
   // (false) once the match has started or the table is full.
   bool Join(const MatchPlayer& player, MatchTime now);
   bool AcceptsPlayers() const;
-  bool IsSeated(const std::string& user_id) const;
+  bool IsSeated(const std::string& user_id) const;  // and still playing
+  bool Knows(const std::string& user_id) const;     // sat at this table (may be out now)
 
   // The raised events of the table protocol. Anything from a user without a seat, out of turn or
   // not allowed now is ignored (an empty answer).
@@ -146,7 +147,7 @@ class Match {
   nlohmann::json SelectionData(MatchTime now, bool joiner) const;
   nlohmann::json SyncData() const;
   int SecondsLeft(MatchTime now) const;
-  void SetUp(MatchOutput& out, const std::string& user, MatchTime now) const;
+  void SetUp(MatchOutput& out, const std::string& user, bool everyone, MatchTime now) const;
   void Resync(MatchOutput& out, const std::string& user, MatchTime now) const;
 
   MatchOutput TryStart(MatchTime now);
@@ -183,6 +184,7 @@ class Match {
   // a move (then ",<pos>:<pawn>" for each pawn it captured), "S<pos>" a missed turn, "R<pos>"
   // removed for missed turns, "L<pos>" left, "E<pos>" the winner.
   std::string log_;
+  nlohmann::json winners_;  // SET_WINNER's list, once decided
   std::optional<int> winner_pending_;  // the match is won once this seat's walk is shown
   MatchTime full_since_{};  // every seat taken, waiting for the players' set-up
   bool full_ = false;

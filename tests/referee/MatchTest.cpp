@@ -163,7 +163,6 @@ TEST(MatchTurn, MissedTurnsRemoveThePlayerAndEndTheMatch) {
   EXPECT_EQ(skip.data["TurnSkiped"], 2);
   EXPECT_EQ(One(second, EventCode::STANDUP_RESPONSE).data["UserId"], "a");
   EXPECT_TRUE(second.unseat.empty()) << "a removed player watches until it leaves";
-  EXPECT_TRUE(Has(match.Leave("a", true, At(34)), EventCode::GAME_LEAVE_RESPONSE));
   const MatchEvent winners = One(second, EventCode::SET_WINNER);
   EXPECT_EQ(winners.data[0]["UserId"], "b");
   EXPECT_EQ(winners.data[0]["WinAmt"], 18);
@@ -173,6 +172,11 @@ TEST(MatchTurn, MissedTurnsRemoveThePlayerAndEndTheMatch) {
   ASSERT_EQ(finish.ranks.size(), 2u);
   EXPECT_EQ(finish.ranks[0].prize_paise, 1800);
   EXPECT_FALSE(finish.log.empty());
+  // Back from the background, it is told the whole picture, the winners too.
+  const MatchOutput back = match.Focus("a", At(40));
+  EXPECT_EQ(One(back, EventCode::SET_WINNER).data, winners.data);
+  EXPECT_EQ(back.events.back().code, EventCode::ON_APPLICATION_FOCUS_RESPONSE);
+  EXPECT_TRUE(Has(match.Leave("a", true, At(41)), EventCode::GAME_LEAVE_RESPONSE));
 }
 
 TEST(MatchLeave, ALeaverForfeitsAndTheLastOneLeftWins) {

@@ -39,6 +39,7 @@ struct Server::Impl {
   boost::asio::io_context io;
   LogLimiter store_errors{std::chrono::minutes(1), 10};  // used on the database thread only
   std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
+  std::shared_ptr<MatchJournal> journal;     // outlives the rooms' referees
   std::unique_ptr<WorkPool> slow;
   std::unique_ptr<FileOutbox> outbox;
   std::unique_ptr<HubEndpoint> endpoint;
@@ -56,7 +57,6 @@ struct Server::Impl {
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
-  std::shared_ptr<MatchJournal> journal;
   std::unique_ptr<boost::asio::steady_timer> waker;  // the room plug-ins' next wake-up
   std::optional<RoomClock::time_point> waker_at;
   bool stopping = false;  // no wake-up is set once the server is stopping

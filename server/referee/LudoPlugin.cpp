@@ -216,6 +216,9 @@ void LudoPlugin::OnWake(RoomContext& room) {
       return;
     }
   }
+  // Bots do not take a seat that a joining player's profile is still being read for.
+  if (match_->phase() == MatchPhase::Waiting && !waiting_.empty())
+    return room.WakeAt(room.Now() + std::chrono::milliseconds(100));
   Deliver(room, match_->Wake(room.Now()));
 }
 

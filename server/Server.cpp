@@ -19,6 +19,7 @@
 #include "server/net/HttpServer.h"
 #include "server/referee/MatchResume.h"
 #include "server/referee/SqlMatchJournal.h"
+#include "server/referee/RefereeWiring.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/AccountService.h"
 #include "server/services/AdminRequests.h"
@@ -40,12 +41,13 @@ struct Server::Impl {
   boost::asio::io_context io;
   LogLimiter store_errors{std::chrono::minutes(1), 10};  // used on the database thread only
   std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
+  std::unique_ptr<SqlMatchJournal> matches;  // the stored matches, on the database
+  std::shared_ptr<MatchJournal> journal;     // outlives the rooms' referees
   std::unique_ptr<WorkPool> slow;
   std::unique_ptr<FileOutbox> outbox;
   std::unique_ptr<HubEndpoint> endpoint;
   std::unique_ptr<EndpointOutlet> outlet;
   std::unique_ptr<Rooms> rooms;
-  std::unique_ptr<SqlMatchJournal> matches;
   std::unique_ptr<EventHub> hub;
   std::unique_ptr<Services> services;
   ProcedureRegistry procedures;
@@ -58,6 +60,9 @@ struct Server::Impl {
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
+  std::unique_ptr<boost::asio::steady_timer> waker;  // the room plug-ins' next wake-up
+  std::optional<RoomClock::time_point> waker_at;
+  bool stopping = false;  // no wake-up is set once the server is stopping
   std::thread thread;
   std::promise<void> finished;  // set when the loop has run out of work
   std::uint16_t port = 0;
@@ -69,6 +74,18 @@ struct Server::Impl {
       endpoint->Tick();
       hub->Tick();
       ScheduleTick();
+    });
+  }
+
+  void ArmWaker(RoomClock::time_point at) {
+    if (stopping || (waker_at && *waker_at <= at)) return;
+    waker_at = at;
+    waker->expires_at(at);
+    waker->async_wait([this](const boost::system::error_code& ec) {
+      if (ec) return;  // set again for an earlier time, or stopped
+      waker_at.reset();
+      hub->FireWakeUps();
+      if (auto next = hub->NextWake()) ArmWaker(*next);
     });
   }
 };
@@ -105,9 +122,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
 
   auto now = [] { return Clock::now(); };
   s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now, s.options.hub_limits);
-  RoomPluginFactory plugins = s.options.room_plugins;
-  if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
-  s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
+  // Matches are kept in the database unless a test hands in a journal of its own.
   s.matches = std::make_unique<SqlMatchJournal>(*s.database, s.options.wall_clock, [&s](const MatchStart& start) {
     MatchRoom facts;
     if (const Room* room = s.rooms->Find(start.lobby_id, start.room_id))
@@ -115,12 +130,31 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
                         room->creator};
     return facts;
   });
+  s.journal = s.options.match_journal ? s.options.match_journal
+                                      : std::shared_ptr<MatchJournal>(std::shared_ptr<void>{}, s.matches.get());
+  RoomPluginFactory plugins = s.options.room_plugins;
+  MatchResumer resume = s.options.resume_match;
+  if (!plugins) {
+    RefereeServices referee = RefereeServicesFor(s.options.settings, *s.journal, *s.database, s.options.wall_clock);
+    plugins = RefereeRooms(referee);
+    if (!resume) {
+      resume = [referee, now](const StoredMatch& stored) -> std::unique_ptr<RoomPlugin> {
+        return ResumeOrRefund(referee, stored, now());
+      };
+    }
+  }
+  s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
   // Matches that were running when the server stopped get their rooms back before anyone connects.
-  ResumeMatches(*s.rooms, s.matches->UnfinishedWithRooms(), s.options.resume_match, *s.matches, now());
+  const std::vector<UnfinishedMatch> unfinished = s.matches->UnfinishedWithRooms();
+  ResumeMatches(*s.rooms, unfinished, resume, *s.matches, now());
   // What a turn of the loop queues for a connection goes out in one frame at the end of the turn.
   s.endpoint->DeferFlushes([&s](std::function<void()> flush) { boost::asio::post(s.io, std::move(flush)); });
   s.outlet = std::make_unique<EndpointOutlet>(*s.endpoint, "Event");
   s.hub = std::make_unique<EventHub>(*s.options.key, *s.rooms, *s.outlet, now);
+  s.waker = std::make_unique<boost::asio::steady_timer>(s.io);
+  s.hub->on_wake_scheduled = [&s](RoomClock::time_point at) { s.ArmWaker(at); };
+  // Resumed matches start their timers again.
+  for (const UnfinishedMatch& u : unfinished) s.hub->Wake(u.match.start.lobby_id, u.match.start.room_id);
   s.hub->on_user_connected = [&s](const records::Actor& actor) {
     // Recorded on the database thread: the hub answers at once whatever the database is doing.
     const bool queued = s.database->Run([&s, user = actor.UserId.value_or(""), ip = actor.IpAddress.value_or(""),
@@ -217,6 +251,8 @@ void Server::Stop() {
   auto finished = s.finished.get_future();
   boost::asio::post(s.io, [&s] {
     s.ticker->cancel();
+    s.stopping = true;
+    s.waker->cancel();
     s.admin_requests->Stop();
     s.endpoint->CloseAll();
     s.http->Close();

@@ -39,6 +39,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
   static const std::map<std::string, VerbInfo, std::less<>> verbs{
       {"wait", {Verb::Wait, Shape::Seconds, "wait SECONDS"}},
       {"wait-for", {Verb::WaitFor, Shape::NameTimeout, "wait-for NODE [TIMEOUT]"}},
+      {"wait-hidden", {Verb::WaitHidden, Shape::NameTimeout, "wait-hidden NODE [TIMEOUT]"}},
       {"wait-scene", {Verb::WaitScene, Shape::NameTimeout, "wait-scene NAME [TIMEOUT]"}},
       {"tap", {Verb::Tap, Shape::Name, "tap NODE"}},
       {"type", {Verb::Type, Shape::NameText, "type NODE TEXT"}},
@@ -47,6 +48,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"toggle", {Verb::Toggle, Shape::NameSwitch, "toggle NODE on|off"}},
       {"scroll", {Verb::Scroll, Shape::NameAmount, "scroll NODE DY"}},
       {"expect-text", {Verb::ExpectText, Shape::NameText, "expect-text NODE TEXT"}},
+      {"expect-text-in", {Verb::ExpectTextIn, Shape::NameText, "expect-text-in NODE TEXT|TEXT..."}},
       {"expect-visible", {Verb::ExpectVisible, Shape::Name, "expect-visible NODE"}},
       {"expect-hidden", {Verb::ExpectHidden, Shape::Name, "expect-hidden NODE"}},
       {"expect-toast", {Verb::ExpectToast, Shape::Text, "expect-toast TEXT"}},
@@ -139,7 +141,7 @@ Result<Command> ParseCommand(std::string_view line, int number) {
     case Shape::NameText:
       if (!take_name(rest)) return usage();
       // expect-text may compare with an empty text (a cleared field); type needs something.
-      if (rest.empty() && c.verb == Verb::Type) return usage();
+      if (rest.empty() && (c.verb == Verb::Type || c.verb == Verb::ExpectTextIn)) return usage();
       c.text = std::string(rest);
       break;
     case Shape::Word: {

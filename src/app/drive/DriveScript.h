@@ -15,6 +15,7 @@ enum class Verb {
   Wait,           // wait SECONDS
   WaitFor,        // wait-for NODE [TIMEOUT]
   WaitScene,      // wait-scene NAME [TIMEOUT]
+  WaitHidden,     // wait-hidden NODE [TIMEOUT]
   Tap,            // tap NODE
   Type,           // type NODE TEXT
   Clear,          // clear NODE
@@ -22,6 +23,7 @@ enum class Verb {
   Toggle,         // toggle NODE on|off
   Scroll,         // scroll NODE DY
   ExpectText,     // expect-text NODE TEXT
+  ExpectTextIn,   // expect-text-in NODE TEXT|TEXT...: one of the texts (an outcome left to chance)
   ExpectVisible,  // expect-visible NODE
   ExpectHidden,   // expect-hidden NODE
   ExpectToast,    // expect-toast TEXT

@@ -97,11 +97,28 @@ Lookup FindNodes(const engine::Stage& stage, std::string_view name_or_path) {
   std::vector<std::string> segments = strings::Split(name_or_path, '/');
   std::erase_if(segments, [](const std::string& s) { return s.empty(); });
   if (segments.empty()) return out;
+  // "ItemBet#2": the second shown node of that name in drawing order (a list's rows, top down).
+  size_t ordinal = 0;
+  if (const size_t hash = segments.back().rfind('#'); hash != std::string::npos && hash > 0) {
+    const std::string digits = segments.back().substr(hash + 1);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+      ordinal = std::stoul(digits);
+      segments.back().resize(hash);
+    }
+  }
   engine::Node::TreeWalk walk;
   for (engine::Layer layer : engine::kDrawOrder) Collect(stage.LayerRoot(layer), segments, out);
   if (out.shown.empty() && out.hidden.empty()) {
     for (engine::Layer layer : engine::kDrawOrder) CollectSimilar(stage.LayerRoot(layer), Lower(segments.back()), out.similar);
     if (out.similar.size() > 4) out.similar.resize(4);
+  }
+  if (ordinal > 0) {
+    std::vector<engine::Node*> others;
+    engine::Node* chosen = ordinal <= out.shown.size() ? out.shown[ordinal - 1] : nullptr;
+    for (engine::Node* node : out.shown)
+      if (node != chosen) out.hidden.push_back({node, "shown, but not number " + std::to_string(ordinal)});
+    out.shown.clear();
+    if (chosen != nullptr) out.shown.push_back(chosen);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Finds the nodes a script names, the way a player sees them: in every layer of the stage
-// (board, screens, dialogs, toasts), by name or by a path "A/B" (B somewhere below A), and only
+// (board, screens, dialogs, toasts), by name or by a path "A/B" (B somewhere below A; "B#2" the
+// second shown B in drawing order), and only
 // nodes that are shown: active, not destroyed, not see-through, with their centre on the canvas
 // and not cut off by a scrolling list around them.
 #include <optional>

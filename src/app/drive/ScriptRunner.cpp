@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 
 #include "app/drive/OutboxCodes.h"
+#include "base/Strings.h"
 #include "engine/InputField.h"
 #include "engine/Toggle.h"
 #include "engine/Utf8.h"
@@ -32,6 +34,7 @@ constexpr double kPlayPause = 0.3;
 bool LetsTimePass(Verb verb) {
   switch (verb) {
     case Verb::ExpectText:
+    case Verb::ExpectTextIn:
     case Verb::ExpectVisible:
     case Verb::ExpectHidden:
     case Verb::ExpectToast:
@@ -226,6 +229,11 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       return ludo::Fail("expected " + c.node + " shown within " + Seconds(c.seconds) + ", found " +
                         Find(c.node).Describe(c.node) + " (scene " + SceneName() + ")");
 
+    case Verb::WaitHidden:
+      if (RunUntil([&] { return Find(c.node).Top() == nullptr; }, c.seconds)) return Ok();
+      return ludo::Fail("expected " + c.node + " hidden within " + Seconds(c.seconds) + ", found " +
+                        Find(c.node).Describe(c.node) + " (scene " + SceneName() + ")");
+
     case Verb::WaitScene: {
       auto loaded = [&] { return loop.scenes().CurrentName() == c.node && !loop.scenes().HasPending(); };
       if (RunUntil(loaded, c.seconds)) return Ok();
@@ -290,13 +298,18 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       return Drag(c.node, **found, c.amount);
     }
 
-    case Verb::ExpectText: {
+    case Verb::ExpectText:
+    case Verb::ExpectTextIn: {
       const Lookup lookup = Find(c.node);
       Node* node = lookup.Top();
       if (node == nullptr) return ludo::Fail("expected " + c.node + " shown, found " + lookup.Describe(c.node));
       const auto text = ShownText(*node);
-      if (!text) return ludo::Fail("expected " + Quoted(c.text) + ", found no text on " + node->Path());
-      if (*text != c.text) return ludo::Fail("expected " + Quoted(c.text) + ", found " + Quoted(*text));
+      const std::string wanted = c.verb == Verb::ExpectText ? Quoted(c.text) : "one of " + Quoted(c.text);
+      if (!text) return ludo::Fail("expected " + wanted + ", found no text on " + node->Path());
+      const std::vector<std::string> texts =
+          c.verb == Verb::ExpectText ? std::vector<std::string>{c.text} : strings::Split(c.text, '|');
+      if (std::find(texts.begin(), texts.end(), *text) == texts.end())
+        return ludo::Fail("expected " + wanted + ", found " + Quoted(*text));
       return Ok();
     }
 

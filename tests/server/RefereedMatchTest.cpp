@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "WalletSupport.h"
 
 namespace ludo::testing {
 namespace {
@@ -217,6 +218,80 @@ TEST_F(RefereedMatch, ADroppedPlayerComesBackToTheWholePictureAndPlaysOn) {
   }
   ASSERT_FALSE(bob.winners.is_null()) << "the match did not go on after the return";
   EXPECT_EQ(alice.winners, bob.winners);
+}
+
+// Reads what arrives for a while without acting on it; true once `code` came.
+bool Watch(TablePlayer& player, int code, std::chrono::milliseconds within) {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < until) {
+    auto message = player.client->Expect("EventResponse", 20ms);
+    if (!message) continue;
+    json plain = json::parse(message->plain);
+    if (plain["Type"] != "EVENT") continue;
+    player.events.push_back(plain);
+    if (plain["Method"] == std::to_string(code)) return true;
+  }
+  return false;
+}
+
+json LastOf(const TablePlayer& player, int code) {
+  for (auto it = player.events.rbegin(); it != player.events.rend(); ++it)
+    if ((*it)["Method"] == std::to_string(code)) return (*it)["Data"];
+  return nullptr;
+}
+
+TEST_F(RefereedMatch, AMatchGoesOnAfterTheServerRestartsWithItsBoardAndItsMoney) {
+  TablePlayer alice = Sit("alice", "ONLINE_CLASSIC_2_10");
+  TablePlayer bob = Sit("bob", "ONLINE_CLASSIC_2_10");
+  auto moves = [&] {
+    const auto codes = alice.Codes();
+    return std::count(codes.begin(), codes.end(), 109);
+  };
+  const auto played = std::chrono::steady_clock::now() + 30s;
+  while (moves() < 4 && std::chrono::steady_clock::now() < played) {
+    alice.Step(3ms);
+    bob.Step(3ms);
+  }
+  ASSERT_GE(moves(), 4) << "the match did not get going";
+  // The board as the server has it just before it stops (nobody acts meanwhile).
+  alice.Raise(16, {{"UserId", alice.user_id}});
+  ASSERT_TRUE(Watch(alice, 116, 5s));
+  const json before = LastOf(alice, 23);
+  ASSERT_TRUE(before.is_array()) << "no pawn synchronisation";
+
+  alice.client.reset();
+  bob.client.reset();
+  RestartServer();
+
+  // Each player finds the match through "currentgame", takes the seat again by the room's ids and
+  // gets the same board back.
+  for (TablePlayer* player : {&alice, &bob}) {
+    player->client = UserClient(player == &alice ? "alice" : "bob");
+    const json game = Ask(*player->client, "currentgame", {{"UserId", player->user_id}})["Data"];
+    ASSERT_TRUE(game.is_object()) << "currentgame names no match after the restart";
+    EXPECT_EQ(game["RoomId"], player->room_id);
+    json rejoin = {{"LobbyId", game["LobbyId"]}, {"RoomId", game["RoomId"]}, {"Method", "4"}};
+    ASSERT_TRUE(player->client->Call("ReJoinRoom", rejoin.dump()).ok());
+    ASSERT_TRUE(player->client->Expect("OnRoomJoined", 2s).ok());
+    player->events.clear();
+    player->Raise(16, {{"UserId", player->user_id}});
+    ASSERT_TRUE(Watch(*player, 116, 5s));
+    EXPECT_EQ(LastOf(*player, 23), before) << "the board after the restart";
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + 90s;
+  while ((alice.winners.is_null() || bob.winners.is_null()) && std::chrono::steady_clock::now() < deadline) {
+    alice.Step(3ms);
+    bob.Step(3ms);
+  }
+  ASSERT_FALSE(alice.winners.is_null()) << "the resumed match did not end";
+  // One fee each before the restart, one prize after it: 100 - 10 for the loser, + 18 for the winner.
+  const std::string winner = alice.winners[0]["UserId"];
+  for (TablePlayer* player : {&alice, &bob}) {
+    const json balance = Ask(*player->client, "getusercoinbalance",
+                             {{"UserId", player->user_id}, {"Guid", User(player == &alice ? "alice" : "bob").guid}});
+    EXPECT_DOUBLE_EQ(balance["Data"]["Coins"].get<double>(), player->user_id == winner ? 108.0 : 90.0);
+  }
 }
 
 class BotMatch : public RefereedMatch {

@@ -17,6 +17,7 @@
 #include "server/hub/EndpointOutlet.h"
 #include "server/hub/EventHub.h"
 #include "server/net/HttpServer.h"
+#include "server/referee/RefereeWiring.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/AccountService.h"
 #include "server/services/AdminRequests.h"
@@ -55,6 +56,9 @@ struct Server::Impl {
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
+  std::shared_ptr<MatchJournal> journal;
+  std::unique_ptr<boost::asio::steady_timer> waker;  // the room plug-ins' next wake-up
+  std::optional<RoomClock::time_point> waker_at;
   std::thread thread;
   std::promise<void> finished;  // set when the loop has run out of work
   std::uint16_t port = 0;
@@ -66,6 +70,18 @@ struct Server::Impl {
       endpoint->Tick();
       hub->Tick();
       ScheduleTick();
+    });
+  }
+
+  void ArmWaker(RoomClock::time_point at) {
+    if (waker_at && *waker_at <= at) return;
+    waker_at = at;
+    waker->expires_at(at);
+    waker->async_wait([this](const boost::system::error_code& ec) {
+      if (ec) return;  // set again for an earlier time, or stopped
+      waker_at.reset();
+      hub->FireWakeUps();
+      if (auto next = hub->NextWake()) ArmWaker(*next);
     });
   }
 };
@@ -100,13 +116,16 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
 
   auto now = [] { return Clock::now(); };
   s.endpoint = std::make_unique<HubEndpoint>("/signalr", s.options.timings, now, s.options.hub_limits);
+  s.journal = s.options.match_journal ? s.options.match_journal : std::make_shared<MemoryMatchJournal>();
   RoomPluginFactory plugins = s.options.room_plugins;
-  if (!plugins) plugins = [](const std::string&) -> std::unique_ptr<RoomPlugin> { return std::make_unique<RelayPlugin>(); };
+  if (!plugins) plugins = RefereeRooms(RefereeServicesFor(s.options.settings, *s.journal, *s.database, s.options.wall_clock));
   s.rooms = std::make_unique<Rooms>(std::move(plugins), s.options.settings.max_rooms_per_user);
   // What a turn of the loop queues for a connection goes out in one frame at the end of the turn.
   s.endpoint->DeferFlushes([&s](std::function<void()> flush) { boost::asio::post(s.io, std::move(flush)); });
   s.outlet = std::make_unique<EndpointOutlet>(*s.endpoint, "Event");
   s.hub = std::make_unique<EventHub>(*s.options.key, *s.rooms, *s.outlet, now);
+  s.waker = std::make_unique<boost::asio::steady_timer>(s.io);
+  s.hub->on_wake_scheduled = [&s](RoomClock::time_point at) { s.ArmWaker(at); };
   s.hub->on_user_connected = [&s](const records::Actor& actor) {
     // Recorded on the database thread: the hub answers at once whatever the database is doing.
     const bool queued = s.database->Run([&s, user = actor.UserId.value_or(""), ip = actor.IpAddress.value_or(""),
@@ -203,6 +222,7 @@ void Server::Stop() {
   auto finished = s.finished.get_future();
   boost::asio::post(s.io, [&s] {
     s.ticker->cancel();
+    s.waker->cancel();
     s.admin_requests->Stop();
     s.endpoint->CloseAll();
     s.http->Close();

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "envelope/Key.h"
 #include "server/net/HttpLimits.h"
+#include "server/referee/MatchJournal.h"
 #include "server/rooms/RoomPlugin.h"
 #include "server/signalr/HubEndpoint.h"
 
@@ -102,6 +104,22 @@ struct TableSettings {
   std::size_t private_codes_per_user = 10;  // codes one user may hold at once
 };
 
+// The referee of online matches: its timers, in seconds (fractions allowed, so tests and the load
+// benchmark can run matches quickly; the phones are told whole seconds, rounded up).
+struct RefereeSettings {
+  double turn_seconds = 15;        // to roll
+  double pawn_seconds = 15;        // to choose a pawn
+  int max_turn_skip = 3;           // missed turns that remove a player
+  int player_ttl_seconds = 120;    // a dropped player's seat is kept this long
+  double start_delay = 3;          // the bet collection between the start and the first turn
+  double auto_roll_delay = 1;      // before the server rolls (bots, auto-roll) or a bot chooses
+  double bot_wait_seconds = 30;    // an unstarted public table is filled with bots; 0: never
+  double step_seconds = 0.35;      // one step of a pawn's walk on the phones
+  double walk_margin = 0.5;        // added to every walk (and to a roll that moves nothing)
+  double capture_seconds = 0.75;   // a captured pawn's walk home
+  double private_wait_seconds = 600;  // an unstarted private table stays open
+};
+
 // A withdrawal fee: fixed paise, or a percentage in hundredths of a percent (250 = 2.5 %).
 struct WithdrawFee {
   std::int64_t value = 0;
@@ -135,6 +153,7 @@ struct ServerSettings {
   ContentSettings content;
   WalletSettings wallet;
   TableSettings tables;
+  RefereeSettings referee;
 };
 
 struct ServerOptions {
@@ -153,8 +172,11 @@ struct ServerOptions {
   std::chrono::milliseconds database_busy_timeout{2000};
   HubLimits hub_limits;
   HttpLimits http_limits;
-  // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
+  // Game logic of new rooms by plug-in name; empty: "LudoPlugin" rooms are refereed, others relay
+  // events to their other players.
   RoomPluginFactory room_plugins;
+  // Where the referee keeps its matches (fees, states, results); empty: kept in memory only.
+  std::shared_ptr<MatchJournal> match_journal;
   // Wall-clock time in Unix seconds (code expiry, throttles, records); empty: the system clock.
   std::function<std::int64_t()> wall_clock;
 };

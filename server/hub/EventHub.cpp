@@ -25,6 +25,10 @@ class EventHub::Context : public RoomContext {
   Context(EventHub& hub, Room& room) : hub_(hub), room_(room) {}
   const std::string& room_id() const override { return room_.id; }
   const std::string& lobby_id() const override { return room_.lobby_id; }
+  const std::string& lobby_name() const override { return room_.lobby_name; }
+  const std::string& room_name() const override { return room_.name; }
+  bool is_public() const override { return room_.is_public; }
+  const records::RoomOptions& options() const override { return room_.options; }
   std::vector<std::string> ConnectedPlayers() const override { return room_.ConnectedPlayers(); }
   void SendEvent(const std::string& user_id, const std::string& method, const nlohmann::json& data, bool status,
                  const std::string& message) override {
@@ -38,11 +42,58 @@ class EventHub::Context : public RoomContext {
     out.Status = status;
     hub_.SendToUser(user_id, "EventResponse", records::WriteMessage(out));
   }
+  TimePoint Now() const override { return hub_.now_(); }
+  void WakeAt(std::optional<TimePoint> at) override { hub_.ScheduleWake(room_, at); }
+  void AddBotSeat(const std::string& bot_id) override { hub_.rooms_.AddBotSeat(room_, bot_id, hub_.now_()); }
+  void RemoveSeat(const std::string& user_id) override { hub_.rooms_.RemoveSeat(room_, user_id, hub_.now_()); }
+  Reentry Later() override {
+    return [hub = &hub_, lobby = room_.lobby_id, room = room_.id](const std::function<void(RoomContext&)>& work) {
+      Room* found = hub->rooms_.Find(lobby, room);
+      if (!found || !found->plugin) return;
+      Context context(*hub, *found);
+      work(context);
+    };
+  }
 
  private:
   EventHub& hub_;
   Room& room_;
 };
+
+void EventHub::ScheduleWake(const Room& room, std::optional<RoomClock::time_point> at) {
+  const RoomKey key{room.lobby_id, room.id};
+  if (auto it = wake_of_room_.find(key); it != wake_of_room_.end()) {
+    wakes_.erase({it->second, key});
+    wake_of_room_.erase(it);
+  }
+  if (!at) return;
+  const bool earliest = wakes_.empty() || *at < wakes_.begin()->first;
+  wakes_.insert({*at, key});
+  wake_of_room_[key] = *at;
+  if (earliest && on_wake_scheduled) on_wake_scheduled(*at);
+}
+
+std::optional<RoomClock::time_point> EventHub::NextWake() const {
+  if (wakes_.empty()) return std::nullopt;
+  return wakes_.begin()->first;
+}
+
+void EventHub::FireWakeUps() {
+  const auto now = now_();
+  std::vector<RoomKey> due;
+  while (!wakes_.empty() && wakes_.begin()->first <= now) {
+    due.push_back(wakes_.begin()->second);
+    wake_of_room_.erase(wakes_.begin()->second);
+    wakes_.erase(wakes_.begin());
+  }
+  // A plug-in may schedule its next wake-up (or remove rooms) while it is woken.
+  for (const auto& [lobby, room_id] : due) {
+    Room* room = rooms_.Find(lobby, room_id);
+    if (!room || !room->plugin) continue;
+    Context context(*this, *room);
+    room->plugin->OnWake(context);
+  }
+}
 
 EventHub::EventHub(envelope::Key key, Rooms& rooms, HubOutlet& outlet, std::function<RoomClock::time_point()> now)
     : key_(std::move(key)), rooms_(rooms), outlet_(outlet), now_(std::move(now)) {}

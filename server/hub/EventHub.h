@@ -13,6 +13,7 @@
 // a login) and the procedure registry refuses what needs a user.
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -69,6 +70,12 @@ class EventHub : public Hub, public SessionLinks {
   // Seat and room expiry; call about once a second.
   void Tick();
 
+  // Wake-ups the room plug-ins asked for: the earliest, and running every one that is due.
+  // `on_wake_scheduled` is told of a new earliest one, so the loop can set its timer.
+  std::optional<RoomClock::time_point> NextWake() const;
+  void FireWakeUps();
+  std::function<void(RoomClock::time_point)> on_wake_scheduled;
+
   // The user bound to a connection, or "".
   std::string UserOf(const std::string& connection_id) const;
 
@@ -105,6 +112,9 @@ class EventHub : public Hub, public SessionLinks {
   void Seated(Room& room, const std::string& user, const std::string& connection_id);
   void Announce(Room& room, const std::string& user, bool rejoined);
 
+  using RoomKey = std::pair<std::string, std::string>;  // lobby id, room id
+  void ScheduleWake(const Room& room, std::optional<RoomClock::time_point> at);
+
   envelope::Key key_;
   Rooms& rooms_;
   HubOutlet& outlet_;
@@ -119,6 +129,8 @@ class EventHub : public Hub, public SessionLinks {
   std::map<std::string, int> unreadable_;  // strikes by connection
   std::unordered_set<std::string> closing_;  // connections asked to close
   std::vector<ConnectionSlot> fan_out_;      // reused by every broadcast
+  std::set<std::pair<RoomClock::time_point, RoomKey>> wakes_;  // earliest first
+  std::map<RoomKey, RoomClock::time_point> wake_of_room_;
   LogLimiter bad_input_log_{std::chrono::minutes(1), 10};
 };
 

@@ -50,6 +50,10 @@ std::vector<std::string> Room::ConnectedPlayers() const {
   return out;
 }
 
+bool Room::HasHumanSeat() const {
+  return std::any_of(seats.begin(), seats.end(), [](const auto& seat) { return !seat.is_bot; });
+}
+
 bool Room::HasConnectedPlayer() const {
   return std::any_of(seats.begin(), seats.end(), [](const auto& seat) { return seat.connected; });
 }
@@ -95,7 +99,8 @@ std::vector<Room*> Rooms::RoomsOf(const std::string& user) const {
   return it == seated_.end() ? std::vector<Room*>{} : it->second;
 }
 
-Room& Rooms::Create(Lobby& lobby, const JoinRequest& request) {
+Room& Rooms::Create(Lobby& lobby, const JoinRequest& request, std::unique_ptr<RoomPlugin> plugin,
+                    const records::RoomOptions& options, bool seats_decided) {
   auto room = std::make_unique<Room>();
   room->id = RandomHex(12);
   room->lobby_id = lobby.id;
@@ -104,9 +109,9 @@ Room& Rooms::Create(Lobby& lobby, const JoinRequest& request) {
   room->plugin_name = request.plugin_name;
   room->creator = request.user_id;
   room->is_public = request.is_public;
-  room->options = Sanitize(request.options);
-  room->options.PlayerProperties.reset();  // those belong to the seat, not the room
-  room->plugin = factory_(request.plugin_name);
+  room->options = options;
+  room->seats_decided = seats_decided;
+  room->plugin = std::move(plugin);
   Room& ref = *room;
   lobby.rooms.emplace(room->id, std::move(room));
   if (!ref.name.empty()) lobby.named.emplace(ref.name, &ref);
@@ -141,7 +146,7 @@ bool Rooms::MakeRoomForCreator(const std::string& user) {
   auto it = created_.find(user);
   if (it == created_.end() || it->second.size() < max_rooms_per_user_) return true;
   for (Room* room : it->second) {
-    if (room->seats.empty()) {
+    if (!room->HasHumanSeat()) {
       Remove(*room);
       return true;
     }
@@ -157,6 +162,7 @@ Result<Joined> Rooms::Seat(Room& room, const JoinRequest& request, RoomClock::ti
     return Joined{&room, true};
   }
   if (!room.HasFreeSeat()) return Fail("The room is full.");
+  if (!room.Admits()) return Fail("The game at this table has already started.");
   room.seats.push_back({request.user_id, request.options.PlayerProperties.value_or(records::StringMap()), true, now, {}});
   seated_[request.user_id].push_back(&room);
   room.empty_since.reset();
@@ -167,6 +173,17 @@ Result<Joined> Rooms::CreateAndJoin(const JoinRequest& request, RoomClock::time_
   Lobby* lobby = LobbyNamed(request.lobby_name);
   if (lobby && !request.room_name.empty()) {
     if (auto it = lobby->named.find(request.room_name); it != lobby->named.end()) return Seat(*it->second, request, now);
+  }
+  // The room's plug-in sees the request first and may refuse it (a table that does not exist).
+  records::RoomOptions options = Sanitize(request.options);
+  options.PlayerProperties.reset();  // those belong to the seat, not the room
+  auto plugin = factory_(request.plugin_name);
+  bool seats_decided = false;
+  if (plugin) {
+    RoomSetup setup{request.lobby_name, request.room_name, request.is_public, request.user_id, options};
+    if (auto configured = plugin->Configure(setup); !configured) return configured.error();
+    options = Sanitize(options);
+    seats_decided = setup.seats_decided;
   }
   if (!MakeRoomForCreator(request.user_id))
     return Fail("You have too many open rooms (" + std::to_string(max_rooms_per_user_) + "). Leave one first.");
@@ -179,7 +196,7 @@ Result<Joined> Rooms::CreateAndJoin(const JoinRequest& request, RoomClock::time_
     lobbies_by_id_.emplace(made->id, lobby);
     lobbies_by_name_.emplace(made->name, std::move(made));
   }
-  return Seat(Create(*lobby, request), request, now);
+  return Seat(Create(*lobby, request, std::move(plugin), options, seats_decided), request, now);
 }
 
 Result<Joined> Rooms::JoinRandom(const JoinRequest& request, RoomClock::time_point now) {
@@ -187,9 +204,11 @@ Result<Joined> Rooms::JoinRandom(const JoinRequest& request, RoomClock::time_poi
     // Fullest room first, so tables fill up and start instead of spreading players thin.
     Room* best = nullptr;
     for (auto& [id, room] : lobby->rooms) {
-      if (!room->is_public || !room->HasFreeSeat() || room->FindSeat(request.user_id)) continue;
+      if (!room->is_public || !room->Admits() || room->FindSeat(request.user_id)) continue;
       if (!request.plugin_name.empty() && room->plugin_name != request.plugin_name) continue;
-      if (request.options.MaxPlayers > 0 && room->options.MaxPlayers != Sanitize(request.options).MaxPlayers) continue;
+      if (!room->seats_decided && request.options.MaxPlayers > 0 &&
+          room->options.MaxPlayers != Sanitize(request.options).MaxPlayers)
+        continue;
       if (!best || room->seats.size() > best->seats.size()) best = room.get();
     }
     if (best) return Seat(*best, request, now);
@@ -233,6 +252,19 @@ Result<Room*> Rooms::Leave(const std::string& user, const std::string& lobby_id,
   return room;
 }
 
+bool Rooms::AddBotSeat(Room& room, const std::string& bot_id, RoomClock::time_point now) {
+  if (!room.HasFreeSeat() || room.FindSeat(bot_id)) return false;
+  records::StringMap none;
+  room.seats.push_back({bot_id, none, false, now, {}, true});
+  return true;
+}
+
+void Rooms::RemoveSeat(Room& room, const std::string& user, RoomClock::time_point now) {
+  if (!room.FindSeat(user)) return;
+  Unseat(room, user);
+  if (!room.HasConnectedPlayer() && !room.empty_since) room.empty_since = now;
+}
+
 std::vector<Room*> Rooms::Disconnected(const std::string& user, RoomClock::time_point now) {
   std::vector<Room*> out;
   for (Room* room : RoomsOf(user)) {
@@ -255,10 +287,12 @@ std::vector<Expiry> Rooms::Expire(RoomClock::time_point now) {
       Expiry expiry{room.lobby_id, room.id, {}, false};
       const auto player_ttl = std::chrono::seconds(room.options.PlayerTtl);
       for (const auto& seat : room.seats)
-        if (!seat.connected && now - seat.disconnected_at >= player_ttl) expiry.removed_players.push_back(seat.user_id);
+        if (!seat.is_bot && !seat.connected && now - seat.disconnected_at >= player_ttl)
+          expiry.removed_players.push_back(seat.user_id);
       for (const auto& user : expiry.removed_players) Unseat(room, user);
       if (!room.HasConnectedPlayer() && !room.empty_since) room.empty_since = now;
-      if (room.seats.empty() && room.empty_since &&
+      // Computer players alone do not keep a room.
+      if (!room.HasHumanSeat() && room.empty_since &&
           now - *room.empty_since >= std::chrono::seconds(room.options.EmptyRoomTtl)) {
         expiry.room_removed = true;
         removed.push_back(&room);
@@ -275,7 +309,8 @@ std::map<std::string, std::size_t> Rooms::PlayersByLobby() const {
   std::map<std::string, std::size_t> players;
   for (const auto& [name, lobby] : lobbies_by_name_) {
     std::size_t seated = 0;
-    for (const auto& [id, room] : lobby->rooms) seated += room->seats.size();
+    for (const auto& [id, room] : lobby->rooms)
+      for (const auto& seat : room->seats) seated += seat.is_bot ? 0 : 1;
     if (seated > 0) players[name] = seated;
   }
   return players;

@@ -27,6 +27,7 @@ struct Seat {
   bool connected = true;
   RoomClock::time_point disconnected_at{};
   ConnectionSlot slot;  // the connection the player took the seat on (set by the hub)
+  bool is_bot = false;  // a computer player's seat: no connection, never expires
 };
 
 struct Room {
@@ -38,6 +39,7 @@ struct Room {
   std::string creator;  // the user whose request made the room
   bool is_public = true;
   records::RoomOptions options;
+  bool seats_decided = false;  // the plug-in set the seat count, not the request
   std::vector<Seat> seats;
   std::optional<RoomClock::time_point> empty_since;
   std::unique_ptr<RoomPlugin> plugin;
@@ -47,6 +49,9 @@ struct Room {
   bool HasFreeSeat() const { return static_cast<int>(seats.size()) < options.MaxPlayers; }
   std::vector<std::string> ConnectedPlayers() const;
   bool HasConnectedPlayer() const;
+  bool HasHumanSeat() const;
+  // Whether a new player may take a seat now (the plug-in may close the room to newcomers).
+  bool Admits() const { return HasFreeSeat() && (!plugin || plugin->AcceptsNewPlayers()); }
 };
 
 struct JoinRequest {
@@ -95,6 +100,11 @@ class Rooms {
   Result<Room*> Leave(const std::string& user, const std::string& lobby_id, const std::string& room_id,
                       RoomClock::time_point now);
 
+  // A computer player's seat (the plug-in's); false when the room is full or has it already.
+  bool AddBotSeat(Room& room, const std::string& bot_id, RoomClock::time_point now);
+  // The plug-in gives up a player's seat (a player it removed from the game).
+  void RemoveSeat(Room& room, const std::string& user, RoomClock::time_point now);
+
   // The user's connection went away: its seats are kept for the room's player TTL.
   std::vector<Room*> Disconnected(const std::string& user, RoomClock::time_point now);
 
@@ -125,7 +135,8 @@ class Rooms {
 
   Lobby* LobbyNamed(const std::string& name);
   const Lobby* LobbyById(const std::string& id) const;
-  Room& Create(Lobby& lobby, const JoinRequest& request);
+  Room& Create(Lobby& lobby, const JoinRequest& request, std::unique_ptr<RoomPlugin> plugin,
+               const records::RoomOptions& options, bool seats_decided);
   Result<Joined> Seat(Room& room, const JoinRequest& request, RoomClock::time_point now);
   // Makes room under the user's cap; false when every room they opened is occupied.
   bool MakeRoomForCreator(const std::string& user);

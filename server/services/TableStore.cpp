@@ -36,4 +36,13 @@ Result<bool> TableStore::IsOpen(const std::string& code, std::int64_t now) {
   return !rows->empty() && rows->front().Int(0) > 0;
 }
 
+Result<std::optional<PrivateTable>> TableStore::Find(const std::string& code, std::int64_t now) {
+  auto rows = sql_.Query("SELECT code, user_id, players, bet_paise FROM private_tables WHERE code = ? AND expires_at > ?",
+                         {code, now});
+  if (!rows) return rows.error();
+  if (rows->empty()) return std::optional<PrivateTable>();
+  const auto& row = rows->front();
+  return std::optional<PrivateTable>(PrivateTable{row.Text(0), row.Text(1), static_cast<int>(row.Int(2)), row.Int(3)});
+}
+
 }  // namespace ludo::server

@@ -2,6 +2,7 @@
 // Room codes of private tables, reserved in the store so that no two open tables share one, also
 // across restarts. Portable SQL through `Sql`, on the database thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Result.h"
@@ -26,6 +27,8 @@ class TableStore {
   Result<std::int64_t> OpenCount(const std::string& user_id, std::int64_t now);
   // Whether an unexpired table holds `code`.
   Result<bool> IsOpen(const std::string& code, std::int64_t now);
+  // The unexpired table that holds `code`, if any.
+  Result<std::optional<PrivateTable>> Find(const std::string& code, std::int64_t now);
 
  private:
   Sql& sql_;

@@ -35,6 +35,16 @@ LocalGame::LocalGame(const GameSetup& setup) : setup_(setup), rotation_(std::spa
 }
 
 std::optional<TurnStart> LocalGame::GetPlayerTurn(Rng& rng) {
+  std::optional<TurnStart> turn = NextTurn();
+  if (!turn) return turn;
+  SeatState& seat = seats_[static_cast<std::size_t>(turn->Pos)];
+  const DiceDraw draw = GetDiceValue(seat.dice, HasPawnOut(seat.pawns), rng);
+  turn->DiceNumber = draw.value;
+  turn->list = draw.list;
+  return turn;
+}
+
+std::optional<TurnStart> LocalGame::NextTurn() {
   if (over_) return std::nullopt;
   // One active player left (or none, which a sane table never reaches): the game is over.
   if (ActiveCount() <= 1) {
@@ -53,12 +63,28 @@ std::optional<TurnStart> LocalGame::GetPlayerTurn(Rng& rng) {
       return std::nullopt;
     }
   }
-  SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
-  const DiceDraw draw = GetDiceValue(seat.dice, HasPawnOut(seat.pawns), rng);
   turn.Pos = *current_;
-  turn.DiceNumber = draw.value;
-  turn.list = draw.list;
   return turn;
+}
+
+void LocalGame::Retire(int position) {
+  if (position < 0 || position >= kHomeCount) return;
+  SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  if (!seat.seated || seat.state != PlayerState::ACTIVE) return;
+  seat.pawns = {kYard, kYard, kYard, kYard};
+  RecountOccupancy(position);
+  seat.state = PlayerState::INACTIVE;
+  rotation_.SetWin(position);  // skipped by the rotation like a finished player
+  active_ -= 1;
+  // A retiring turn holder earns nothing more: the turn passes.
+  if (current_ == position) flags_.Reset();
+  if (active_ <= 1) over_ = true;
+}
+
+void LocalGame::ResumeTurn(int position, const TurnFlags& flags) {
+  if (position < 0 || position >= kHomeCount || !seats_[static_cast<std::size_t>(position)].seated) return;
+  current_ = position;
+  flags_ = flags;
 }
 
 RollResult LocalGame::OnDiceRolled(int value) {

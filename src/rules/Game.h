@@ -93,6 +93,17 @@ class LocalGame {
   // player again after a six, a capture or a pawn in the win box; otherwise the next unfinished
   // seat. Nothing once a single active player is left: the game is over.
   std::optional<TurnStart> GetPlayerTurn(Rng& rng);
+  // The same turn change without the draw, for a game whose dice come from elsewhere (a server's):
+  // `DiceNumber` stays 0 and the seat's dice counters are left alone.
+  std::optional<TurnStart> NextTurn();
+
+  // The player at `position` gives up (left or was removed): its pawns go off the board, it gets
+  // no more turns and no rank, and a game with a single active player left is over.
+  void Retire(int position);
+  // The turn holder lost its turn (it did not act in time): nothing it earned carries over.
+  void ForfeitTurn() { flags_.Reset(); }
+  // A stored game goes on: `position` holds the turn with these flags (pawns placed beforehand).
+  void ResumeTurn(int position, const TurnFlags& flags);
 
   // The turn holder's die showed `value`: counts sixes, then finds the movable pawns.
   RollResult OnDiceRolled(int value);

@@ -1,0 +1,188 @@
+#pragma once
+// One refereed match as a value: seats by join order, the start, turns with the server's dice,
+// moves checked by the rule book, timers as deadlines, missed turns, leaving, the end by mode and
+// the ranks. No sockets and no clocks: every call takes the time, and every answer is a list of
+// events for the players plus what the journal must store before they go out. The plug-in
+// (`LudoPlugin`) carries them to the room; tests drive a match directly.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rules/Game.h"
+#include "server/Settings.h"
+#include "server/referee/MatchDice.h"
+#include "server/referee/MatchJournal.h"
+#include "server/referee/TableTerms.h"
+
+namespace ludo::server {
+
+using MatchTime = std::chrono::steady_clock::time_point;
+
+// The in-game event codes of the table protocol.
+enum class EventCode : int {
+  GAME_INIT = 1, TABLE_INFO = 2, SEAT_POSITION = 3, FLASH_MESSAGE = 4, SET_PLAYER_DATA = 5,
+  GAME_START_RESPONSE = 106, SET_PLAYER_TURN = 7, ON_DICE_ROLL = 8, ON_DICE_ROLL_RESPONSE = 108,
+  ON_PAWN_CLICK = 9, ON_PAWN_CLICK_RESPONSE = 109, GAME_LEAVE_REQUEST = 10, GAME_LEAVE_RESPONSE = 110,
+  STANDUP_RESPONSE = 111, TURN_SKIP = 12, SET_WINNER = 13, PAWN_SELECTION_TIMER = 14,
+  SET_PRIVATE_GAME_INFO = 15, ON_APPLICATION_FOCUS = 16, ON_APPLICATION_FOCUS_RESPONSE = 116,
+  SET_READY_BUTTON_IS_ENABLE = 19, SET_PLAYER_READY_STATUS = 20, PLAYER_READY_STATUS_RESPONSE = 120,
+  GAME_HAND_ID = 22, SYNC_GAME_DATA = 23, SET_AUTO_DICE_ROLL = 25,
+};
+
+// Who a player is, from the server's accounts (bots: made up by the server).
+struct MatchPlayer {
+  std::string user_id;
+  std::string name;
+  std::string pic_url;
+  std::int64_t coins = 0;
+  bool is_bot = false;
+};
+
+struct MatchEvent {
+  std::string to;      // one user; empty: every seated player who is connected
+  std::string except;  // with `to` empty: everyone but this user
+  EventCode code{};
+  nlohmann::json data;
+};
+
+// What must be stored before the events of an answer go out.
+enum class JournalStep {
+  None,    // nothing changed that a restart needs
+  Save,    // the state after an accepted action (`Snapshot`)
+  Start,   // the fees (`StartRecord`); then `FeesTaken`
+  Finish,  // the result and prizes (`FinishRecord`); the events hold the winners
+};
+
+struct MatchOutput {
+  std::vector<MatchEvent> events;
+  JournalStep journal = JournalStep::None;
+  std::vector<std::string> unseat;  // players whose room seat goes (removed, left, could not pay)
+  std::vector<MatchPlayer> bots;    // bots that took a seat and need one in the room
+
+  void Add(MatchEvent event) { events.push_back(std::move(event)); }
+  // Appends another answer; the stronger journal step wins (Finish > Start > Save).
+  void Merge(MatchOutput other);
+};
+
+enum class MatchPhase { Waiting, Starting, Countdown, Rolling, Choosing, Walking, Finished };
+
+class Match {
+ public:
+  Match(TableTerms terms, RefereeSettings settings, MatchDice dice, std::string hand_id, MatchTime now);
+
+  // A player takes the next free seat (joining order; positions 0,2 / 0,1,2 / 0..3). Refused
+  // (false) once the match has started or the table is full.
+  bool Join(const MatchPlayer& player, MatchTime now);
+  bool AcceptsPlayers() const;
+  bool IsSeated(const std::string& user_id) const;
+
+  // The raised events of the table protocol. Anything from a user without a seat, out of turn or
+  // not allowed now is ignored (an empty answer).
+  MatchOutput Init(const std::string& user, MatchTime now);
+  MatchOutput Focus(const std::string& user, MatchTime now);
+  MatchOutput Roll(const std::string& user, MatchTime now);  // the reported value is never read
+  MatchOutput PawnClick(const std::string& user, int pawn, MatchTime now);
+  MatchOutput SetAutoRoll(const std::string& user, bool on, MatchTime now);
+  MatchOutput SetReady(const std::string& user, bool ready, MatchTime now);
+  // `asked`: the player asked to leave (answered with GAME_LEAVE_RESPONSE); else the seat went.
+  MatchOutput Leave(const std::string& user, bool asked, MatchTime now);
+  void SetConnected(const std::string& user, bool connected);
+
+  // The deadlines that have passed: bots, the start, rolls and choices made by the server, missed
+  // turns, the next turn after a walk.
+  MatchOutput Wake(MatchTime now);
+  std::optional<MatchTime> NextWake() const;
+
+  // The journal's answer to `StartRecord`: the fees were taken, or these users could not pay
+  // (stood up; the table waits again).
+  MatchOutput FeesTaken(bool ok, const std::vector<std::string>& short_users, MatchTime now);
+  // The started match cannot go on (its fees are refunded): every player is told and it ends.
+  MatchOutput Abandon(const std::string& message);
+
+  MatchStart StartRecord() const;
+  MatchFinish FinishRecord() const;
+  // The whole state, deadlines as seconds from `now`, for the journal and a restart.
+  nlohmann::json Snapshot(MatchTime now) const;
+  static std::optional<Match> Restore(const MatchStart& start, const nlohmann::json& state, RefereeSettings settings,
+                                      MatchTime now);
+
+  MatchPhase phase() const { return phase_; }
+  bool started() const { return phase_ != MatchPhase::Waiting && phase_ != MatchPhase::Starting; }
+  const std::string& hand_id() const { return hand_id_; }
+  const TableTerms& terms() const { return terms_; }
+  // Seated humans (bots excluded).
+  std::vector<std::string> Humans() const;
+
+  struct Seat {
+    MatchPlayer player;
+    int pos = 0;
+    bool connected = true;
+    bool initialized = false;  // sent GAME_INIT
+    bool auto_roll = false;
+    bool ready = false;
+    int skips = 0;
+    bool out = false;   // left or removed during the match
+    int out_order = 0;  // 1 for the first to go
+    int rank = 0;
+  };
+  const std::vector<Seat>& seats() const { return seats_; }
+  const rules::LocalGame* game() const { return game_ ? &*game_ : nullptr; }
+  std::optional<int> turn_pos() const { return turn_pos_; }
+  int dice_value() const { return value_; }
+
+ private:
+  Seat* FindSeat(const std::string& user);
+  const Seat* FindSeat(const std::string& user) const;
+  Seat* SeatAt(int pos);
+  const Seat* SeatAt(int pos) const;
+  bool TurnHolder(const std::string& user) const;
+
+  nlohmann::json TableInfo() const;
+  nlohmann::json SeatPositions() const;
+  nlohmann::json PlayerData() const;
+  nlohmann::json TurnData(MatchTime now) const;
+  nlohmann::json SelectionData(MatchTime now, bool joiner) const;
+  nlohmann::json SyncData() const;
+  int SecondsLeft(MatchTime now) const;
+  void SetUp(MatchOutput& out, const std::string& user, MatchTime now) const;
+  void Resync(MatchOutput& out, const std::string& user, MatchTime now) const;
+
+  MatchOutput TryStart(MatchTime now);
+  MatchOutput FillWithBots(MatchTime now);
+  void BeginTurn(MatchOutput& out, MatchTime now);
+  void Rolled(MatchOutput& out, MatchTime now);
+  void Move(MatchOutput& out, int pawn, MatchTime now);
+  void MissedTurn(MatchOutput& out, MatchTime now);
+  void TakeOut(MatchOutput& out, Seat& seat, MatchTime now);
+  void PassAfter(double seconds, MatchTime now);
+  // Ends the match when it is decided; true when it did.
+  bool CheckEnd(MatchOutput& out, std::optional<int> winner_pos);
+  void Rank(std::optional<int> winner_pos);
+  int ActiveCount() const;
+
+  TableTerms terms_;
+  RefereeSettings settings_;
+  MatchDice dice_;
+  std::string hand_id_;
+  std::vector<Seat> seats_;
+  std::optional<rules::LocalGame> game_;
+  MatchPhase phase_ = MatchPhase::Waiting;
+  std::optional<MatchTime> deadline_;  // of the phase: bots/closing, start, roll, choice, walk
+  std::optional<MatchTime> act_at_;    // when the server rolls or chooses for the turn holder
+  std::optional<int> turn_pos_;
+  int value_ = 0;     // this turn's value
+  bool rolled_ = false;
+  rules::MovablePawns movable_;
+  int outs_ = 0;
+  int bot_count_ = 0;
+  nlohmann::json log_ = nlohmann::json::array();
+  std::optional<int> winner_pending_;  // the match is won once this seat's walk is shown
+  MatchTime full_since_{};  // every seat taken, waiting for the players' set-up
+  bool full_ = false;
+};
+
+}  // namespace ludo::server

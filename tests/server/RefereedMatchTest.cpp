@@ -1,0 +1,219 @@
+// Whole matches through the hub: real clients on the embedded server with short timers, playing
+// the table protocol the way the phones do (and reporting dice values the server must ignore).
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "ServerFixture.h"
+
+namespace ludo::testing {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// A player at the table: joins, announces itself, rolls when it is its turn and picks the first
+// pawn the server accepts, remembering every event in order.
+struct TablePlayer {
+  std::unique_ptr<HubTestClient> client;
+  std::string user_id;
+  std::string lobby_id, room_id;
+  std::vector<json> events;  // the "EventResponse" envelopes of type EVENT, in order
+  json winners;
+  std::map<int, int> turn_values;  // value of the turn each SET_PLAYER_TURN announced, by turn count
+  int last_turn_value = 0;
+  std::string last_turn_user;
+
+  void Raise(int code, json data) {
+    json event = {{"Type", "EVENT"}, {"RoomId", room_id}, {"LobbyId", lobby_id}, {"Method", std::to_string(code)},
+                  {"Message", nullptr}, {"Data", std::move(data)}, {"Status", false}, {"ActionCode", 0}};
+    ASSERT_TRUE(client->Call("OnRequestEvent", event.dump()).ok());
+  }
+
+  // Handles what has arrived; false once nothing came for `wait`.
+  bool Step(std::chrono::milliseconds wait) {
+    auto message = client->Expect("EventResponse", wait);
+    if (!message) return false;
+    json plain = json::parse(message->plain);
+    if (plain["Type"] != "EVENT") return true;  // a procedure's answer or a push
+    events.push_back(plain);
+    const int code = std::stoi(plain["Method"].get<std::string>());
+    const json& data = plain["Data"];
+    if (code == 7) {
+      last_turn_value = data["DiceNumber"];
+      last_turn_user = data["UserId"];
+      // A phone reports whatever its die shows; the server keeps its own value.
+      if (data["UserId"] == user_id) Raise(8, {{"UserId", user_id}, {"DiceNumber", "1"}});
+    } else if (code == 14 && data["UserId"] == user_id) {
+      for (int pawn = 0; pawn < 4; ++pawn) Raise(9, {{"UserId", user_id}, {"Index", std::to_string(pawn)}, {"DiceNumber", "6"}});
+    } else if (code == 13) {
+      winners = data;
+    }
+    return true;
+  }
+
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (const auto& event : events) codes.push_back(std::stoi(event["Method"].get<std::string>()));
+    return codes;
+  }
+};
+
+std::string JoinRequest(const std::string& method, const std::string& lobby, const std::string& room_name) {
+  // What a modified phone might claim: a bigger prize, more seats and another name. None of it counts.
+  json options = {{"MaxPlayers", 4},
+                  {"PlayerTtl", 5},
+                  {"EmptyRoomTtl", 60},
+                  {"CustomRoomProperties", {{"TableInfo", json({{"BetAmount", 1}, {"WinAmount", 99999}}).dump()}}},
+                  {"PlayerProperties", {{"profile", json({{"UserName", "Mallory"}}).dump()}}}};
+  json request = {{"lobby", lobby},
+                  {"roomName", room_name.empty() ? json() : json(room_name)},
+                  {"Plugin", "LudoPlugin"},
+                  {"IsPublicRoom", "True"},
+                  {"roomOptions", options.dump()},
+                  {"Method", method}};
+  return request.dump();
+}
+
+class RefereedMatch : public ServerFixture {
+ protected:
+  void Configure(server::ServerOptions& options) override {
+    auto& referee = options.settings.referee;
+    referee.turn_seconds = 5;
+    referee.pawn_seconds = 5;
+    referee.start_delay = 0;
+    referee.auto_roll_delay = 0;
+    referee.step_seconds = 0;
+    referee.walk_margin = 0;
+    referee.capture_seconds = 0;
+    referee.bot_wait_seconds = bot_wait_;
+  }
+
+  // Random join, else a new room, as the phones do; then the announcement.
+  TablePlayer Sit(const std::string& name, const std::string& lobby) {
+    TablePlayer player;
+    player.client = UserClient(name);
+    player.user_id = User(name).user_id;
+    EXPECT_TRUE(player.client->Call("JoinRoom", JoinRequest("2", lobby, "")).ok());
+    auto joined = player.client->Expect("OnRoomJoined", 2s);
+    if (!joined) {
+      EXPECT_TRUE(player.client->Call("JoinRoom", JoinRequest("1", lobby, "room-" + name)).ok());
+      joined = player.client->Expect("OnRoomJoined", 2s);
+    }
+    EXPECT_TRUE(joined.ok());
+    if (!joined) return player;
+    const json room = json::parse(joined->plain);
+    player.lobby_id = room["LobbyId"];
+    player.room_id = room["RoomId"];
+    player.Raise(1, {{"UserId", player.user_id}});
+    return player;
+  }
+
+  double bot_wait_ = 0;
+};
+
+json Find(const TablePlayer& player, int code) {
+  for (const auto& event : player.events)
+    if (event["Method"] == std::to_string(code)) return event["Data"];
+  return nullptr;
+}
+
+TEST_F(RefereedMatch, TwoPlayersPlayAWholeMatchToTheEnd) {
+  TablePlayer alice = Sit("alice", "ONLINE_QUICK_2_10");
+  TablePlayer bob = Sit("bob", "ONLINE_QUICK_2_10");
+  ASSERT_EQ(alice.room_id, bob.room_id) << "the second player joins the waiting table";
+
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while ((alice.winners.is_null() || bob.winners.is_null()) && std::chrono::steady_clock::now() < deadline) {
+    alice.Step(3ms);
+    bob.Step(3ms);
+  }
+  ASSERT_FALSE(alice.winners.is_null()) << "the match did not end";
+  EXPECT_EQ(alice.winners, bob.winners);
+
+  // The set-up came in the contract's order, from the server's settings and accounts.
+  const auto codes = bob.Codes();
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ((std::vector<int>{codes[0], codes[1], codes[2]}), (std::vector<int>{2, 3, 5}));
+  const json table = Find(bob, 2);
+  EXPECT_EQ(table["BetAmount"], 10);
+  EXPECT_EQ(table["WinAmount"], 18);
+  EXPECT_EQ(table["MaxPlayer"], 2);
+  EXPECT_EQ(table["gameMode"], "QUICK");
+  json names = json::array();
+  for (const auto& seat : Find(alice, 5)) names.push_back(seat["Name"]);
+  for (const auto& name : names) EXPECT_NE(name, "Mallory");
+  const json hand = Find(alice, 22);
+  ASSERT_TRUE(hand.is_object());
+  EXPECT_FALSE(hand["HandId"].get<std::string>().empty());
+
+  // Every roll another phone saw carried the server's value of that turn, never the "1" reported.
+  for (TablePlayer* watcher : {&alice, &bob}) {
+    int turn_value = 0;
+    std::string turn_user;
+    for (const auto& event : watcher->events) {
+      const int code = std::stoi(event["Method"].get<std::string>());
+      if (code == 7) {
+        turn_value = event["Data"]["DiceNumber"];
+        turn_user = event["Data"]["UserId"];
+      }
+      if (code == 108) {
+        EXPECT_EQ(event["Data"]["DiceNumber"], turn_value);
+        EXPECT_NE(event["Data"]["UserId"], watcher->user_id) << "a roller is not told its own roll";
+      }
+    }
+  }
+  // The winner is paid the table's prize; the other gets nothing.
+  ASSERT_EQ(alice.winners.size(), 2u);
+  EXPECT_EQ(alice.winners[0]["Rank"], 1);
+  EXPECT_EQ(alice.winners[0]["WinAmt"], 18);
+  EXPECT_EQ(alice.winners[1]["WinAmt"], 0);
+}
+
+class BotMatch : public RefereedMatch {
+ protected:
+  BotMatch() { bot_wait_ = 0.05; }
+};
+
+TEST_F(BotMatch, APlayerAloneIsJoinedByBotsAndPlaysThemToTheEnd) {
+  TablePlayer carol = Sit("carol", "ONLINE_TWOGOTI_4_10");
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (carol.winners.is_null() && std::chrono::steady_clock::now() < deadline) carol.Step(10ms);
+  ASSERT_FALSE(carol.winners.is_null()) << "the match did not end";
+
+  // The bots' seats were announced: computer players by name, with their own pictures.
+  json last_players;
+  for (const auto& event : carol.events)
+    if (event["Method"] == "5") last_players = event["Data"];
+  ASSERT_EQ(last_players.size(), 4u);
+  int bots = 0;
+  for (const auto& seat : last_players) {
+    if (!seat["IsBot"].get<bool>()) continue;
+    ++bots;
+    EXPECT_EQ(seat["Name"].get<std::string>().rfind("Computer ", 0), 0u);
+    EXPECT_EQ(seat["PicUrl"].get<std::string>().rfind("comp_", 0), 0u);
+  }
+  EXPECT_EQ(bots, 3);
+  ASSERT_EQ(carol.winners.size(), 4u);
+  for (const auto& seat : carol.winners)
+    if (seat["UserId"] != carol.user_id) EXPECT_EQ(seat["WinAmt"], 0) << "a bot wins no money";
+
+  // Rolls the server made for bots reached the player too.
+  bool saw_bot_roll = false;
+  for (const auto& event : carol.events)
+    if (event["Method"] == "108" && event["Data"]["UserId"] != carol.user_id) saw_bot_roll = true;
+  EXPECT_TRUE(saw_bot_roll);
+}
+
+TEST_F(RefereedMatch, AStakeTheServerDoesNotOfferIsRefusedAtTheJoin) {
+  auto client = UserClient("dave");
+  ASSERT_TRUE(client->Call("JoinRoom", JoinRequest("1", "ONLINE_CLASSIC_2_7", "room")).ok());
+  auto refused = client->Expect("OnRoomJoinFailed", 2s);
+  ASSERT_TRUE(refused.ok());
+  EXPECT_EQ(json::parse(refused->plain)["Msg"], "That stake is not offered.");
+}
+
+}  // namespace
+}  // namespace ludo::testing

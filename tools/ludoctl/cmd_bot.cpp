@@ -17,7 +17,7 @@
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr double kConnectWait = 10;  // seconds to open the hub connection and to log in
 constexpr double kGameWait = 24 * 3600;  // a bound on one game; the quiet limit ends a stuck one sooner

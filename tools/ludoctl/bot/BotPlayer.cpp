@@ -399,6 +399,7 @@ void BotPlayer::Rejoin() {
             [this, alive](const records::RoomInfo&) {
               if (alive.expired()) return;
               last_word_ = client_.loop().Now();
+              ++rejoins_;
               focusing_ = true;
               Raise(Code::ON_APPLICATION_FOCUS, records::Any{{"UserId", user_id_}});
             },

@@ -65,6 +65,7 @@ class BotPlayer {
   const BoardWitness& witness() const { return witness_; }
   const std::string& user_id() const { return user_id_; }
   const std::string& room_code() const { return room_code_; }
+  int rejoins() const { return rejoins_; }  // times the room was entered again after a drop
   std::optional<int> position() const { return witness_.PosOf(user_id_); }
   const ludo::records::TableInfoModel& table() const { return table_; }
   // Every in-game event of the room, after the bot has handled it (for the tests' witnesses).
@@ -103,6 +104,7 @@ class BotPlayer {
   bool focusing_ = false;  // ON_APPLICATION_FOCUS sent, its response not yet in
   bool gap_ = false;       // events may have been missed since the last full set-up
   double last_word_ = 0;
+  int rejoins_ = 0;
   GameResult result_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ludo::engine::Subscription state_subscription_;

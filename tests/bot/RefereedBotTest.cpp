@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BotFixture.h"
+#include "bot/BotPlayer.h"
 
 namespace ludo::testing {
 namespace {
@@ -48,6 +49,66 @@ TEST_F(RefereedBots, CommandLineBotsPlayTheServersMatchesToTheirEnd) {
     }
     EXPECT_GE(games, 1) << run.out;
   }
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using ludoctl::bot::BotPlayer;
+
+// Two bots of the client stack on one loop: one makes a private table, the other joins it by the
+// code the table shows; both say they are ready and play it out.
+TEST_F(RefereedBots, APrivateTableIsMadeJoinedByItsCodeAndPlayed) {
+  StartServer(nullptr);
+  Register("9000000001", "Asha", 100);
+  Register("9000000002", "Ravi", 100);
+  struct Player {
+    std::unique_ptr<ludoctl::bot::BotClient> client;
+    std::unique_ptr<BotPlayer> bot;
+    std::vector<std::string> mismatches;
+  };
+  auto make = [&](const std::string& mobile, ludoctl::bot::BotOptions options) {
+    auto player = std::make_unique<Player>();
+    player->client = std::make_unique<ludoctl::bot::BotClient>(loop_, address(), *key_);
+    EXPECT_TRUE(player->client->Connect(10)) << player->client->error();
+    Player* raw = player.get();
+    player->bot = std::make_unique<BotPlayer>(*player->client, options,
+                                              [raw](const std::string& m) { raw->mismatches.push_back(m); });
+    player->bot->LogIn(mobile, "135790");
+    EXPECT_TRUE(loop_.RunUntil([raw] { return raw->bot->Settled(); }, 10));
+    EXPECT_EQ(player->bot->phase(), BotPlayer::Phase::LoggedIn) << player->bot->failure();
+    return player;
+  };
+  ludoctl::bot::BotOptions host_options;
+  host_options.private_create = true;
+  host_options.bet = 25;
+  auto host = make("9000000001", host_options);
+  host->bot->PlayGame();
+  ASSERT_TRUE(loop_.RunUntil([&] { return !host->bot->room_code().empty() || host->bot->Settled(); }, 10))
+      << "the private table showed no code";
+  ASSERT_EQ(host->bot->phase(), BotPlayer::Phase::Waiting) << host->bot->failure();
+
+  ludoctl::bot::BotOptions guest_options;
+  guest_options.private_join = host->bot->room_code();
+  auto guest = make("9000000002", guest_options);
+  guest->bot->PlayGame();
+  ASSERT_TRUE(loop_.RunUntil(
+      [&] {
+        host->bot->Check(loop_.Now());
+        guest->bot->Check(loop_.Now());
+        return host->bot->Settled() && guest->bot->Settled();
+      },
+      120));
+  for (auto* player : {host.get(), guest.get()}) {
+    EXPECT_EQ(player->bot->phase(), BotPlayer::Phase::Done) << player->bot->failure();
+    EXPECT_TRUE(player->mismatches.empty()) << ::testing::PrintToString(player->mismatches);
+    EXPECT_EQ(player->bot->table().BetAmount, 25);
+  }
+  EXPECT_EQ(host->bot->result().hand, guest->bot->result().hand);
+  EXPECT_EQ(host->bot->result().rank + guest->bot->result().rank, 3);
 }
 
 }  // namespace

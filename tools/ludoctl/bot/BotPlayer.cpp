@@ -226,6 +226,7 @@ void BotPlayer::OnJoined(const records::RoomInfo& room) {
 }
 
 void BotPlayer::Raise(Code code, records::Any data) {
+  Raised.Invoke(code);
   client_.manager().RaiseEvent(Method(code), data, 0, records::RequestType::EVENT);
 }
 

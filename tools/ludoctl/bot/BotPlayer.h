@@ -70,6 +70,8 @@ class BotPlayer {
   const ludo::records::TableInfoModel& table() const { return table_; }
   // Every in-game event of the room, after the bot has handled it (for the tests' witnesses).
   ludo::engine::Event<const ludo::records::BaseDataModel&> Handled;
+  // Every event the bot raises, as it goes out (for measurements).
+  ludo::engine::Event<Code> Raised;
 
  private:
   void Fail(const std::string& why);

@@ -1,4 +1,4 @@
-// Load on the refereed tables: one ludo-server process on loopback with short referee timers and
+// Load on the refereed tables: one ludo-server (in this process) on loopback with short referee timers and
 // `tables` two-seat tables of bots on the game's own client stack (auto-roll on, so the server
 // rolls and the bots choose pawns), spread over `workers` processes. Measured while every table
 // plays, over `seconds`:
@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,9 +35,9 @@
 #include "base/Log.h"
 #include "bot/BotClient.h"
 #include "bot/BotPlayer.h"
+#include "server/Server.h"
 #include "server/admin/AdminCommand.h"
 
-extern char** environ;
 
 namespace {
 
@@ -223,79 +222,78 @@ double Percentile(std::vector<std::int64_t> values, double p) {
 }
 
 std::optional<RunResult> RunOnce(int tables, int seconds, int workers) {
-  const auto self = std::filesystem::canonical("/proc/self/exe");
-  const char* bin_dir = std::getenv("LUDO_BIN_DIR");
-  const auto server_bin =
-      bin_dir ? std::filesystem::path(bin_dir) / "ludo-server" : self.parent_path().parent_path() / "bin" / "ludo-server";
   const auto work = std::filesystem::temp_directory_path() / ("ludo-online-" + std::to_string(getpid()));
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work);
-  std::ofstream(work / "key") << kKeyText;
-  std::ofstream(work / "none.conf") << "";
   const auto data_dir = work / "data";
 
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-  std::vector<std::string> args = {server_bin.string(), "--listen", "127.0.0.1:0", "--data-dir", data_dir.string(),
-                                   "--key-file", (work / "key").string(), "--log-level", "error", "--config",
-                                   (work / "none.conf").string(), "--pin-hash-passes", "1", "--pin-hash-memory", "8",
-                                   // short timers: a turn of a few tenths of a second
-                                   "--auto-roll-delay", "0.2", "--step-seconds", "0.02", "--walk-margin", "0.1",
-                                   "--capture-seconds", "0.1", "--start-delay", "0.2", "--bot-wait-seconds", "0",
-                                   "--turn-seconds", "5", "--pawn-seconds", "5"};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t server = 0;
-  if (posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::cerr << "cannot start " << server_bin << "\n";
-    return std::nullopt;
-  }
-  close(out_pipe[1]);
-  FILE* server_out = fdopen(out_pipe[0], "r");
-  char line[256] = {};
-  if (!std::fgets(line, sizeof line, server_out)) {
-    std::cerr << "the server printed nothing\n";
-    return std::nullopt;
-  }
-  const std::string first(line);
-  const auto port = static_cast<std::uint16_t>(std::atoi(first.substr(first.rfind(':') + 1).c_str()));
-  const long idle_kb = ResidentKb(server);
-
+  // The workers are made before the server's threads exist: a fork copies only the calling thread.
   int ready[2];
   if (pipe(ready) != 0) return std::nullopt;
   std::vector<pid_t> children;
-  std::vector<int> stops;
+  std::vector<int> gos, stops;
   for (int w = 0; w < workers; ++w) {
-    int stop[2];
-    if (pipe(stop) != 0) return std::nullopt;
+    int go[2], stop[2];
+    if (pipe(go) != 0 || pipe(stop) != 0) return std::nullopt;
     const int share = tables / workers + (w < tables % workers ? 1 : 0);
     const pid_t child = fork();
     if (child == 0) {
       close(ready[0]);
+      close(go[1]);
       close(stop[1]);
+      char text[16] = {};
+      if (read(go[0], text, sizeof text - 1) <= 0) _exit(1);
+      const auto port = static_cast<std::uint16_t>(std::atoi(text));
       _exit(Worker(port, w, share, data_dir, work / ("worker" + std::to_string(w)), ready[1], stop[0]));
     }
+    close(go[0]);
     close(stop[0]);
     children.push_back(child);
+    gos.push_back(go[1]);
     stops.push_back(stop[1]);
   }
   close(ready[1]);
+
+  // The real server in this process, so its memory and CPU time are this process's. Every bot
+  // comes from 127.0.0.1, so the cap on one address's connections is lifted; the rest is as shipped.
+  ludo::server::ServerOptions options;
+  options.listen_address = "127.0.0.1";
+  options.data_dir = data_dir;
+  options.key = ludo::envelope::Key::FromText(kKeyText).value();
+  options.settings.accounts.pin_hash_ops = 1;  // the cheapest PIN hash: set-up registers every bot
+  options.settings.accounts.pin_hash_memory = 8192;
+  options.hub_limits.max_connections_per_address = 100000;
+  auto& referee = options.settings.referee;  // short timers: a turn of a few tenths of a second
+  referee.auto_roll_delay = 0.2;
+  referee.step_seconds = 0.02;
+  referee.walk_margin = 0.1;
+  referee.capture_seconds = 0.1;
+  referee.start_delay = 0.2;
+  referee.bot_wait_seconds = 0;
+  referee.turn_seconds = 5;
+  referee.pawn_seconds = 5;
+  ludo::server::Server server;
+  const auto started = server.Start(options);
+  if (!started) {
+    std::cerr << "the server did not start: " << started.error().message << "\n";
+    for (pid_t child : children) kill(child, SIGTERM);
+    return std::nullopt;
+  }
+  const long idle_kb = ResidentKb(getpid());
+  const std::string port_text = std::to_string(*started);
+  for (int fd : gos) (void)!write(fd, port_text.data(), port_text.size()), close(fd);
+
   int seated = 0;
   for (char c; seated < workers && read(ready[0], &c, 1) == 1;) ++seated;
   RunResult result;
   if (seated == workers) {
     const std::int64_t from = NowNs();
-    const double cpu_from = CpuSeconds(server);
-    const long busy_kb = ResidentKb(server);
+    const double cpu_from = CpuSeconds(getpid());
+    const long busy_kb = ResidentKb(getpid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const std::int64_t to = NowNs();
-    const double cpu = CpuSeconds(server) - cpu_from;
-    result.kb_per_connection = static_cast<double>(std::max(busy_kb, ResidentKb(server)) - idle_kb) / (2.0 * tables);
+    const double cpu = CpuSeconds(getpid()) - cpu_from;
+    result.kb_per_connection = static_cast<double>(std::max(busy_kb, ResidentKb(getpid())) - idle_kb) / (2.0 * tables);
     for (int fd : stops) (void)!write(fd, "s", 1);
     for (pid_t child : children) waitpid(child, nullptr, 0);
     std::vector<std::int64_t> latencies;
@@ -325,9 +323,7 @@ std::optional<RunResult> RunOnce(int tables, int seconds, int workers) {
     for (pid_t child : children) kill(child, SIGTERM);
     for (pid_t child : children) waitpid(child, nullptr, 0);
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
-  fclose(server_out);
+  server.Stop();
   std::filesystem::remove_all(work);
   if (seated != workers) return std::nullopt;
   return result;

@@ -105,6 +105,7 @@ void BotPlayer::PlayGame() {
   room_code_.clear();
   last_message_.clear();
   started_ = focusing_ = gap_ = false;
+  wait_limit_ = 0;
   result_ = {};
   failure_.clear();
   last_word_ = client_.loop().Now();
@@ -272,6 +273,8 @@ void BotPlayer::Dispatch(Code code, const records::Any& data) {
         if (room_code_ != *info->RoomCode && notice_) notice_("private room code " + *info->RoomCode);
         room_code_ = *info->RoomCode;
       }
+      // Friends may take as long to come as the room stays open.
+      if (auto info = Read<records::PrivateGameDataModel>(data)) wait_limit_ = info->ActionTime + 30.0;
       return;
     case Code::SET_READY_BUTTON_IS_ENABLE:
       if (auto list = Read<std::vector<records::ReadyDataModel>>(data)) {
@@ -415,8 +418,9 @@ void BotPlayer::Rejoin() {
 
 void BotPlayer::Check(double now) {
   if (Settled() || phase_ == Phase::Idle) return;
-  if (now - last_word_ > options_.quiet_limit)
-    Fail(fmt::format("no word from the server for {} s (waiting for {})", static_cast<int>(options_.quiet_limit),
+  const double limit = phase_ == Phase::Waiting ? std::max(options_.quiet_limit, wait_limit_) : options_.quiet_limit;
+  if (now - last_word_ > limit)
+    Fail(fmt::format("no word from the server for {} s (waiting for {})", static_cast<int>(limit),
                      phase_ == Phase::Waiting ? "the match to start" : "the match to go on"));
 }
 

@@ -102,6 +102,7 @@ struct Samples {
   std::vector<std::int64_t> turns;
   int games = 0;
   int failures = 0;
+  int rejoins = 0;  // rooms entered again after a dropped connection
 };
 
 // One worker process: registers and funds its bots, seats them two by two, signals `ready_fd`,
@@ -202,8 +203,9 @@ int Worker(std::uint16_t port, int index, int tables, const std::filesystem::pat
         return stopped();
       },
       24 * 3600);
+  for (auto& bot : bots) samples.rejoins += bot->player->rejoins();
   std::ofstream file(out);
-  file << samples.games << " " << samples.failures << "\n";
+  file << samples.games << " " << samples.failures << " " << samples.rejoins << "\n";
   for (const auto& [at, latency] : samples.moves) file << "m " << at << " " << latency << "\n";
   for (auto at : samples.turns) file << "t " << at << "\n";
   return 0;
@@ -212,7 +214,7 @@ int Worker(std::uint16_t port, int index, int tables, const std::filesystem::pat
 struct RunResult {
   double p50_ms = 0, p99_ms = 0, kb_per_connection = 0, cpu_us_per_turn = 0;
   std::size_t moves = 0, turns = 0;
-  int games = 0, failures = 0;
+  int games = 0, failures = 0, rejoins = 0;
 };
 
 double Percentile(std::vector<std::int64_t> values, double p) {
@@ -299,10 +301,11 @@ std::optional<RunResult> RunOnce(int tables, int seconds, int workers) {
     std::vector<std::int64_t> latencies;
     for (int w = 0; w < workers; ++w) {
       std::ifstream in(work / ("worker" + std::to_string(w)));
-      int games = 0, failures = 0;
-      in >> games >> failures;
+      int games = 0, failures = 0, rejoins = 0;
+      in >> games >> failures >> rejoins;
       result.games += games;
       result.failures += failures;
+      result.rejoins += rejoins;
       for (std::string kind; in >> kind;) {
         std::int64_t at = 0, latency = 0;
         if (kind == "m") {
@@ -355,9 +358,9 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     const auto result = RunOnce(tables, seconds, workers);
     if (!result) return 1;
-    std::printf("run %d: %d tables, %zu moves and %zu turns in %d s, %d games ended, %d failures: "
+    std::printf("run %d: %d tables, %zu moves and %zu turns in %d s, %d games ended, %d failures, %d rejoins after a drop: "
                 "choice to delivery p50 %.2f ms, p99 %.2f ms; server %.1f KB per connection, %.1f us CPU per turn\n",
-                run, tables, result->moves, result->turns, seconds, result->games, result->failures, result->p50_ms,
+                run, tables, result->moves, result->turns, seconds, result->games, result->failures, result->rejoins, result->p50_ms,
                 result->p99_ms, result->kb_per_connection, result->cpu_us_per_turn);
     std::fflush(stdout);
     p50.push_back(result->p50_ms);

@@ -104,7 +104,7 @@ void BotPlayer::PlayGame() {
   room_ = {};
   room_code_.clear();
   last_message_.clear();
-  started_ = focusing_ = gap_ = false;
+  started_ = focusing_ = gap_ = auto_roll_sent_ = false;
   wait_limit_ = 0;
   result_ = {};
   failure_.clear();
@@ -223,7 +223,6 @@ void BotPlayer::OnJoined(const records::RoomInfo& room) {
   phase_ = Phase::Waiting;
   last_word_ = client_.loop().Now();
   Raise(Code::GAME_INIT, records::Any{{"UserId", user_id_}});
-  if (options_.auto_roll) Raise(Code::SET_AUTO_DICE_ROLL, records::Any{{"UserId", user_id_}, {"IsDiceAuto", "True"}});
 }
 
 void BotPlayer::Raise(Code code, records::Any data) {
@@ -264,6 +263,12 @@ void BotPlayer::Dispatch(Code code, const records::Any& data) {
     case Code::SET_PLAYER_DATA:
       if (auto players = Read<std::vector<records::LPlayerData>>(data)) witness_.SetPlayers(*players, started_ && !gap_);
       gap_ = false;
+      // Only a seated player's switch counts: the referee seats a player once its account is read,
+      // and drops what comes before.
+      if (options_.auto_roll && !auto_roll_sent_ && position()) {
+        auto_roll_sent_ = true;
+        Raise(Code::SET_AUTO_DICE_ROLL, records::Any{{"UserId", user_id_}, {"IsDiceAuto", "True"}});
+      }
       return;
     case Code::FLASH_MESSAGE:
       if (auto message = Read<records::MsgModel>(data)) last_message_ = Text(message->Msg);

@@ -105,6 +105,7 @@ class BotPlayer {
   bool started_ = false;
   bool focusing_ = false;  // ON_APPLICATION_FOCUS sent, its response not yet in
   bool gap_ = false;       // events may have been missed since the last full set-up
+  bool auto_roll_sent_ = false;
   double last_word_ = 0;
   double wait_limit_ = 0;  // how long an unstarted table may keep quiet (the room's open time)
   int rejoins_ = 0;

@@ -64,7 +64,13 @@ class ScriptedReferee final : public server::RoomPlugin {
         }
         return;
       case 16: return Focus(room, sender);
-      case 25: auto_roll_[sender] = Text(event.Data, "IsDiceAuto") == "True"; return;
+      case 25:
+        // Only a seated player's switch counts, as on the server; switched on during its own turn
+        // to roll, the server rolls at once.
+        if (!PosOf(sender)) return;
+        auto_roll_[sender] = Text(event.Data, "IsDiceAuto") == "True";
+        if (auto_roll_[sender] && phase_ == Phase::Rolling && sender == Holder()) Rolled(room, {});
+        return;
       default: return;
     }
   }

@@ -6,7 +6,9 @@
 //     of the move (ON_PAWN_CLICK_RESPONSE), p50 and p99, both ends in one process and one clock;
 //   - the server's resident memory per connection (after every bot sat down, against the idle
 //     server);
-//   - the server's CPU time (user + system) per turn played, which bounds the referee's cost.
+//   - the server's CPU time (user + system) per turn played, which bounds the referee's cost;
+//   - the referee alone (`Match` on a virtual clock, no sockets), per turn, with and without the
+//     snapshot the plug-in stores after every accepted action.
 // Prints each run and the medians over the runs.
 //
 //   bench_online [tables=1000] [seconds=20] [runs=3] [workers=4]
@@ -36,6 +38,7 @@
 #include "bot/BotClient.h"
 #include "bot/BotPlayer.h"
 #include "server/Server.h"
+#include "server/referee/Match.h"
 #include "server/admin/AdminCommand.h"
 
 
@@ -332,6 +335,57 @@ std::optional<RunResult> RunOnce(int tables, int seconds, int workers) {
   return result;
 }
 
+// The referee alone, without sockets or envelopes: two-seat classic matches with auto-roll played
+// through `Match` on a virtual clock, the pawns chosen by the computer's heuristics. Returns the
+// microseconds per turn with and without the snapshot the plug-in stores after every accepted
+// action.
+std::pair<double, double> RefereeAlone(int matches) {
+  using ludo::server::Match;
+  double with_snapshot = 0, without = 0;
+  for (const bool snapshots : {true, false}) {
+    std::size_t turns = 0;
+    const auto started = SteadyClock::now();
+    for (int m = 0; m < matches; ++m) {
+      ludo::server::TableTerms terms;
+      terms.players = 2;
+      terms.stake = 10;
+      terms.prize = ludo::server::PrizeOf(10, 2, 10);
+      ludo::server::RefereeSettings settings;
+      settings.auto_roll_delay = 0.2;
+      std::string seed(64, '0');
+      seed[60] = "0123456789abcdef"[m % 16];
+      seed[61] = "0123456789abcdef"[(m / 16) % 16];
+      auto now = ludo::server::MatchTime{} + std::chrono::hours(1);
+      Match match(terms, settings, *ludo::server::MatchDice::FromSeed(seed), "H" + std::to_string(m), now);
+      for (const char* user : {"a", "b"}) {
+        match.Join({user, user, "pic", 1000, false}, now);
+        match.Init(user, now);
+        match.SetAutoRoll(user, true, now);
+      }
+      match.FeesTaken(true, {}, now);
+      auto account = [&](const ludo::server::MatchOutput& out) {
+        for (const auto& event : out.events) turns += event.code == ludo::server::EventCode::SET_PLAYER_TURN;
+        if (snapshots && out.journal != ludo::server::JournalStep::None) (void)match.Snapshot(now);
+      };
+      for (int step = 0; step < 100000 && match.phase() != ludo::server::MatchPhase::Finished; ++step) {
+        if (match.phase() == ludo::server::MatchPhase::Choosing && match.turn_pos()) {
+          const auto decision = match.game()->DecideComputerMove(match.dice_value());
+          for (const auto& seat : match.seats())
+            if (seat.pos == *match.turn_pos()) account(match.PawnClick(seat.player.user_id, decision.choice.value_or(0), now));
+          continue;
+        }
+        const auto wake = match.NextWake();
+        if (!wake) break;
+        now = std::max(now, *wake);
+        account(match.Wake(now));
+      }
+    }
+    const double us = std::chrono::duration<double, std::micro>(SteadyClock::now() - started).count();
+    (snapshots ? with_snapshot : without) = turns ? us / static_cast<double>(turns) : 0;
+  }
+  return {with_snapshot, without};
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -354,8 +408,13 @@ int main(int argc, char** argv) {
   limit.rlim_cur = limit.rlim_max;
   setrlimit(RLIMIT_NOFILE, &limit);
 
-  std::vector<double> p50, p99, kb, cpu;
+  std::vector<double> p50, p99, kb, cpu, alone, alone_bare;
   for (int run = 1; run <= runs; ++run) {
+    const auto [with_snapshot, without] = RefereeAlone(200);
+    alone.push_back(with_snapshot);
+    alone_bare.push_back(without);
+    std::printf("run %d: the referee alone: %.1f us per turn with the stored snapshot, %.1f us without\n", run,
+                with_snapshot, without);
     const auto result = RunOnce(tables, seconds, workers);
     if (!result) return 1;
     std::printf("run %d: %d tables, %zu moves and %zu turns in %d s, %d games ended, %d failures, %d rejoins after a drop: "
@@ -369,7 +428,7 @@ int main(int argc, char** argv) {
     cpu.push_back(result->cpu_us_per_turn);
   }
   std::printf("median of %d runs: p50 %.2f ms, p99 %.2f ms (target under 20 ms); %.1f KB per connection (target under "
-              "30 KB); %.1f us server CPU per turn\n",
-              runs, Median(p50), Median(p99), Median(kb), Median(cpu));
+              "30 KB); %.1f us server CPU per turn; the referee alone %.1f us per turn (%.1f without the snapshot)\n",
+              runs, Median(p50), Median(p99), Median(kb), Median(cpu), Median(alone), Median(alone_bare));
   return 0;
 }

@@ -39,6 +39,7 @@ struct Server::Impl {
   boost::asio::io_context io;
   LogLimiter store_errors{std::chrono::minutes(1), 10};  // used on the database thread only
   std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
+  std::shared_ptr<MatchJournal> journal;     // outlives the rooms' referees
   std::unique_ptr<WorkPool> slow;
   std::unique_ptr<FileOutbox> outbox;
   std::unique_ptr<HubEndpoint> endpoint;
@@ -56,9 +57,9 @@ struct Server::Impl {
   std::unique_ptr<HttpApi> api;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<boost::asio::steady_timer> ticker;
-  std::shared_ptr<MatchJournal> journal;
   std::unique_ptr<boost::asio::steady_timer> waker;  // the room plug-ins' next wake-up
   std::optional<RoomClock::time_point> waker_at;
+  bool stopping = false;  // no wake-up is set once the server is stopping
   std::thread thread;
   std::promise<void> finished;  // set when the loop has run out of work
   std::uint16_t port = 0;
@@ -74,7 +75,7 @@ struct Server::Impl {
   }
 
   void ArmWaker(RoomClock::time_point at) {
-    if (waker_at && *waker_at <= at) return;
+    if (stopping || (waker_at && *waker_at <= at)) return;
     waker_at = at;
     waker->expires_at(at);
     waker->async_wait([this](const boost::system::error_code& ec) {
@@ -222,6 +223,7 @@ void Server::Stop() {
   auto finished = s.finished.get_future();
   boost::asio::post(s.io, [&s] {
     s.ticker->cancel();
+    s.stopping = true;
     s.waker->cancel();
     s.admin_requests->Stop();
     s.endpoint->CloseAll();

@@ -89,14 +89,13 @@ void LudoPlugin::EnsureMatch(RoomContext& room) {
     match_.emplace(terms_, services_.settings->referee, MatchDice::Fresh(), RandomHex(8), room.Now());
     return;
   }
-  static const std::string kAsked = "?";
-  if (waiting_.count(kAsked)) return;
-  waiting_.insert(kAsked);
+  if (asked_terms_) return;
+  asked_terms_ = true;
   services_.private_tables(terms_.room_code, [this, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
                                                  std::optional<PrivateTableTerms> table) {
     if (alive.expired()) return;
     later([&](RoomContext& ctx) {
-      waiting_.erase(kAsked);
+      asked_terms_ = false;
       if (!table) {
         for (const auto& user : ctx.ConnectedPlayers()) {
           ctx.SendEvent(user, std::to_string(static_cast<int>(EventCode::FLASH_MESSAGE)),
@@ -113,7 +112,7 @@ void LudoPlugin::EnsureMatch(RoomContext& room) {
       EnsureMatch(ctx);
       // Players whose profile arrived meanwhile take their seats now.
       for (const auto& user : ctx.ConnectedPlayers())
-        if (!waiting_.count(user) && !match_->IsSeated(user)) OnPlayerJoined(ctx, user, false);
+        if (!waiting_.count(user) && !match_->Knows(user)) OnPlayerJoined(ctx, user, false);
     });
   });
 }
@@ -121,7 +120,7 @@ void LudoPlugin::EnsureMatch(RoomContext& room) {
 void LudoPlugin::OnPlayerJoined(RoomContext& room, const std::string& user, bool rejoined) {
   if (relay_) return;
   EnsureMatch(room);
-  if (match_ && match_->IsSeated(user)) {
+  if (match_ && match_->Knows(user)) {
     match_->SetConnected(user, true);
     return;
   }
@@ -172,7 +171,7 @@ void LudoPlugin::OnEvent(RoomContext& room, const std::string& sender, const Roo
   if (relay_) return Relay(room, sender, event);
   const auto code = Number(event.Method);
   if (!code) return;
-  if (!match_ || !match_->IsSeated(sender)) {
+  if (!match_ || !match_->Knows(sender)) {
     // A phone that announces itself before its seat is ready is answered once it is.
     if (*code == static_cast<int>(EventCode::GAME_INIT)) early_init_.insert(sender);
     if (*code == static_cast<int>(EventCode::GAME_LEAVE_REQUEST))
@@ -217,6 +216,9 @@ void LudoPlugin::OnWake(RoomContext& room) {
       return;
     }
   }
+  // Bots do not take a seat that a joining player's profile is still being read for.
+  if (match_->phase() == MatchPhase::Waiting && !waiting_.empty())
+    return room.WakeAt(room.Now() + std::chrono::milliseconds(100));
   Deliver(room, match_->Wake(room.Now()));
 }
 
@@ -225,7 +227,9 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
   for (const auto& bot : out.bots) room.AddBotSeat(bot.user_id);
   const JournalStep step = out.journal;
   const std::uint64_t id = ++next_id_;
-  queue_.push_back({id, std::move(out), step == JournalStep::None});
+  // What comes with the start (the set-up, the bots' seats) goes out before the fees are taken;
+  // the start itself follows from the journal's answer.
+  queue_.push_back({id, std::move(out), step == JournalStep::None || step == JournalStep::Start});
   auto done = [this, id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](bool ok) {
     if (alive.expired()) return;
     later([&](RoomContext& ctx) {
@@ -238,11 +242,10 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
     case JournalStep::None: break;
     case JournalStep::Save: services_.journal->Save(match_->hand_id(), match_->Snapshot(now), done); break;
     case JournalStep::Start:
-      services_.journal->Start(match_->StartRecord(), [this, id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
+      services_.journal->Start(match_->StartRecord(), [this, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
                                                           bool ok, std::vector<std::string> short_users) {
         if (alive.expired()) return;
         later([&](RoomContext& ctx) {
-          Stored(ctx, id);
           Deliver(ctx, match_->FeesTaken(ok, short_users, ctx.Now()));
         });
       });

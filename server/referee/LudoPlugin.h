@@ -75,6 +75,7 @@ class LudoPlugin : public RoomPlugin {
   bool relay_ = false;
   TableTerms terms_;
   bool terms_known_ = false;  // a private table's reservation has been read
+  bool asked_terms_ = false;  // and is being read
   std::optional<Match> match_;
   std::set<std::string> waiting_;  // joined, their profile or the table's terms still being read
   std::set<std::string> early_init_;  // announced themselves before they were seated in the match

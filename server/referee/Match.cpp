@@ -5,6 +5,7 @@
 
 #include "records/Codec.h"
 #include "records/TableRecords.h"
+#include "base/Strings.h"
 #include "server/util/Random.h"
 
 namespace ludo::server {
@@ -109,6 +110,8 @@ const Match::Seat* Match::SeatAt(int pos) const {
     if (seat.pos == pos) return &seat;
   return nullptr;
 }
+
+bool Match::Knows(const std::string& user_id) const { return FindSeat(user_id) != nullptr; }
 
 bool Match::IsSeated(const std::string& user_id) const {
   const Seat* seat = FindSeat(user_id);
@@ -248,9 +251,16 @@ json Match::SyncData() const {
   return list;
 }
 
-void Match::SetUp(MatchOutput& out, const std::string& user, MatchTime now) const {
+void Match::SetUp(MatchOutput& out, const std::string& user, bool everyone, MatchTime now) const {
   out.Add(ToUser(user, EventCode::TABLE_INFO, TableInfo()));
-  // Seat positions reset the phones' seats, so the player data always follows them.
+  // Seat positions reset the phones' seats, so the player data always follows them. Once the match
+  // runs (or for a phone that announces itself again) only that phone is set up: the others' seats
+  // (and the turn they show) stay as they are.
+  if (started() || !everyone) {
+    out.Add(ToUser(user, EventCode::SEAT_POSITION, SeatPositions()));
+    out.Add(ToUser(user, EventCode::SET_PLAYER_DATA, PlayerData()));
+    return;
+  }
   out.Add(ToAll(EventCode::SEAT_POSITION, SeatPositions()));
   out.Add(ToAll(EventCode::SET_PLAYER_DATA, PlayerData()));
   if (phase_ != MatchPhase::Waiting) return;
@@ -273,6 +283,8 @@ void Match::Resync(MatchOutput& out, const std::string& user, MatchTime now) con
     if (phase_ == MatchPhase::Rolling || phase_ == MatchPhase::Choosing) out.Add(ToUser(user, EventCode::SET_PLAYER_TURN, TurnData(now)));
     if (phase_ == MatchPhase::Choosing) out.Add(ToUser(user, EventCode::PAWN_SELECTION_TIMER, SelectionData(now, true)));
     out.Add(ToUser(user, EventCode::SYNC_GAME_DATA, SyncData()));
+    // A phone that was away when the match ended still learns who won.
+    if (phase_ == MatchPhase::Finished && !winners_.is_null()) out.Add(ToUser(user, EventCode::SET_WINNER, winners_));
   }
   out.Add(ToUser(user, EventCode::ON_APPLICATION_FOCUS_RESPONSE, nullptr));
 }
@@ -283,8 +295,9 @@ MatchOutput Match::Init(const std::string& user, MatchTime now) {
   MatchOutput out;
   Seat* seat = FindSeat(user);
   if (!seat || seat->out) return out;
+  const bool first = !seat->initialized;
   seat->initialized = true;
-  SetUp(out, user, now);
+  SetUp(out, user, first, now);
   if (started()) Resync(out, user, now);
   out.Merge(TryStart(now));
   return out;
@@ -292,8 +305,8 @@ MatchOutput Match::Init(const std::string& user, MatchTime now) {
 
 MatchOutput Match::Focus(const std::string& user, MatchTime now) {
   MatchOutput out;
-  const Seat* seat = FindSeat(user);
-  if (!seat || seat->out) return out;
+  // A player who is out of the match still watches it, and its phone waits for this answer.
+  if (!FindSeat(user)) return out;
   Resync(out, user, now);
   return out;
 }
@@ -363,12 +376,17 @@ MatchOutput Match::Leave(const std::string& user, bool asked, MatchTime now) {
     full_ = false;
     return out;
   }
+  // A winner whose last walk is still being shown has won, whatever it does now.
+  if (winner_pending_ && *winner_pending_ == seat->pos) {
+    CheckEnd(out, winner_pending_);
+    return out;
+  }
   // In a running match the leaver forfeits: the fee stays in the pot.
   const bool held_turn = turn_pos_ && seat->pos == *turn_pos_;
   seat->out = true;
   seat->out_order = ++outs_;
   game_->Retire(seat->pos);
-  log_.push_back({{"t", "out"}, {"pos", seat->pos}, {"why", "left"}});
+  Log("L", {seat->pos});
   out.journal = JournalStep::Save;
   if (CheckEnd(out, std::nullopt)) return out;
   if (held_turn && (phase_ == MatchPhase::Rolling || phase_ == MatchPhase::Choosing)) BeginTurn(out, now);
@@ -406,6 +424,7 @@ MatchOutput Match::FeesTaken(bool ok, const std::vector<std::string>& short_user
       if (!seat) continue;
       out.Add(ToAll(EventCode::STANDUP_RESPONSE, {{"UserId", user}, {"Pos", seat->pos}}));
       out.Add(ToUser(user, EventCode::FLASH_MESSAGE, {{"MsgType", "Flash"}, {"Msg", "Not enough coins to play at this table."}}));
+      out.Add(ToUser(user, EventCode::GAME_LEAVE_RESPONSE, nullptr));  // back to the lobby: the seat is gone
       out.unseat.push_back(user);
       seats_.erase(seats_.begin() + (seat - seats_.data()));
     }
@@ -479,7 +498,7 @@ void Match::BeginTurn(MatchOutput& out, MatchTime now) {
   const Seat* seat = SeatAt(turn->Pos);
   act_at_.reset();
   if (seat->player.is_bot || seat->auto_roll) act_at_ = After(now, settings_.auto_roll_delay);
-  log_.push_back({{"t", "turn"}, {"pos", turn->Pos}, {"value", value_}});
+  Log("T", {turn->Pos, value_});
   out.Add(ToAll(EventCode::SET_PLAYER_TURN, TurnData(now)));
   if (out.journal == JournalStep::None) out.journal = JournalStep::Save;
 }
@@ -488,7 +507,6 @@ void Match::Rolled(MatchOutput& out, MatchTime now) {
   rolled_ = true;
   act_at_.reset();
   const rules::RollResult roll = game_->OnDiceRolled(value_);
-  log_.push_back({{"t", "roll"}, {"pos", *turn_pos_}, {"value", value_}});
   if (roll.voidRoll || roll.movable.empty()) {
     // Nothing moves: the turn passes once the phones have shown the die.
     PassAfter(settings_.walk_margin, now);
@@ -520,10 +538,8 @@ void Match::Move(MatchOutput& out, int pawn, MatchTime now) {
                                                     {"DiceNumber", value_},
                                                     {"FromPos", move->fromPosition},
                                                     {"ToPos", move->toPosition}}));
-  json captured = json::array();
-  for (const auto& c : move->captured) captured.push_back({{"pos", c.Pos}, {"pawn", c.pawnId}, {"from", c.fromPosition}});
-  log_.push_back({{"t", "move"}, {"pos", pos}, {"pawn", pawn}, {"from", move->fromPosition}, {"to", move->toPosition},
-                  {"captured", std::move(captured)}});
+  Log("M", {pos, pawn, move->fromPosition, move->toPosition});
+  for (const auto& c : move->captured) log_ += "," + std::to_string(c.Pos) + ":" + std::to_string(c.pawnId);
   const int steps = move->fromPosition == rules::kYard ? 1 : value_;
   double walk = steps * settings_.step_seconds + settings_.walk_margin;
   if (!move->captured.empty()) walk += settings_.capture_seconds;
@@ -541,7 +557,7 @@ void Match::MissedTurn(MatchOutput& out, MatchTime now) {
   Seat* seat = SeatAt(*turn_pos_);
   seat->skips += 1;
   game_->ForfeitTurn();
-  log_.push_back({{"t", "skip"}, {"pos", seat->pos}});
+  Log("S", {seat->pos});
   out.Add(ToAll(EventCode::TURN_SKIP, {{"UserId", seat->player.user_id}, {"Pos", seat->pos}, {"TurnSkiped", seat->skips}}));
   if (out.journal == JournalStep::None) out.journal = JournalStep::Save;
   if (seat->skips >= settings_.max_turn_skip) {
@@ -555,9 +571,9 @@ void Match::TakeOut(MatchOutput& out, Seat& seat, MatchTime) {
   seat.out = true;
   seat.out_order = ++outs_;
   game_->Retire(seat.pos);
-  log_.push_back({{"t", "out"}, {"pos", seat.pos}, {"why", "skips"}});
+  Log("R", {seat.pos});
+  // The player stays in the room and watches until it leaves (its leave request is answered then).
   out.Add(ToAll(EventCode::STANDUP_RESPONSE, {{"UserId", seat.player.user_id}, {"Pos", seat.pos}}));
-  out.unseat.push_back(seat.player.user_id);
 }
 
 MatchOutput Match::Wake(MatchTime now) {
@@ -569,7 +585,7 @@ MatchOutput Match::Wake(MatchTime now) {
     const bool acting = act_at_ && *act_at_ <= now && (!deadline_ || *act_at_ <= *deadline_);
     switch (phase_) {
       case MatchPhase::Waiting:
-        if (full_ && SecondsBetween(full_since_, now) >= settings_.turn_seconds) {
+        if (terms_.is_public && full_ && SecondsBetween(full_since_, now) >= settings_.turn_seconds) {
           out.Merge(TryStart(now));
           break;
         }
@@ -625,26 +641,22 @@ std::optional<MatchTime> Match::NextWake() const {
   if (phase_ == MatchPhase::Finished) return std::nullopt;
   std::optional<MatchTime> next = deadline_;
   if (act_at_ && (!next || *act_at_ < *next)) next = act_at_;
-  if (phase_ == MatchPhase::Waiting && full_) {
+  if (phase_ == MatchPhase::Waiting && full_ && terms_.is_public) {
     const MatchTime forced = After(full_since_, settings_.turn_seconds);
     if (!next || forced < *next) next = forced;
   }
   return next;
 }
 
-MatchOutput Match::Abandon(const std::string& message) {
-  MatchOutput out;
-  if (phase_ == MatchPhase::Finished) return out;
-  out.Add(ToAll(EventCode::FLASH_MESSAGE, {{"MsgType", "Flash"}, {"Msg", message}}));
-  for (const auto& seat : seats_) {
-    if (seat.out) continue;
-    out.Add(ToUser(seat.player.user_id, EventCode::GAME_LEAVE_RESPONSE, nullptr));
-    out.unseat.push_back(seat.player.user_id);
+void Match::Log(const char* kind, std::initializer_list<int> values) {
+  if (!log_.empty()) log_ += ' ';
+  log_ += kind;
+  bool first = true;
+  for (int value : values) {
+    if (!first) log_ += ',';
+    log_ += std::to_string(value);
+    first = false;
   }
-  phase_ = MatchPhase::Finished;
-  deadline_.reset();
-  act_at_.reset();
-  return out;
 }
 
 // ---- the end ----
@@ -671,7 +683,8 @@ bool Match::CheckEnd(MatchOutput& out, std::optional<int> winner_pos) {
                        {"WinAmt", paid ? terms_.prize : 0},
                        {"PicUrl", seat->player.pic_url}});
   }
-  log_.push_back({{"t", "end"}, {"winner", order.empty() ? -1 : order.front()->pos}});
+  Log("E", {order.empty() ? -1 : order.front()->pos});
+  winners_ = winners;
   out.Add(ToAll(EventCode::SET_WINNER, std::move(winners)));
   out.journal = JournalStep::Finish;
   return true;
@@ -726,7 +739,9 @@ MatchFinish Match::FinishRecord() const {
     const bool paid = seat->rank == 1 && !seat->player.is_bot;
     finish.ranks.push_back({seat->player.user_id, seat->pos, seat->rank, paid ? terms_.prize * 100 : 0});
   }
-  finish.log = log_;
+  finish.log = json::array();
+  for (const auto& entry : strings::Split(log_, ' '))
+    if (!entry.empty()) finish.log.push_back(entry);
   return finish;
 }
 
@@ -845,7 +860,7 @@ std::optional<Match> Match::Restore(const MatchStart& start, const json& state, 
     if (!state.at("deadline_in").is_null()) match.deadline_ = After(now, state.at("deadline_in").get<double>());
     if (!state.at("act_in").is_null()) match.act_at_ = After(now, state.at("act_in").get<double>());
     if (!state.at("winner_pending").is_null()) match.winner_pending_ = state.at("winner_pending").get<int>();
-    match.log_ = state.at("log");
+    match.log_ = state.at("log").get<std::string>();
     return match;
   } catch (const json::exception&) {
     return std::nullopt;

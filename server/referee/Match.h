@@ -6,6 +6,7 @@
 // (`LudoPlugin`) carries them to the room; tests drive a match directly.
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ enum class JournalStep {
 struct MatchOutput {
   std::vector<MatchEvent> events;
   JournalStep journal = JournalStep::None;
-  std::vector<std::string> unseat;  // players whose room seat goes (removed, left, could not pay)
+  std::vector<std::string> unseat;  // players whose room seat goes (left, could not pay, turned away)
   std::vector<MatchPlayer> bots;    // bots that took a seat and need one in the room
 
   void Add(MatchEvent event) { events.push_back(std::move(event)); }
@@ -78,7 +79,8 @@ class Match {
   // (false) once the match has started or the table is full.
   bool Join(const MatchPlayer& player, MatchTime now);
   bool AcceptsPlayers() const;
-  bool IsSeated(const std::string& user_id) const;
+  bool IsSeated(const std::string& user_id) const;  // and still playing
+  bool Knows(const std::string& user_id) const;     // sat at this table (may be out now)
 
   // The raised events of the table protocol. Anything from a user without a seat, out of turn or
   // not allowed now is ignored (an empty answer).
@@ -100,9 +102,6 @@ class Match {
   // The journal's answer to `StartRecord`: the fees were taken, or these users could not pay
   // (stood up; the table waits again).
   MatchOutput FeesTaken(bool ok, const std::vector<std::string>& short_users, MatchTime now);
-  // The started match cannot go on (its fees are refunded): every player is told and it ends.
-  MatchOutput Abandon(const std::string& message);
-
   MatchStart StartRecord() const;
   MatchFinish FinishRecord() const;
   // The whole state, deadlines as seconds from `now`, for the journal and a restart.
@@ -148,7 +147,7 @@ class Match {
   nlohmann::json SelectionData(MatchTime now, bool joiner) const;
   nlohmann::json SyncData() const;
   int SecondsLeft(MatchTime now) const;
-  void SetUp(MatchOutput& out, const std::string& user, MatchTime now) const;
+  void SetUp(MatchOutput& out, const std::string& user, bool everyone, MatchTime now) const;
   void Resync(MatchOutput& out, const std::string& user, MatchTime now) const;
 
   MatchOutput TryStart(MatchTime now);
@@ -163,6 +162,7 @@ class Match {
   bool CheckEnd(MatchOutput& out, std::optional<int> winner_pos);
   void Rank(std::optional<int> winner_pos);
   int ActiveCount() const;
+  void Log(const char* kind, std::initializer_list<int> values);
 
   TableTerms terms_;
   RefereeSettings settings_;
@@ -179,7 +179,12 @@ class Match {
   rules::MovablePawns movable_;
   int outs_ = 0;
   int bot_count_ = 0;
-  nlohmann::json log_ = nlohmann::json::array();
+  // Every turn, move and departure, in order, as short text (it is stored after every action):
+  // entries apart by spaces, "T<pos>,<value>" a turn and its drawn value, "M<pos>,<pawn>,<from>,<to>"
+  // a move (then ",<pos>:<pawn>" for each pawn it captured), "S<pos>" a missed turn, "R<pos>"
+  // removed for missed turns, "L<pos>" left, "E<pos>" the winner.
+  std::string log_;
+  nlohmann::json winners_;  // SET_WINNER's list, once decided
   std::optional<int> winner_pending_;  // the match is won once this seat's walk is shown
   MatchTime full_since_{};  // every seat taken, waiting for the players' set-up
   bool full_ = false;

@@ -43,7 +43,7 @@ std::optional<MatchDice> MatchDice::FromSeed(const std::string& seed_hex, std::u
 int MatchDice::Next() {
   for (;;) {
     // One HMAC block per roll: its first acceptable byte is the value. Rejecting a byte costs
-    // nothing in fairness; a block without any acceptable byte (chance 2^-128) moves to the next.
+    // nothing in fairness; a block without any acceptable byte (chance 2^-192) moves to the next.
     unsigned char message[8];
     for (int i = 0; i < 8; ++i) message[i] = static_cast<unsigned char>(counter_ >> (56 - 8 * i));
     ++counter_;

@@ -47,4 +47,13 @@ RoomPluginFactory RefereeRooms(RefereeServices services) {
   };
 }
 
+std::unique_ptr<LudoPlugin> ResumeOrRefund(const RefereeServices& services, const StoredMatch& stored, MatchTime now) {
+  if (auto plugin = LudoPlugin::Resume(services, stored, now)) return plugin;
+  log::Error("referee: the stored state of hand {} does not read; its fees are refunded", stored.start.hand_id);
+  services.journal->Refund(stored.start.hand_id, [hand = stored.start.hand_id](bool ok) {
+    if (!ok) log::Error("referee: the refund of hand {} failed", hand);
+  });
+  return nullptr;
+}
+
 }  // namespace ludo::server

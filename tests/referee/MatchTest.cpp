@@ -55,6 +55,7 @@ TEST(MatchStart, ASeatThatCannotPayIsStoodUp) {
   const MatchOutput out = match.FeesTaken(false, {"b"}, At(1));
   EXPECT_EQ(One(out, EventCode::STANDUP_RESPONSE).data["UserId"], "b");
   EXPECT_EQ(One(out, EventCode::FLASH_MESSAGE).to, "b");
+  EXPECT_EQ(One(out, EventCode::GAME_LEAVE_RESPONSE).to, "b") << "its phone goes back to the lobby";
   EXPECT_EQ(out.unseat, (std::vector<std::string>{"b"}));
   EXPECT_EQ(match.phase(), MatchPhase::Waiting);
   EXPECT_TRUE(match.AcceptsPlayers());
@@ -161,7 +162,7 @@ TEST(MatchTurn, MissedTurnsRemoveThePlayerAndEndTheMatch) {
   EXPECT_EQ(skip.data["UserId"], "a");
   EXPECT_EQ(skip.data["TurnSkiped"], 2);
   EXPECT_EQ(One(second, EventCode::STANDUP_RESPONSE).data["UserId"], "a");
-  EXPECT_EQ(second.unseat, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(second.unseat.empty()) << "a removed player watches until it leaves";
   const MatchEvent winners = One(second, EventCode::SET_WINNER);
   EXPECT_EQ(winners.data[0]["UserId"], "b");
   EXPECT_EQ(winners.data[0]["WinAmt"], 18);
@@ -171,6 +172,11 @@ TEST(MatchTurn, MissedTurnsRemoveThePlayerAndEndTheMatch) {
   ASSERT_EQ(finish.ranks.size(), 2u);
   EXPECT_EQ(finish.ranks[0].prize_paise, 1800);
   EXPECT_FALSE(finish.log.empty());
+  // Back from the background, it is told the whole picture, the winners too.
+  const MatchOutput back = match.Focus("a", At(40));
+  EXPECT_EQ(One(back, EventCode::SET_WINNER).data, winners.data);
+  EXPECT_EQ(back.events.back().code, EventCode::ON_APPLICATION_FOCUS_RESPONSE);
+  EXPECT_TRUE(Has(match.Leave("a", true, At(41)), EventCode::GAME_LEAVE_RESPONSE));
 }
 
 TEST(MatchLeave, ALeaverForfeitsAndTheLastOneLeftWins) {

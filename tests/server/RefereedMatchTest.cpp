@@ -2,6 +2,7 @@
 // the table protocol the way the phones do (and reporting dice values the server must ignore).
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <vector>
@@ -172,6 +173,51 @@ TEST_F(RefereedMatch, TwoPlayersPlayAWholeMatchToTheEnd) {
   EXPECT_EQ(alice.winners[1]["WinAmt"], 0);
 }
 
+TEST_F(RefereedMatch, ADroppedPlayerComesBackToTheWholePictureAndPlaysOn) {
+  TablePlayer alice = Sit("alice", "ONLINE_QUICK_2_10");
+  TablePlayer bob = Sit("bob", "ONLINE_QUICK_2_10");
+  // Play until the first turn is given, then bob's network goes.
+  const auto first_turn = std::chrono::steady_clock::now() + 10s;
+  while (bob.last_turn_user.empty() && std::chrono::steady_clock::now() < first_turn) {
+    alice.Step(3ms);
+    if (bob.last_turn_user.empty()) bob.Step(3ms);
+  }
+  ASSERT_FALSE(bob.last_turn_user.empty());
+  bob.client->Cut();
+  for (int i = 0; i < 20; ++i) alice.Step(3ms);
+
+  // A new connection for bob takes the kept seat again and asks for the table's state.
+  bob.client = UserClient("bob");
+  json rejoin = {{"LobbyId", bob.lobby_id}, {"RoomId", bob.room_id}, {"Method", "4"}};
+  ASSERT_TRUE(bob.client->Call("ReJoinRoom", rejoin.dump()).ok());
+  ASSERT_TRUE(bob.client->Expect("OnRoomJoined", 2s).ok());
+  bob.events.clear();
+  bob.Raise(16, {{"UserId", bob.user_id}});
+  const auto answered = std::chrono::steady_clock::now() + 5s;
+  auto has = [&](int code) {
+    const auto codes = bob.Codes();
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+  };
+  while (!has(116) && std::chrono::steady_clock::now() < answered) bob.Step(3ms);
+  ASSERT_TRUE(has(116));
+  // Player data first, the focus answer last, the hand and the pawns in between.
+  std::vector<int> resync;
+  for (int code : bob.Codes())
+    if (code == 5 || code == 22 || code == 23 || code == 116) resync.push_back(code);
+  ASSERT_GE(resync.size(), 4u);
+  EXPECT_EQ((std::vector<int>{resync[0], resync[1]}), (std::vector<int>{5, 22}));
+  EXPECT_EQ(resync.back(), 116);
+  EXPECT_NE(std::find(resync.begin(), resync.end(), 23), resync.end());
+
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while ((alice.winners.is_null() || bob.winners.is_null()) && std::chrono::steady_clock::now() < deadline) {
+    alice.Step(3ms);
+    bob.Step(3ms);
+  }
+  ASSERT_FALSE(bob.winners.is_null()) << "the match did not go on after the return";
+  EXPECT_EQ(alice.winners, bob.winners);
+}
+
 class BotMatch : public RefereedMatch {
  protected:
   BotMatch() { bot_wait_ = 0.05; }
@@ -197,8 +243,11 @@ TEST_F(BotMatch, APlayerAloneIsJoinedByBotsAndPlaysThemToTheEnd) {
   }
   EXPECT_EQ(bots, 3);
   ASSERT_EQ(carol.winners.size(), 4u);
-  for (const auto& seat : carol.winners)
-    if (seat["UserId"] != carol.user_id) EXPECT_EQ(seat["WinAmt"], 0) << "a bot wins no money";
+  for (const auto& seat : carol.winners) {
+    if (seat["UserId"] != carol.user_id) {
+      EXPECT_EQ(seat["WinAmt"], 0) << "a bot wins no money";
+    }
+  }
 
   // Rolls the server made for bots reached the player too.
   bool saw_bot_roll = false;

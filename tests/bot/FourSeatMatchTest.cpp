@@ -34,8 +34,11 @@ class RecordingJournal final : public server::MatchJournal {
   void Save(const std::string&, nlohmann::json state, std::function<void(bool)> done) override {
     {
       std::lock_guard lock(mutex_);
+      // The log is one text of entries apart by spaces; a move's entry starts with "M".
       std::size_t moves = 0;
-      for (const auto& entry : state["log"]) moves += entry.value("t", "") == "move";
+      const std::string log = state.value("log", "");
+      for (std::size_t at = 0; at < log.size(); at = log.find(' ', at) == std::string::npos ? log.size() : log.find(' ', at) + 1)
+        moves += log[at] == 'M';
       Board board;
       for (const auto& seat : state["seats"]) {
         rules::PawnPositions pawns{};
@@ -201,13 +204,12 @@ TEST_F(FourSeatMatch, ThreeClientsAndAServerBotPlayToTheEndThroughADropAndARetur
       },
       240);
   ASSERT_TRUE(settled) << "the match did not end";
-  ASSERT_TRUE(cut && returned) << "the match ended before the drop and the return";
-
   // Everyone played it to the end, and every move fitted the rule book.
   for (auto& seat : seats_) {
     EXPECT_EQ(seat->bot->phase(), BotPlayer::Phase::Done) << seat->bot->failure();
     EXPECT_TRUE(seat->mismatches.empty()) << ::testing::PrintToString(seat->mismatches);
   }
+  ASSERT_TRUE(cut && returned) << "the match ended before the drop and the return";
 
   // The boards: after every move each client has the board the server stored for it. The hub's
   // reconnection resends what the dropped socket missed, so that client too is told of every move.

@@ -1,6 +1,7 @@
 // Which shared libraries the programs load at start: only those they call into. ICU (text
-// segmentation) is for the game's names and typed text; the server and ludoctl never shorten a
-// name and must not pay for loading it. The game loads SDL_mixer when it opens its sound output,
+// segmentation) is for the game's names and typed text; the server never shortens a name and must
+// not pay for loading it (ludoctl does: `ludoctl bot` runs the game's procedure layer, which counts
+// room names as a reader sees them). No program but the game loads the window's library. The game loads SDL_mixer when it opens its sound output,
 // so a screenshot run never does.
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ProgramLibraries, ProgramsLoadAtStartOnlyWhatTheyCallInto) {
     const char* one_it_needs;  // shows the list was read at all
     const char* not_loaded;
   } cases[] = {{"ludo-server", "libsqlite3", "libSDL2"},
-               {"ludoctl", "libcurl", "libicu"},
+               {"ludoctl", "libcurl", "libSDL2"},
                {"ludo", "libicuuc", "libSDL2_mixer"}};
   for (const Case& c : cases) {
     const std::string loaded = LoadedLibraries(Program(c.program));

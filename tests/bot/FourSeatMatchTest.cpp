@@ -13,6 +13,7 @@
 #include "bot/BotPlayer.h"
 #include "network/hub/Transport.h"
 #include "server/referee/MatchJournal.h"
+#include "server/store/Database.h"
 
 namespace ludo::testing {
 namespace {
@@ -20,18 +21,21 @@ namespace {
 using Board = std::map<int, rules::PawnPositions>;
 using ludoctl::bot::BotPlayer;
 
-// Keeps what the referee stores: the start with its fees, the board after every move (by the
-// number of moves so far), the result with its prizes. Called on the server's thread.
+// Keeps what the referee stores (the start with its fees, the board after every move by the
+// number of moves so far, the result with its prizes) and hands every call on to the server's
+// own journal, so the money really moves in the ledger. Called on the server's thread.
 class RecordingJournal final : public server::MatchJournal {
  public:
+  server::MatchJournal* inner = nullptr;  // the server's database journal, set once it runs
+
   void Start(const server::MatchStart& start, std::function<void(bool, std::vector<std::string>)> done) override {
     {
       std::lock_guard lock(mutex_);
       starts_.push_back(start);
     }
-    done(true, {});
+    inner->Start(start, std::move(done));
   }
-  void Save(const std::string&, nlohmann::json state, std::function<void(bool)> done) override {
+  void Save(const std::string& hand, nlohmann::json state, std::function<void(bool)> done) override {
     {
       std::lock_guard lock(mutex_);
       // The log is one text of entries apart by spaces; a move's entry starts with "M".
@@ -47,16 +51,16 @@ class RecordingJournal final : public server::MatchJournal {
       }
       boards_[moves] = board;  // the newest state after that many moves
     }
-    done(true);
+    inner->Save(hand, std::move(state), std::move(done));
   }
   void Finish(const server::MatchFinish& finish, std::function<void(bool)> done) override {
     {
       std::lock_guard lock(mutex_);
       finishes_.push_back(finish);
     }
-    done(true);
+    inner->Finish(finish, std::move(done));
   }
-  void Refund(const std::string&, std::function<void(bool)> done) override { done(true); }
+  void Refund(const std::string& hand, std::function<void(bool)> done) override { inner->Refund(hand, std::move(done)); }
   std::vector<server::StoredMatch> Unfinished() override { return {}; }
 
   std::map<std::size_t, Board> boards() {
@@ -168,6 +172,7 @@ class FourSeatMatch : public BotFixture {
 
 TEST_F(FourSeatMatch, ThreeClientsAndAServerBotPlayToTheEndThroughADropAndAReturn) {
   StartServer(nullptr);
+  journal_->inner = server_.match_journal();
   const std::string mobiles[] = {"9000000001", "9000000002", "9000000003"};
   for (const auto& mobile : mobiles) Register(mobile, "P" + mobile.substr(8), 100);
   AddSeat(mobiles[0], true, false);
@@ -251,6 +256,25 @@ TEST_F(FourSeatMatch, ThreeClientsAndAServerBotPlayToTheEndThroughADropAndARetur
     }
   }
   EXPECT_LE(paid, start.prize_paise);
+
+  // And in the ledger: the three fees out, the prize in, each once, and every player's coins
+  // (100 to start with) what their rows say.
+  auto db = server::Database::Open(data_dir() / "ludo-server.db");
+  ASSERT_TRUE(db.ok()) << db.error().message;
+  auto sum = [&](const std::string& title) {
+    auto rows = (*db)->Query("SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM ledger WHERE title = ?", {title});
+    return std::pair<std::int64_t, std::int64_t>{rows->front().Int(0), rows->front().Int(1)};
+  };
+  EXPECT_EQ(sum("Game fee " + start.hand_id), (std::pair<std::int64_t, std::int64_t>{3, -3 * 1000}));
+  const std::pair<std::int64_t, std::int64_t> prize = paid > 0 ? std::pair<std::int64_t, std::int64_t>{1, paid}
+                                                                : std::pair<std::int64_t, std::int64_t>{0, 0};
+  EXPECT_EQ(sum("Game prize " + start.hand_id), prize);
+  for (auto& seat : seats_) {
+    std::int64_t expected = 100 * 100 - 1000;
+    for (const auto& rank : finishes[0].ranks)
+      if (rank.user_id == seat->bot->user_id()) expected += rank.prize_paise;
+    EXPECT_EQ(seat->bot->result().balance * 100, static_cast<double>(expected)) << seat->bot->user_id();
+  }
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ struct ServerOptions {
   std::chrono::milliseconds database_busy_timeout{2000};
   HubLimits hub_limits;
   HttpLimits http_limits;
+  // Threads that run the sockets beside the hub's thread; 0: one per core the process may use.
+  std::size_t io_threads = 0;
   // Game logic of new rooms by plug-in name; empty: every room relays events to its other players.
   RoomPluginFactory room_plugins;
   // Wall-clock time in Unix seconds (code expiry, throttles, records); empty: the system clock.

@@ -467,15 +467,23 @@ class LongPollTransport : public Transport {
 };
 
 // The hub thread's side of a transport that lives on a lane. What the endpoint asks of it goes to
-// the lane in order; what the real transport reports (text, drained, closed) comes back through
-// the hub's mailbox. It is busy from a send until the lane reports that everything up to that send
-// is written, so the endpoint holds back frames as it does for a transport of its own thread.
+// the lane in order; what the real transport reports (text, closed) comes back through the hub's
+// mailbox. It is busy from a send until the lane has written everything up to that send, so the
+// endpoint holds back frames as it does for a transport of its own thread; the lane says that it
+// has drained only when the hub is waiting for it, which spares a wake-up of the hub per write.
 class RemoteTransport : public Transport {
  public:
-  // What both sides reach; each field belongs to the lane's thread.
+  // What both sides reach.
   struct Link {
-    std::weak_ptr<Transport> real;  // pending operations keep the real one alive, not the hub
-    std::uint64_t applied = 0;      // sends handed to the real transport
+    std::weak_ptr<Transport> real;  // the lane's; pending operations keep it alive, not the hub
+    std::uint64_t applied = 0;      // the lane's: sends handed to the real transport
+    std::atomic<std::uint64_t> written{0};  // sends written out, as far as the lane knows
+    std::atomic<bool> waiting{false};       // the hub holds frames back until the next drain
+    // On the lane, when the real transport has written everything it was given.
+    bool Drained() {
+      written.store(applied);
+      return waiting.exchange(false);
+    }
   };
 
   RemoteTransport(TransportKind kind, std::shared_ptr<Link> link, Mailbox& lane)
@@ -508,7 +516,13 @@ class RemoteTransport : public Transport {
     });
   }
   bool IsOpen() const override { return open_; }
-  bool Busy() const override { return open_ && acked_ != posted_; }
+  bool Busy() const override {
+    if (!open_ || link_->written.load() == posted_) return false;
+    // Announced before looking again, so a drain that comes in between is either seen here or
+    // reported to the hub.
+    link_->waiting.store(true);
+    return link_->written.load() != posted_;
+  }
   void Cork() override {
     if (!open_) return;
     lane_.Post([link = link_] {
@@ -520,9 +534,8 @@ class RemoteTransport : public Transport {
   void Text(std::string text) {
     if (open_ && on_text) on_text(std::move(text));
   }
-  void Drained(std::uint64_t applied) {
-    acked_ = applied;
-    if (open_ && acked_ == posted_ && on_drained) on_drained();
+  void Drained() {
+    if (open_ && !Busy() && on_drained) on_drained();
   }
   void Closed() {
     open_ = false;
@@ -537,7 +550,6 @@ class RemoteTransport : public Transport {
   Mailbox& lane_;
   bool open_ = true;
   std::uint64_t posted_ = 0;  // sends the endpoint made
-  std::uint64_t acked_ = 0;   // of those, written as far as the lane last said
 };
 
 // Gives the handler's `attach` a transport the socket layer made. Without socket threads it is the
@@ -556,8 +568,9 @@ void HandOver(const StatePtr& state, Lane* lane, const std::shared_ptr<Transport
     });
   };
   real->on_drained = [weak, &hub, link] {
-    hub.Post([weak, applied = link->applied] {
-      if (auto r = weak.lock()) r->Drained(applied);
+    if (!link->Drained()) return;
+    hub.Post([weak] {
+      if (auto r = weak.lock()) r->Drained();
     });
   };
   real->on_closed = [weak, &hub] {

@@ -555,7 +555,7 @@ class RemoteTransport : public Transport {
 // Gives the handler's `attach` a transport the socket layer made. Without socket threads it is the
 // transport itself; from a lane it is the hub's side of it, attached on the hub thread.
 void HandOver(const StatePtr& state, Lane* lane, const std::shared_ptr<Transport>& real,
-              const std::function<void(std::shared_ptr<Transport>)>& attach) {
+              std::function<void(std::shared_ptr<Transport>)> attach) {
   if (!state->threads || !lane) return attach(real);
   auto link = std::make_shared<RemoteTransport::Link>();
   link->real = real;
@@ -578,21 +578,8 @@ void HandOver(const StatePtr& state, Lane* lane, const std::shared_ptr<Transport
       if (auto r = weak.lock()) r->Closed();
     });
   };
-  hub.Post([attach, remote] { attach(remote); });
+  hub.Post([attach = std::move(attach), remote] { attach(remote); });
 }
-
-// An upload's admission is made on the hub thread and is given up there: what it holds (the
-// upload's place in its user's quota) belongs to the hub.
-struct HeldAdmission {
-  HeldAdmission() = default;
-  HeldAdmission(const HeldAdmission&) = delete;
-  HeldAdmission& operator=(const HeldAdmission&) = delete;
-  UploadAdmission admission;
-  Mailbox* hub = nullptr;  // null: made and given up on the same thread
-  ~HeldAdmission() {
-    if (hub && admission.on_body) hub->Post([gone = std::move(admission.on_body)] {});
-  }
-};
 
 template <class Stream>
 class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpSession<Stream>> {
@@ -684,17 +671,12 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
     Lowest(stream_).expires_never();
     if (!OnLane()) {
       return state_->upload_gate(head, [self = this->shared_from_this()](UploadAdmission admission) {
-        auto held = std::make_shared<HeldAdmission>();
-        held->admission = std::move(admission);
-        self->ReadUpload(std::move(held));
+        self->ReadUpload(std::make_shared<UploadAdmission>(std::move(admission)));
       });
     }
-    Mailbox& hub = state_->threads->hub();
-    hub.Post([state = state_, head = std::move(head), self = this->shared_from_this(), &hub]() mutable {
-      state->upload_gate(head, [self = std::move(self), &hub](UploadAdmission admission) mutable {
-        auto held = std::make_shared<HeldAdmission>();
-        held->admission = std::move(admission);
-        held->hub = &hub;
+    state_->threads->hub().Post([state = state_, head = std::move(head), self = this->shared_from_this()]() mutable {
+      state->upload_gate(head, [self = std::move(self)](UploadAdmission admission) mutable {
+        auto held = std::make_shared<UploadAdmission>(std::move(admission));
         Mailbox& lane = self->lane_->inbox;
         lane.Post([self = std::move(self), held = std::move(held)]() mutable { self->ReadUpload(std::move(held)); });
       });
@@ -702,8 +684,8 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
   }
 
   // Streams an admitted upload's body into its file; the admission lives until the body is in.
-  void ReadUpload(std::shared_ptr<HeldAdmission> held) {
-    UploadAdmission& admission = held->admission;
+  void ReadUpload(std::shared_ptr<UploadAdmission> held) {
+    UploadAdmission& admission = *held;
     if (admission.refusal) return Write(*admission.refusal, false);
     upload_parser_.emplace(std::move(*parser_));
     upload_parser_->body_limit(admission.max_body);
@@ -728,7 +710,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
     });
   }
 
-  void ReadUploadBody(const std::shared_ptr<HeldAdmission>& held) {
+  void ReadUploadBody(const std::shared_ptr<UploadAdmission>& held) {
     Lowest(stream_).expires_after(state_->limits.body_timeout);
     http::async_read(stream_, buffer_, *upload_parser_, [self = this->shared_from_this(), held](beast::error_code error, std::size_t) {
       auto request = self->upload_parser_->release();
@@ -741,7 +723,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
       }
       self->keep_alive_ = request.keep_alive();
       HttpRequest plain = ToRequest(request, self->remote_ip_);
-      self->Answer([held](const HttpRequest& body) { return held->admission.on_body(body); }, std::move(plain), nullptr);
+      self->Answer([held](const HttpRequest& body) { return held->on_body(body); }, std::move(plain), nullptr);
     });
   }
 
@@ -803,8 +785,8 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
         state_->Register(ws.get(), lane_, [weak_ws] {
           if (auto t = weak_ws.lock()) t->Close();
         });
-        auto attach = [state = state_, lane = lane_, attach = std::move(reply.attach)](std::shared_ptr<Transport> t) {
-          HandOver(state, lane, t, attach);
+        auto attach = [state = state_, lane = lane_, attach = std::move(reply.attach)](std::shared_ptr<Transport> t) mutable {
+          HandOver(state, lane, t, std::move(attach));
         };
         ws->Accept(std::move(*upgrade), std::move(attach), [weak_state, raw = ws.get()] {
           if (auto s = weak_state.lock()) s->Unregister(raw);
@@ -822,7 +804,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
         sse->Begin([weak_state, raw = sse.get()] {
           if (auto s = weak_state.lock()) s->Unregister(raw);
         });
-        HandOver(state_, lane_, sse, reply.attach);
+        HandOver(state_, lane_, sse, std::move(reply.attach));
         End();
         return;
       }
@@ -830,7 +812,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
         held_ = std::make_shared<LongPollTransport>(std::weak_ptr<PollHolder>(this->shared_from_this()));
         held_content_type_ = reply.response.content_type;  // JSON unless the endpoint answers a page
         Lowest(stream_).expires_never();
-        HandOver(state_, lane_, held_, reply.attach);
+        HandOver(state_, lane_, held_, std::move(reply.attach));
         WatchWhileHeld();
         return;
       }

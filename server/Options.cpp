@@ -87,6 +87,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--log-level", result.log_level, "trace, debug, info, warn, error or off")->capture_default_str();
   app.add_option("--public-base-url", options.settings.public_base_url,
                  "Base of picture addresses, e.g. https://play.example.org (default: the listening address)");
+  app.add_option("--io-threads", options.io_threads, "Threads that run the sockets (0: one per core the server may use)")
+      ->check(CLI::Range(0, 256))
+      ->capture_default_str();
   app.add_option("--max-rooms-per-user", options.settings.max_rooms_per_user, "Rooms one user may have created and still open")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();

@@ -17,9 +17,10 @@
 #include "server/hub/EndpointOutlet.h"
 #include "server/hub/EventHub.h"
 #include "server/net/HttpServer.h"
+#include "server/net/SocketThreads.h"
 #include "server/referee/MatchResume.h"
-#include "server/referee/SqlMatchJournal.h"
 #include "server/referee/RefereeWiring.h"
+#include "server/referee/SqlMatchJournal.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/AccountService.h"
 #include "server/services/AdminRequests.h"
@@ -38,6 +39,9 @@ namespace ludo::server {
 
 struct Server::Impl {
   ServerOptions options;
+  // The sockets' threads; their contexts outlive the hub's, whose unfinished work may hold sockets.
+  std::unique_ptr<SocketThreads> sockets;
+  // The hub thread: the hub, the rooms, the procedures and the HTTP API, free of locks.
   boost::asio::io_context io;
   LogLimiter store_errors{std::chrono::minutes(1), 10};  // used on the database thread only
   std::unique_ptr<DatabaseWorker> database;  // before everything that queues work on it
@@ -196,13 +200,15 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.api->SetSessionCheck([&s](const std::string& user, const std::string& guid, std::function<void(bool)> done) {
     s.accounts->CheckSession(user, guid, std::move(done));
   });
+  s.sockets = std::make_unique<SocketThreads>(
+      s.io, s.options.io_threads > 0 ? s.options.io_threads : SocketThreads::AvailableCores());
   s.http = std::make_unique<HttpServer>(
       s.io, limits,
       [&s](const HttpRequest& request) {
         if (s.endpoint->Handles(request)) return s.endpoint->Handle(request);
         return s.api->Handle(request);
       },
-      [](const std::string& path) { return HttpApi::IsUpload(path); });
+      [](const std::string& path) { return HttpApi::IsUpload(path); }, s.sockets.get());
   s.http->SetUploadGate([&s](const HttpRequest& head, std::function<void(UploadAdmission)> decide) {
     s.api->AdmitUpload(head, std::move(decide));
   });
@@ -226,8 +232,9 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   s.ticker = std::make_unique<boost::asio::steady_timer>(s.io);
   s.ScheduleTick();
   s.admin_requests->Start();
+  s.sockets->Start();
   s.thread = std::thread([&s] {
-    pthread_setname_np(pthread_self(), "ludo-server-io");
+    pthread_setname_np(pthread_self(), "ludo-server-hub");
     try {
       s.io.run();
     } catch (const std::exception& e) {
@@ -257,9 +264,11 @@ void Server::Stop() {
     s.endpoint->CloseAll();
     s.http->Close();
   });
-  // Closing handshakes get a moment to finish; then the loop is stopped whatever is pending.
-  if (finished.wait_for(std::chrono::seconds(3)) != std::future_status::ready) s.io.stop();
+  // Closing handshakes get a moment to finish; then the loops are stopped whatever is pending.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  if (finished.wait_until(deadline) != std::future_status::ready) s.io.stop();
   if (s.thread.joinable()) s.thread.join();
+  s.sockets->Finish(deadline);
   impl_.reset();
 }
 

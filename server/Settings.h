@@ -174,6 +174,8 @@ struct ServerOptions {
   std::chrono::milliseconds database_busy_timeout{2000};
   HubLimits hub_limits;
   HttpLimits http_limits;
+  // Threads that run the sockets beside the hub's thread; 0: one per core the process may use.
+  std::size_t io_threads = 0;
   // Game logic of new rooms by plug-in name; empty: "LudoPlugin" rooms are refereed, others relay
   // events to their other players.
   RoomPluginFactory room_plugins;
@@ -181,7 +183,7 @@ struct ServerOptions {
   // was stored (null: it cannot go on, and its fees are given back). Empty: unfinished matches are
   // left stored untouched.
   std::function<std::unique_ptr<RoomPlugin>(const StoredMatch&)> resume_match;
-  // Where the referee keeps its matches (fees, states, results); empty: kept in memory only.
+  // Where the referee keeps its matches (fees, states, results); empty: the server's database.
   std::shared_ptr<MatchJournal> match_journal;
   // Wall-clock time in Unix seconds (code expiry, throttles, records); empty: the system clock.
   std::function<std::int64_t()> wall_clock;

@@ -2,10 +2,13 @@
 // rooms of four (or R rooms), each broadcasting once a second. Prints delivered against expected
 // messages, p50/p99 delivery latency and the server's resident memory per connection.
 //
-//   bench_server_fanout [seconds] [clients] [rooms] [--cpu N] [--reference] [--threads T]
+//   bench_server_fanout [seconds] [clients] [rooms] [--cpu LIST] [--reference] [--threads T]
+//                       [--server-arg ARG]...
 //
-// --cpu N pins the server to core N (through taskset) and keeps the clients off it; --reference
-// measures the small Node server in reference/ with the same clients instead of ludo-server.
+// --cpu LIST pins the server to those cores (taskset's list: "3", "0,1", "0-3") and keeps the
+// clients off them; --reference measures the small Node server in reference/ with the same
+// clients instead of ludo-server; --server-arg hands ludo-server one more argument (e.g.
+// "--io-threads=1"). The server's CPU time over the measured window is printed too.
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -27,6 +30,7 @@
 #include <limits>
 #include <random>
 #include <sched.h>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -170,27 +174,62 @@ double Percentile(std::vector<std::int64_t>& values, double p) {
   return static_cast<double>(*at) / 1e6;
 }
 
-// Keeps this process off the server's core, so the clients never take its time.
-void AvoidCore(int core) {
+// The cores of a taskset list ("0,1", "2-3"); empty when it does not read.
+std::vector<int> CoresOf(std::string_view list) {
+  std::vector<int> cores;
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    const std::string part(list.substr(0, comma));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    const auto dash = part.find('-');
+    try {
+      const int first = std::stoi(part.substr(0, dash));
+      const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+      for (int core = first; core <= last && core < CPU_SETSIZE; ++core) cores.push_back(core);
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  return cores;
+}
+
+// Keeps this process off the server's cores, so the clients never take their time.
+void AvoidCores(const std::vector<int>& cores) {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) != 0) return;
-  CPU_CLR(core, &set);
+  for (int core : cores) CPU_CLR(core, &set);
   if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
+}
+
+// User and system CPU seconds the process has used so far.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
-  int cpu = -1;
+  std::string cpu;
   int threads = 4;
   bool reference = false;
+  std::vector<std::string> server_args;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--cpu" && i + 1 < argc) cpu = std::atoi(argv[++i]);
+    if (arg == "--cpu" && i + 1 < argc) cpu = argv[++i];
     else if (arg == "--threads" && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--reference") reference = true;
+    else if (arg == "--server-arg" && i + 1 < argc) server_args.emplace_back(argv[++i]);
     else positional.emplace_back(arg);
   }
   const int seconds = positional.size() > 0 ? std::atoi(positional[0].c_str()) : 20;
@@ -220,7 +259,12 @@ int main(int argc, char** argv) {
   const std::string data_dir = (work / "data").string();
   const std::string key_file = (work / "key").string();
   std::vector<std::string> args;
-  if (cpu >= 0) args = {"taskset", "-c", std::to_string(cpu)};
+  const std::vector<int> server_cores = CoresOf(cpu);
+  if (!cpu.empty() && server_cores.empty()) {
+    std::cerr << "--cpu takes a list of cores such as 3 or 0,1\n";
+    return 2;
+  }
+  if (!cpu.empty()) args = {"taskset", "-c", cpu};
   if (reference) {
     const char* script = std::getenv("LUDO_FANOUT_REFERENCE");
     args.insert(args.end(), {"node", script ? script : LUDO_FANOUT_REFERENCE, key_file});
@@ -229,6 +273,7 @@ int main(int argc, char** argv) {
                              "--log-level", "error", "--config", (work / "none.conf").string(),
                              // the cheapest PIN hash: set-up registers every client
                              "--pin-hash-passes", "1", "--pin-hash-memory", "8"});
+    args.insert(args.end(), server_args.begin(), server_args.end());
   }
   std::vector<char*> argv_server;
   for (auto& arg : args) argv_server.push_back(arg.data());
@@ -239,7 +284,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   close(out_pipe[1]);
-  if (cpu >= 0) AvoidCore(cpu);
+  if (!server_cores.empty()) AvoidCores(server_cores);
   FILE* server_out = fdopen(out_pipe[0], "r");
   char line[256] = {};
   if (!std::fgets(line, sizeof line, server_out)) {
@@ -302,9 +347,11 @@ int main(int argc, char** argv) {
   for (auto& io : ios) runners.emplace_back([&io] { io->run(); });
   std::this_thread::sleep_for(std::chrono::seconds(2));  // warm-up, not measured
   window.from = NowNs();
+  const double cpu_from = CpuSeconds(server);
   std::fprintf(stderr, "measuring (server pid %d)\n", static_cast<int>(server));
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   window.to = NowNs();
+  const double cpu_used = CpuSeconds(server) - cpu_from;
   const long end_kb = ResidentKb(server);
   running = false;
   std::this_thread::sleep_for(std::chrono::seconds(2));  // the last measured broadcasts arrive
@@ -321,7 +368,7 @@ int main(int argc, char** argv) {
   }
   const double measured_s = static_cast<double>(window.to - window.from) / 1e9;
   std::printf("%s, %d clients in %d rooms, %d s measured (set-up %.1f s)%s\n", reference ? "reference" : "ludo-server",
-              clients, rooms, seconds, setup_s, cpu >= 0 ? (", server on core " + std::to_string(cpu)).c_str() : "");
+              clients, rooms, seconds, setup_s, cpu.empty() ? "" : (", server on cores " + cpu).c_str());
   std::printf("broadcasts sent      %.0f /s (skipped %lld)\n", static_cast<double>(all.sent) / measured_s,
               static_cast<long long>(all.skipped));
   std::printf("delivered/expected   %lld/%lld (%.2f%%), %.0f messages/s\n", static_cast<long long>(all.received),
@@ -330,6 +377,8 @@ int main(int argc, char** argv) {
               static_cast<double>(all.received) / measured_s);
   std::printf("delivery latency     p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(all.latencies_ns, 0.50),
               Percentile(all.latencies_ns, 0.99), Percentile(all.latencies_ns, 1.0));
+  std::printf("server CPU           %.1f%% of one core, %.1f us per delivered message\n", 100.0 * cpu_used / measured_s,
+              all.received ? 1e6 * cpu_used / static_cast<double>(all.received) : 0.0);
   std::printf("server memory        idle %ld KB, connected %ld KB, end %ld KB: %.1f KB per connection\n", idle_kb,
               connected_kb, end_kb, static_cast<double>(std::max(connected_kb, end_kb) - idle_kb) / clients);
 

@@ -1,5 +1,10 @@
 // Boost.Beast lives in this one translation unit to keep compile times down. Every session is a
 // template over its stream, plain TCP or TLS over TCP, so both share one implementation.
+//
+// With socket threads, a session and its transports live on the thread (lane) their socket was
+// accepted onto and touch nothing of the hub's: requests go to the handler through the hub's
+// mailbox and the answer comes back through the lane's; the hub holds a RemoteTransport for each
+// transport, whose calls reach the real one in order on its lane.
 #include <utility>
 
 #include "server/net/HttpServer.h"
@@ -17,13 +22,16 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 
 #include "base/Log.h"
+#include "server/net/SocketThreads.h"
 #include "server/signalr/Wire.h"
 #include "server/util/AddressKey.h"
 #include "server/util/LogLimiter.h"
@@ -40,30 +48,61 @@ using tcp = asio::ip::tcp;
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
+using Lane = SocketThreads::Lane;
+
+// A log limiter that socket threads share.
+class SharedLogLimiter {
+ public:
+  template <typename... Args>
+  void Warn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    std::lock_guard lock(mutex_);
+    limiter_.Warn(fmt, std::forward<Args>(args)...);
+  }
+
+ private:
+  std::mutex mutex_;
+  LogLimiter limiter_;
+};
+
 // Sessions register here so Close() can end them all.
 struct HttpServer::State {
-  State(asio::io_context& context, HttpLimits l, Handler h, IsUpload u)
-      : io(context), limits(l), handler(std::move(h)), is_upload(std::move(u)), accept_pause(context) {}
+  State(asio::io_context& context, HttpLimits l, Handler h, IsUpload u, SocketThreads* t)
+      : io(context), limits(l), handler(std::move(h)), is_upload(std::move(u)), threads(t), accept_pause(context) {}
 
-  asio::io_context& io;
+  asio::io_context& io;  // the hub thread's
   HttpLimits limits;
   Handler handler;
   IsUpload is_upload;
+  SocketThreads* threads;  // null: the sockets run on `io` too
   UploadGate upload_gate;
   std::optional<ssl::context> tls;
   std::unique_ptr<tcp::acceptor> acceptor;
   asio::steady_timer accept_pause;
+  struct Closer {
+    Lane* lane;  // where it must run (null: `io`)
+    std::function<void()> close;
+  };
+  std::mutex mutex;  // guards `live` and `unstarted`, which every lane touches
   // Open sessions and transports by address, each with a closer that holds only a weak reference
   // (pending operations keep them alive).
-  std::map<const void*, std::function<void()>> live;
+  std::map<const void*, Closer> live;
   // Sockets per address that have not sent a complete request header yet.
   std::map<std::string, std::size_t> unstarted;
-  bool closed = false;
+  std::atomic<bool> closed{false};
 
-  LogLimiter descriptors_log;
-  LogLimiter refused_log;
-  LogLimiter slow_reader_log;
-  LogLimiter oversized_log;
+  void Register(const void* key, Lane* lane, std::function<void()> close) {
+    std::lock_guard lock(mutex);
+    live[key] = Closer{lane, std::move(close)};
+  }
+  void Unregister(const void* key) {
+    std::lock_guard lock(mutex);
+    live.erase(key);
+  }
+
+  SharedLogLimiter descriptors_log;
+  SharedLogLimiter refused_log;
+  SharedLogLimiter slow_reader_log;
+  SharedLogLimiter oversized_log;
 };
 
 namespace {
@@ -80,7 +119,10 @@ class UnstartedPlace {
  public:
   UnstartedPlace() = default;
   UnstartedPlace(std::weak_ptr<HttpServer::State> state, std::string key) : state_(std::move(state)), key_(std::move(key)) {
-    if (auto s = state_.lock()) ++s->unstarted[key_];
+    if (auto s = state_.lock()) {
+      std::lock_guard lock(s->mutex);
+      ++s->unstarted[key_];
+    }
   }
   UnstartedPlace(UnstartedPlace&& other) noexcept { *this = std::move(other); }
   UnstartedPlace& operator=(UnstartedPlace&& other) noexcept {
@@ -95,6 +137,7 @@ class UnstartedPlace {
     auto s = state_.lock();
     state_.reset();
     if (!s) return;
+    std::lock_guard lock(s->mutex);
     auto it = s->unstarted.find(key_);
     if (it != s->unstarted.end() && --it->second == 0) s->unstarted.erase(it);
   }
@@ -252,7 +295,7 @@ class WebSocketTransport : public Transport, public std::enable_shared_from_this
       : ws_(std::move(stream)),
         state_(std::move(state)),
         queue_(state_->limits.max_queued_bytes),
-        write_deadline_(state_->io) {
+        write_deadline_(ws_.get_executor()) {
     // The socket's own deadline belonged to the request that asked for the upgrade; from here the
     // WebSocket's idle time-out and the write deadline below watch the connection.
     Lowest(ws_).expires_never();
@@ -423,11 +466,130 @@ class LongPollTransport : public Transport {
   bool open_ = true;
 };
 
+// The hub thread's side of a transport that lives on a lane. What the endpoint asks of it goes to
+// the lane in order; what the real transport reports (text, closed) comes back through the hub's
+// mailbox. It is busy from a send until the lane has written everything up to that send, so the
+// endpoint holds back frames as it does for a transport of its own thread; the lane says that it
+// has drained only when the hub is waiting for it, which spares a wake-up of the hub per write.
+class RemoteTransport : public Transport {
+ public:
+  // What both sides reach.
+  struct Link {
+    std::weak_ptr<Transport> real;  // the lane's; pending operations keep it alive, not the hub
+    std::uint64_t applied = 0;      // the lane's: sends handed to the real transport
+    std::atomic<std::uint64_t> written{0};  // sends written out, as far as the lane knows
+    std::atomic<bool> waiting{false};       // the hub holds frames back until the next drain
+    // On the lane, when the real transport has written everything it was given.
+    bool Drained() {
+      written.store(applied);
+      return waiting.exchange(false);
+    }
+  };
+
+  RemoteTransport(TransportKind kind, std::shared_ptr<Link> link, Mailbox& lane)
+      : kind_(kind), link_(std::move(link)), lane_(lane) {}
+
+  TransportKind kind() const override { return kind_; }
+  void Send(std::string json) override {
+    if (!open_) return;
+    ++posted_;
+    if (kind_ == TransportKind::LongPolling) {  // a held poll answers once
+      open_ = false;
+      on_closed = nullptr;
+    }
+    lane_.Post([link = link_, json = std::move(json)]() mutable {
+      ++link->applied;
+      if (auto real = link->real.lock()) real->Send(std::move(json));
+    });
+  }
+  void SendKeepAlive() override {
+    if (!open_) return;
+    lane_.Post([link = link_] {
+      if (auto real = link->real.lock()) real->SendKeepAlive();
+    });
+  }
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    lane_.Post([link = link_] {
+      if (auto real = link->real.lock()) real->Close();
+    });
+  }
+  bool IsOpen() const override { return open_; }
+  bool Busy() const override {
+    if (!open_ || link_->written.load() == posted_) return false;
+    // Announced before looking again, so a drain that comes in between is either seen here or
+    // reported to the hub.
+    link_->waiting.store(true);
+    return link_->written.load() != posted_;
+  }
+  void Cork() override {
+    if (!open_) return;
+    lane_.Post([link = link_] {
+      if (auto real = link->real.lock()) real->Cork();
+    });
+  }
+
+  // Reports from the lane, run on the hub thread.
+  void Text(std::string text) {
+    if (open_ && on_text) on_text(std::move(text));
+  }
+  void Drained() {
+    if (open_ && !Busy() && on_drained) on_drained();
+  }
+  void Closed() {
+    open_ = false;
+    on_text = nullptr;
+    on_drained = nullptr;
+    if (auto closed = std::move(on_closed)) closed();
+  }
+
+ private:
+  TransportKind kind_;
+  std::shared_ptr<Link> link_;
+  Mailbox& lane_;
+  bool open_ = true;
+  std::uint64_t posted_ = 0;  // sends the endpoint made
+};
+
+// Gives the handler's `attach` a transport the socket layer made. Without socket threads it is the
+// transport itself; from a lane it is the hub's side of it, attached on the hub thread.
+void HandOver(const StatePtr& state, Lane* lane, const std::shared_ptr<Transport>& real,
+              std::function<void(std::shared_ptr<Transport>)> attach) {
+  if (!state->threads || !lane) return attach(real);
+  auto link = std::make_shared<RemoteTransport::Link>();
+  link->real = real;
+  auto remote = std::make_shared<RemoteTransport>(real->kind(), link, lane->inbox);
+  std::weak_ptr<RemoteTransport> weak = remote;
+  Mailbox& hub = state->threads->hub();
+  real->on_text = [weak, &hub](std::string text) {
+    hub.Post([weak, text = std::move(text)]() mutable {
+      if (auto r = weak.lock()) r->Text(std::move(text));
+    });
+  };
+  real->on_drained = [weak, &hub, link] {
+    if (!link->Drained()) return;
+    hub.Post([weak] {
+      if (auto r = weak.lock()) r->Drained();
+    });
+  };
+  real->on_closed = [weak, &hub] {
+    hub.Post([weak] {
+      if (auto r = weak.lock()) r->Closed();
+    });
+  };
+  hub.Post([attach = std::move(attach), remote] { attach(remote); });
+}
+
 template <class Stream>
 class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(Stream stream, StatePtr state, std::string remote_ip, UnstartedPlace place)
-      : stream_(std::move(stream)), state_(std::move(state)), remote_ip_(std::move(remote_ip)), place_(std::move(place)) {}
+  HttpSession(Stream stream, StatePtr state, Lane* lane, std::string remote_ip, UnstartedPlace place)
+      : stream_(std::move(stream)),
+        state_(std::move(state)),
+        lane_(lane),
+        remote_ip_(std::move(remote_ip)),
+        place_(std::move(place)) {}
 
   void Run() {
     if constexpr (std::is_same_v<Stream, TlsStream>) {
@@ -507,11 +669,23 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
     // The gate may decide later (after the database has had its say), which must not count
     // against the header deadline; whatever the socket does next sets its own deadline.
     Lowest(stream_).expires_never();
-    state_->upload_gate(head, [self = this->shared_from_this()](UploadAdmission admission) { self->ReadUpload(std::move(admission)); });
+    if (!OnLane()) {
+      return state_->upload_gate(head, [self = this->shared_from_this()](UploadAdmission admission) {
+        self->ReadUpload(std::make_shared<UploadAdmission>(std::move(admission)));
+      });
+    }
+    state_->threads->hub().Post([state = state_, head = std::move(head), self = this->shared_from_this()]() mutable {
+      state->upload_gate(head, [self = std::move(self)](UploadAdmission admission) mutable {
+        auto held = std::make_shared<UploadAdmission>(std::move(admission));
+        Mailbox& lane = self->lane_->inbox;
+        lane.Post([self = std::move(self), held = std::move(held)]() mutable { self->ReadUpload(std::move(held)); });
+      });
+    });
   }
 
   // Streams an admitted upload's body into its file; the admission lives until the body is in.
-  void ReadUpload(UploadAdmission admission) {
+  void ReadUpload(std::shared_ptr<UploadAdmission> held) {
+    UploadAdmission& admission = *held;
     if (admission.refusal) return Write(*admission.refusal, false);
     upload_parser_.emplace(std::move(*parser_));
     upload_parser_->body_limit(admission.max_body);
@@ -522,7 +696,6 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
       upload_parser_.reset();
       return Write(HttpResponse::Text("The upload cannot be stored now.", 503), false);
     }
-    auto held = std::make_shared<UploadAdmission>(std::move(admission));
     if (!beast::iequals(upload_parser_->get()[http::field::expect], "100-continue")) return ReadUploadBody(held);
     // A client that waits for leave to send its body gets it only now that the upload is admitted.
     auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
@@ -550,7 +723,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
       }
       self->keep_alive_ = request.keep_alive();
       HttpRequest plain = ToRequest(request, self->remote_ip_);
-      self->Respond(held->on_body(plain), plain, nullptr);
+      self->Answer([held](const HttpRequest& body) { return held->on_body(body); }, std::move(plain), nullptr);
     });
   }
 
@@ -572,10 +745,26 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
   }
 
   void Dispatch() {
-    auto request = parser_->release();
-    keep_alive_ = request.keep_alive();
-    HttpRequest plain = ToRequest(request, remote_ip_);
-    Respond(state_->handler(plain), plain, &request);
+    auto request = std::make_shared<http::request<http::string_body>>(parser_->release());
+    keep_alive_ = request->keep_alive();
+    HttpRequest plain = ToRequest(*request, remote_ip_);
+    Answer([state = state_](const HttpRequest& in) { return state->handler(in); }, std::move(plain), std::move(request));
+  }
+
+  bool OnLane() const { return state_->threads && lane_; }
+
+  // Runs `work` where the handler runs (the hub thread) and responds with its reply here.
+  template <class Work>
+  void Answer(Work work, HttpRequest plain, std::shared_ptr<http::request<http::string_body>> upgrade) {
+    if (!OnLane()) return Respond(work(plain), plain, upgrade.get());
+    state_->threads->hub().Post([self = this->shared_from_this(), work = std::move(work), plain = std::move(plain),
+                                 upgrade = std::move(upgrade)]() mutable {
+      EndpointReply reply = work(plain);
+      Mailbox& lane = self->lane_->inbox;
+      lane.Post([self = std::move(self), reply = std::move(reply), plain = std::move(plain), upgrade = std::move(upgrade)]() mutable {
+        self->Respond(std::move(reply), plain, upgrade.get());
+      });
+    });
   }
 
   // `upgrade` is the request a WebSocket is accepted from (null for uploads). A held answer
@@ -593,11 +782,14 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
         auto ws = std::make_shared<WebSocketTransport<Stream>>(std::move(stream_), state_);
         std::weak_ptr<HttpServer::State> weak_state = state_;
         std::weak_ptr<WebSocketTransport<Stream>> weak_ws = ws;
-        state_->live[ws.get()] = [weak_ws] {
+        state_->Register(ws.get(), lane_, [weak_ws] {
           if (auto t = weak_ws.lock()) t->Close();
+        });
+        auto attach = [state = state_, lane = lane_, attach = std::move(reply.attach)](std::shared_ptr<Transport> t) mutable {
+          HandOver(state, lane, t, std::move(attach));
         };
-        ws->Accept(std::move(*upgrade), std::move(reply.attach), [weak_state, raw = ws.get()] {
-          if (auto s = weak_state.lock()) s->live.erase(raw);
+        ws->Accept(std::move(*upgrade), std::move(attach), [weak_state, raw = ws.get()] {
+          if (auto s = weak_state.lock()) s->Unregister(raw);
         });
         End();
         return;
@@ -606,13 +798,13 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
         auto sse = std::make_shared<SseTransport<Stream>>(std::move(stream_), state_);
         std::weak_ptr<SseTransport<Stream>> weak_sse = sse;
         std::weak_ptr<HttpServer::State> weak_state = state_;
-        state_->live[sse.get()] = [weak_sse] {
+        state_->Register(sse.get(), lane_, [weak_sse] {
           if (auto t = weak_sse.lock()) t->Close();
-        };
-        sse->Begin([weak_state, raw = sse.get()] {
-          if (auto s = weak_state.lock()) s->live.erase(raw);
         });
-        reply.attach(sse);
+        sse->Begin([weak_state, raw = sse.get()] {
+          if (auto s = weak_state.lock()) s->Unregister(raw);
+        });
+        HandOver(state_, lane_, sse, std::move(reply.attach));
         End();
         return;
       }
@@ -620,7 +812,7 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
         held_ = std::make_shared<LongPollTransport>(std::weak_ptr<PollHolder>(this->shared_from_this()));
         held_content_type_ = reply.response.content_type;  // JSON unless the endpoint answers a page
         Lowest(stream_).expires_never();
-        reply.attach(held_);
+        HandOver(state_, lane_, held_, std::move(reply.attach));
         WatchWhileHeld();
         return;
       }
@@ -703,11 +895,12 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
       auto held = std::move(held_);
       held->SessionEnded();
     }
-    state_->live.erase(this);
+    state_->Unregister(this);
   }
 
   Stream stream_;
   StatePtr state_;
+  Lane* lane_;  // null: the session runs on the hub thread
   std::string remote_ip_;
   UnstartedPlace place_;
   beast::flat_buffer buffer_;
@@ -721,31 +914,43 @@ class HttpSession : public PollHolder, public std::enable_shared_from_this<HttpS
 };
 
 template <class Stream>
-void StartSession(const StatePtr& state, Stream stream, std::string remote_ip, UnstartedPlace place) {
-  auto session = std::make_shared<HttpSession<Stream>>(std::move(stream), state, std::move(remote_ip), std::move(place));
+void StartSession(const StatePtr& state, Lane* lane, Stream stream, std::string remote_ip, UnstartedPlace place) {
+  auto session = std::make_shared<HttpSession<Stream>>(std::move(stream), state, lane, std::move(remote_ip), std::move(place));
   std::weak_ptr<HttpSession<Stream>> weak = session;
-  state->live[session.get()] = [weak] {
+  state->Register(session.get(), lane, [weak] {
     if (auto s = weak.lock()) s->Shutdown();
-  };
+  });
   session->Run();
 }
 
-void Admit(const StatePtr& state, tcp::socket socket) {
+// Runs on the acceptor's thread, so sockets are counted in the order they came; the session then
+// starts on the socket's lane.
+void Admit(const StatePtr& state, Lane* lane, tcp::socket socket) {
   beast::error_code ec;
   socket.set_option(tcp::no_delay(true), ec);
   auto endpoint = socket.remote_endpoint(ec);
   if (ec) return;  // already gone
   std::string remote_ip = endpoint.address().to_string();
   std::string key = AddressKey(remote_ip);
-  auto count = state->unstarted.find(key);
-  if (count != state->unstarted.end() && count->second >= state->limits.max_unstarted_per_address) {
+  bool full = false;
+  {
+    std::lock_guard lock(state->mutex);
+    auto count = state->unstarted.find(key);
+    full = count != state->unstarted.end() && count->second >= state->limits.max_unstarted_per_address;
+  }
+  if (full) {
     state->refused_log.Warn("http: refused a connection from {}: too many of its connections have sent no request yet", key);
     socket.close(ec);
     return;
   }
   UnstartedPlace place(state, key);
-  if (state->tls) StartSession(state, TlsStream(std::move(socket), *state->tls), std::move(remote_ip), std::move(place));
-  else StartSession(state, PlainStream(std::move(socket)), std::move(remote_ip), std::move(place));
+  auto start = [state, lane, socket = std::move(socket), remote_ip = std::move(remote_ip), place = std::move(place)]() mutable {
+    if (state->closed) return;
+    if (state->tls) StartSession(state, lane, TlsStream(std::move(socket), *state->tls), std::move(remote_ip), std::move(place));
+    else StartSession(state, lane, PlainStream(std::move(socket)), std::move(remote_ip), std::move(place));
+  };
+  if (lane) asio::post(lane->io, std::move(start));
+  else start();
 }
 
 // Errors that say the process or the system is out of a resource: accepting again at once would
@@ -756,7 +961,10 @@ bool OutOfResources(const beast::error_code& ec) {
 }
 
 void Accept(const StatePtr& state) {
-  state->acceptor->async_accept([state](beast::error_code ec, tcp::socket socket) {
+  // With socket threads, each socket is made on the next lane's context and started there.
+  Lane* lane = state->threads ? &state->threads->Next() : nullptr;
+  asio::io_context& owner = lane ? lane->io : state->io;
+  state->acceptor->async_accept(owner, [state, lane](beast::error_code ec, tcp::socket socket) {
     if (state->closed) return;
     if (ec && OutOfResources(ec)) {
       state->descriptors_log.Warn("http: cannot accept connections ({}); pausing for {} ms", ec.message(),
@@ -767,15 +975,15 @@ void Accept(const StatePtr& state) {
       });
       return;
     }
-    if (!ec) Admit(state, std::move(socket));
+    if (!ec) Admit(state, lane, std::move(socket));
     Accept(state);
   });
 }
 
 }  // namespace
 
-HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload)
-    : state_(std::make_shared<State>(io, limits, std::move(handler), std::move(is_upload))) {}
+HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload, SocketThreads* sockets)
+    : state_(std::make_shared<State>(io, limits, std::move(handler), std::move(is_upload), sockets)) {}
 
 HttpServer::~HttpServer() { Close(); }
 
@@ -823,9 +1031,15 @@ void HttpServer::Close() {
     beast::error_code ec;
     state_->acceptor->close(ec);
   }
-  auto live = std::move(state_->live);
-  state_->live.clear();
-  for (auto& [session, closer] : live) closer();
+  std::map<const void*, State::Closer> live;
+  {
+    std::lock_guard lock(state_->mutex);
+    live.swap(state_->live);
+  }
+  for (auto& [session, closer] : live) {
+    if (closer.lane) asio::post(closer.lane->io, std::move(closer.close));
+    else closer.close();
+  }
 }
 
 }  // namespace ludo::server

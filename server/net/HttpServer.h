@@ -1,7 +1,9 @@
 #pragma once
 // The sockets: one acceptor, HTTP/1.1 sessions with keep-alive, WebSocket upgrades, event
-// streams and held long polls. Everything runs on the io_context's single thread; requests are
-// turned into plain values and answered by the handler.
+// streams and held long polls. Requests are turned into plain values and answered by the handler.
+// The acceptor, the handler, the upload gate and every transport the handler is given run on the
+// io_context's thread (the hub thread); with socket threads, each accepted socket lives on one of
+// them and what it reads or is told to write crosses over in order.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,10 @@
 
 namespace boost::asio {
 class io_context;
+}
+
+namespace ludo::server {
+class SocketThreads;
 }
 
 namespace ludo::server {
@@ -38,7 +44,9 @@ class HttpServer {
   // Gets the head of each upload and must call `decide` once, now or later on the I/O thread.
   using UploadGate = std::function<void(const HttpRequest& head, std::function<void(UploadAdmission)> decide)>;
 
-  HttpServer(boost::asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload);
+  // Without `sockets` every socket runs on `io` as well. `is_upload` is called on socket threads.
+  HttpServer(boost::asio::io_context& io, HttpLimits limits, Handler handler, IsUpload is_upload,
+             SocketThreads* sockets = nullptr);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

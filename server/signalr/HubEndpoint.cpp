@@ -354,7 +354,16 @@ void HubEndpoint::Attach(const std::string& id, std::shared_ptr<Transport> trans
   connection->outgoing.clear();
   connection->outgoing_bytes = 0;
 
-  if (raw->kind() == TransportKind::LongPolling) return;  // held until a message arrives
+  if (raw->kind() == TransportKind::LongPolling) {
+    // Held until a message arrives; one that came while the poll was on its way to being held
+    // (its socket lives on another thread) answers it at once.
+    if (!connection->buffer.empty() && connection->buffer.back().first > connection->poll_after) {
+      auto held = std::move(connection->transport);
+      held->on_closed = nullptr;
+      held->Send(Batch(*connection, connection->poll_after, false));
+    }
+    return;
+  }
 
   if (send_init) raw->Send(Batch(*connection, connection->last_seq, true));
   if (replay_from && !connection->buffer.empty() && connection->buffer.back().first > *replay_from)

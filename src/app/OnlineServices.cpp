@@ -68,6 +68,7 @@ Result<ServerEndpoint> EmbeddedServer::Start(const fs::path& data_dir, server::S
   options.data_dir = data_dir;
   options.key = *key;
   options.settings = std::move(settings);
+  options.io_threads = 1;  // one phone's connections: a socket thread beside the hub is plenty
   auto port = server_.Start(std::move(options));
   if (!port) return Fail("embedded server: " + port.error().message);
   data_dir_ = data_dir;

@@ -28,6 +28,8 @@ class Delivery : public ServerFixture {
   void Configure(server::ServerOptions& options) override {
     options.room_plugins = [](const std::string&) { return std::make_unique<GreetingPlugin>(); };
     options.http_limits.max_queued_bytes = 256 * 1024;
+    // Two socket threads, as on a two-core machine: a room's members sit on both.
+    options.io_threads = 2;
   }
   json Join(HubTestClient& client, int max_players = 4) {
     json options = {{"MaxPlayers", max_players}, {"PlayerTtl", 60}, {"EmptyRoomTtl", 60}};

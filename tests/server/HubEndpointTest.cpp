@@ -342,7 +342,17 @@ TEST_F(HubEndpointTest, LongPollingHoldsPollsUntilAMessageOrTheConnectionTimeout
   ASSERT_FALSE(next.stream);
   EXPECT_EQ(json::parse(next.response.body)["M"][0]["M"], "Pong");
 
-  auto idle = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-2"));
+  // A message that comes after the poll was told to wait but before its socket is held (the
+  // socket lives on another thread) answers it as soon as it is held.
+  auto late = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-2"));
+  ASSERT_EQ(late.stream, TransportKind::LongPolling);
+  endpoint_.SendToConnection(id_, "Event", "Late", "[]");
+  auto catching = std::make_shared<FakeTransport>(TransportKind::LongPolling);
+  late.attach(catching);
+  ASSERT_EQ(catching->sent.size(), 1u);
+  EXPECT_EQ(json::parse(catching->sent[0]), json::parse(R"({"C":"d-3","M":[{"H":"Event","M":"Late","A":[]}]})"));
+
+  auto idle = endpoint_.Handle(Request("poll", Query(token, "longPolling"), "messageId=d-3"));
   auto waiting = std::make_shared<FakeTransport>(TransportKind::LongPolling);
   idle.attach(waiting);
   now_ += 109s;
@@ -351,7 +361,7 @@ TEST_F(HubEndpointTest, LongPollingHoldsPollsUntilAMessageOrTheConnectionTimeout
   now_ += 1s;
   endpoint_.Tick();
   ASSERT_EQ(waiting->sent.size(), 1u);
-  EXPECT_EQ(json::parse(waiting->sent[0]), json::parse(R"({"C":"d-2","M":[]})"));
+  EXPECT_EQ(json::parse(waiting->sent[0]), json::parse(R"({"C":"d-3","M":[]})"));
   EXPECT_TRUE(endpoint_.IsConnected(id_));
 }
 

@@ -35,8 +35,9 @@ TEST(Options, CommandLineAndConfigFile) {
   const auto empty = (dir.path() / "empty.conf").string();
   std::ofstream(empty) << "# nothing set\n";
 
-  auto parsed = Parse({"--config", config, "--listen", "127.0.0.1:8080"});
+  auto parsed = Parse({"--config", config, "--listen", "127.0.0.1:8080", "--io-threads", "3"});
   ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->io_threads, 3u);
   EXPECT_EQ(parsed.options->listen_address, "127.0.0.1");
   EXPECT_EQ(parsed.options->port, 8080);
   EXPECT_EQ(parsed.options->data_dir, dir.path() / "from-config");
@@ -57,6 +58,7 @@ TEST(Options, CommandLineAndConfigFile) {
   auto keyless = Parse({"--listen", "127.0.0.1:0", "--config", empty});
   ASSERT_TRUE(keyless.options);
   EXPECT_TRUE(keyless.options->key_file.empty());
+  EXPECT_EQ(keyless.options->io_threads, 0u);  // one socket thread per core
   EXPECT_FALSE(keyless.options->settings.accounts.google_registration);
   EXPECT_TRUE(Parse({"--config", empty, "--google-registration"}).options->settings.accounts.google_registration);
 

@@ -2,7 +2,10 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "ServerFixture.h"
 
@@ -173,7 +176,7 @@ TEST_F(ServerEndToEnd, TheProgramPrintsItsAddressFirstAndStopsOnSigterm) {
   std::ofstream(key) << kTestKey;
   const std::string command = std::string(bin) + "/ludo-server --listen 127.0.0.1:0 --data-dir '" +
                               (dir_.path() / "program").string() + "' --key-file '" + key.string() +
-                              "' --log-level warn & echo $!";
+                              "' --log-level warn --io-threads 3 & echo $!";
   FILE* out = popen(("(" + command + ") 2>/dev/null").c_str(), "r");
   ASSERT_NE(out, nullptr);
   char line[256];
@@ -184,6 +187,15 @@ TEST_F(ServerEndToEnd, TheProgramPrintsItsAddressFirstAndStopsOnSigterm) {
   ASSERT_EQ(first.rfind("listening on http://127.0.0.1:", 0), 0u) << first;
   const int port = std::atoi(first.substr(first.rfind(':') + 1).c_str());
   EXPECT_EQ(HubTestClient::HttpGet(static_cast<std::uint16_t>(port), "/health").value_or(""), "ok");
+  // One hub thread and the socket threads asked for.
+  std::map<std::string, int> threads;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    ++threads[name.rfind("ludo-server-io", 0) == 0 ? "io" : name];
+  }
+  EXPECT_EQ(threads["ludo-server-hub"], 1);
+  EXPECT_EQ(threads["io"], 3);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(std::fgets(line, sizeof line, out), nullptr);  // stdout closes when the program ends
   pclose(out);

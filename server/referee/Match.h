@@ -17,6 +17,7 @@
 #include "server/Settings.h"
 #include "server/referee/MatchDice.h"
 #include "server/referee/MatchJournal.h"
+#include "records/GameEventCodes.h"
 #include "server/referee/TableTerms.h"
 
 namespace ludo::server {
@@ -24,15 +25,7 @@ namespace ludo::server {
 using MatchTime = std::chrono::steady_clock::time_point;
 
 // The in-game event codes of the table protocol.
-enum class EventCode : int {
-  GAME_INIT = 1, TABLE_INFO = 2, SEAT_POSITION = 3, FLASH_MESSAGE = 4, SET_PLAYER_DATA = 5,
-  GAME_START_RESPONSE = 106, SET_PLAYER_TURN = 7, ON_DICE_ROLL = 8, ON_DICE_ROLL_RESPONSE = 108,
-  ON_PAWN_CLICK = 9, ON_PAWN_CLICK_RESPONSE = 109, GAME_LEAVE_REQUEST = 10, GAME_LEAVE_RESPONSE = 110,
-  STANDUP_RESPONSE = 111, TURN_SKIP = 12, SET_WINNER = 13, PAWN_SELECTION_TIMER = 14,
-  SET_PRIVATE_GAME_INFO = 15, ON_APPLICATION_FOCUS = 16, ON_APPLICATION_FOCUS_RESPONSE = 116,
-  SET_READY_BUTTON_IS_ENABLE = 19, SET_PLAYER_READY_STATUS = 20, PLAYER_READY_STATUS_RESPONSE = 120,
-  GAME_HAND_ID = 22, SYNC_GAME_DATA = 23, SET_AUTO_DICE_ROLL = 25,
-};
+using EventCode = records::LEventCode;
 
 // Who a player is, from the server's accounts (bots: made up by the server).
 struct MatchPlayer {

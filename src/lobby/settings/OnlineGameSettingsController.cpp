@@ -111,16 +111,7 @@ void OnlineGameSettingsController::AttachHandlers(std::vector<engine::Subscripti
   };
   handlers.push_back(mode(ToggleClassic, records::GameMode::CLASSIC));
   handlers.push_back(mode(ToggleOneGoti, records::GameMode::QUICK));
-  auto colour = [this](engine::Toggle* toggle, records::PinColor color) {
-    return toggle->OnValueChanged.Subscribe([this, color](bool on) {
-      PlayClick();
-      if (on) tableInfo.pinColor = color;
-    });
-  };
-  handlers.push_back(colour(ToggleRed, records::PinColor::red));
-  handlers.push_back(colour(ToggleGreen, records::PinColor::green));
-  handlers.push_back(colour(ToggleBlue, records::PinColor::blue));
-  handlers.push_back(colour(ToggleYellow, records::PinColor::yellow));
+  AttachColourToggles(handlers, tableInfo.pinColor, ToggleRed, ToggleGreen, ToggleBlue, ToggleYellow);
 }
 
 int OnlineGameSettingsController::ChosenPlayers() const {

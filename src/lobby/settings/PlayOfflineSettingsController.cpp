@@ -103,10 +103,7 @@ void PlayOfflineSettingsController::Start() {
   }
   LocalGame game = BuildLocalGame(choice, UserIdOf(userProfile));
   game.table = tableInfo;
-  if (auto started = StartLocalGame(game, Services()); !started) {
-    log::Error("pass-and-play: not stored: {}", started.error().message);
-    Services().Toast(shell::Tr("settings.not_stored"));
-  }
+  Launch(game, "pass-and-play");
 }
 
 }  // namespace ludo::lobby::settings

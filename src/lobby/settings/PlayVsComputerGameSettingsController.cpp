@@ -57,16 +57,7 @@ void PlayVsComputerGameSettingsController::AttachHandlers(std::vector<engine::Su
   };
   handlers.push_back(players(ToggleTwoPlayers, 2));
   handlers.push_back(players(ToggleFourPlayers, 4));
-  auto colour = [this](engine::Toggle* toggle, records::PinColor color) {
-    return toggle->OnValueChanged.Subscribe([this, color](bool on) {
-      PlayClick();
-      if (on) tableInfo.pinColor = color;
-    });
-  };
-  handlers.push_back(colour(ToggleRed, records::PinColor::red));
-  handlers.push_back(colour(ToggleGreen, records::PinColor::green));
-  handlers.push_back(colour(ToggleBlue, records::PinColor::blue));
-  handlers.push_back(colour(ToggleYellow, records::PinColor::yellow));
+  AttachColourToggles(handlers, tableInfo.pinColor, ToggleRed, ToggleGreen, ToggleBlue, ToggleYellow);
 }
 
 void PlayVsComputerGameSettingsController::Start() {
@@ -76,10 +67,7 @@ void PlayVsComputerGameSettingsController::Start() {
   choice.players = ToggleTwoPlayers->IsOn() ? 2 : ToggleFourPlayers->IsOn() ? 4 : 0;
   LocalGame game = BuildLocalGame(choice, UserIdOf(userProfile));
   game.table = tableInfo;
-  if (auto started = StartLocalGame(game, Services()); !started) {
-    log::Error("computer game: not stored: {}", started.error().message);
-    Services().Toast(shell::Tr("settings.not_stored"));
-  }
+  Launch(game, "computer game");
 }
 
 }  // namespace ludo::lobby::settings

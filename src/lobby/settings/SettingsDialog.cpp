@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "base/Log.h"
 #include "engine/LayoutLoader.h"
 #include "shell/dialogs/AnimationController.h"
+#include "shell/localization/Tr.h"
 
 namespace ludo::lobby::settings {
 
@@ -55,6 +57,28 @@ void SettingsDialog::HideDialog() {
     Root().SetInteractable(true);
     if (shown_ == closing) Deactivate();
   });
+}
+
+void SettingsDialog::AttachColourToggles(std::vector<engine::Subscription>& handlers, records::PinColor& color,
+                                         engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,
+                                         engine::Toggle* yellow) {
+  auto colour = [&color](engine::Toggle* toggle, records::PinColor value) {
+    return toggle->OnValueChanged.Subscribe([&color, value](bool on) {
+      PlayClick();
+      if (on) color = value;
+    });
+  };
+  handlers.push_back(colour(red, records::PinColor::red));
+  handlers.push_back(colour(green, records::PinColor::green));
+  handlers.push_back(colour(blue, records::PinColor::blue));
+  handlers.push_back(colour(yellow, records::PinColor::yellow));
+}
+
+void SettingsDialog::Launch(const LocalGame& game, const char* what) const {
+  if (auto started = StartLocalGame(game, Services()); !started) {
+    log::Error("{}: not stored: {}", what, started.error().message);
+    Services().Toast(shell::Tr("settings.not_stored"));
+  }
 }
 
 }  // namespace ludo::lobby::settings

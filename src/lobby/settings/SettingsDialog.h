@@ -2,9 +2,12 @@
 // What the lobby's game-settings screens share: a dialog over the lobby that pops in and out, is
 // closed by the phone's back key while it is shown, and plays the click before every control acts.
 #include <string>
+#include <vector>
 
 #include "engine/InputRouter.h"
+#include "engine/Toggle.h"
 #include "lobby/LobbyDialogs.h"
+#include "lobby/settings/LocalGameStart.h"
 #include "lobby/settings/SettingsServices.h"
 #include "shell/dialogs/DialogBase.h"
 
@@ -31,6 +34,12 @@ class SettingsDialog : public shell::DialogBase, public LobbyDialog {
     PlayClick();
     HideDialog();
   }
+  // The four colour toggles: the one switched on sets `color` (each plays the click).
+  static void AttachColourToggles(std::vector<engine::Subscription>& handlers, records::PinColor& color,
+                                  engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,
+                                  engine::Toggle* yellow);
+  // Starts a game on the phone; one that cannot be stored says so with a toast (`what` for the log).
+  void Launch(const LocalGame& game, const char* what) const;
 
  private:
   SettingsServices services_;

@@ -192,13 +192,18 @@ json Match::SeatPositions() const {
   return list;
 }
 
+json Match::PawnData(int pos) const {
+  json pawns = json::array();
+  for (int i = 0; i < rules::kPawnsPerPlayer; ++i)
+    pawns.push_back({{"Index", i}, {"Position", game_ ? game_->Seat(pos).pawns[static_cast<std::size_t>(i)] : -1}});
+  return pawns;
+}
+
 json Match::PlayerData() const {
   json list = json::array();
   for (const auto& seat : seats_) {
     if (seat.out) continue;
-    json pawns = json::array();
-    for (int i = 0; i < rules::kPawnsPerPlayer; ++i)
-      pawns.push_back({{"Index", i}, {"Position", game_ ? game_->Seat(seat.pos).pawns[static_cast<std::size_t>(i)] : -1}});
+    json pawns = PawnData(seat.pos);
     list.push_back({{"UserId", seat.player.user_id},
                     {"Pos", seat.pos},
                     {"Name", seat.player.name},
@@ -243,9 +248,7 @@ json Match::SyncData() const {
   json list = json::array();
   for (const auto& seat : seats_) {
     if (seat.out) continue;
-    json pawns = json::array();
-    for (int i = 0; i < rules::kPawnsPerPlayer; ++i)
-      pawns.push_back({{"Index", i}, {"Position", game_ ? game_->Seat(seat.pos).pawns[static_cast<std::size_t>(i)] : -1}});
+    json pawns = PawnData(seat.pos);
     list.push_back({{"UserId", seat.player.user_id}, {"Pos", seat.pos}, {"PawnData", std::move(pawns)}});
   }
   return list;

@@ -135,6 +135,7 @@ class Match {
 
   nlohmann::json TableInfo() const;
   nlohmann::json SeatPositions() const;
+  nlohmann::json PawnData(int pos) const;  // a seat's pawns as the events carry them
   nlohmann::json PlayerData() const;
   nlohmann::json TurnData(MatchTime now) const;
   nlohmann::json SelectionData(MatchTime now, bool joiner) const;

@@ -336,7 +336,8 @@ TEST_F(SdlRendererTest, PointerInputIsMappedToReferenceUnits) {
   EXPECT_EQ(events[1].kind, engine::InputKind::Back);
 }
 
-// A minimised window is the app in the background; only a restore after it brings it back.
+// A minimised or hidden window is the app in the background; only a restore or a showing after it
+// brings it back.
 TEST_F(SdlRendererTest, MinimiseAndRestoreAreBackgroundAndForeground) {
   auto push = [&](SDL_WindowEventID what) {
     SDL_Event e{};
@@ -349,11 +350,17 @@ TEST_F(SdlRendererTest, MinimiseAndRestoreAreBackgroundAndForeground) {
   push(SDL_WINDOWEVENT_MINIMIZED);
   push(SDL_WINDOWEVENT_MINIMIZED);
   push(SDL_WINDOWEVENT_RESTORED);
+  push(SDL_WINDOWEVENT_SHOWN);  // shown while in the foreground: nothing
+  push(SDL_WINDOWEVENT_HIDDEN);
+  push(SDL_WINDOWEVENT_MINIMIZED);  // already in the background
+  push(SDL_WINDOWEVENT_SHOWN);
   std::vector<engine::InputEvent> events;
   EXPECT_TRUE(window->PollEvents(events));
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].kind, engine::InputKind::Background);
   EXPECT_EQ(events[1].kind, engine::InputKind::Foreground);
+  EXPECT_EQ(events[2].kind, engine::InputKind::Background);
+  EXPECT_EQ(events[3].kind, engine::InputKind::Foreground);
 }
 
 }  // namespace

@@ -105,12 +105,14 @@ bool SdlWindow::PollEvents(std::vector<engine::InputEvent>& out) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
-        // A minimised window is the desktop's "in the background"; restoring it brings it back.
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+        // A minimised or hidden window is the desktop's "in the background"; restoring or showing
+        // it again brings it back.
+        if ((e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) && !minimized_) {
           minimized_ = true;
           ev.kind = InputKind::Background;
           out.push_back(ev);
-        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN) &&
                    minimized_) {
           minimized_ = false;
           ev.kind = InputKind::Foreground;

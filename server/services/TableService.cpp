@@ -43,6 +43,7 @@ std::string NewRoomCode() {
 // The answer the app's login flow rejoins by. The app tells a private table from a public one by
 // the length of `RoomName` (private codes have at most ten characters) and joins by the ids, so a
 // public table whose room name is that short is named by its longer lobby name instead.
+// Only started matches are named.
 json CurrentGameRecord(const json& match) {
   const bool is_private = match["game_type"] == "PRIVATE";
   std::string name = match["room_name"].get<std::string>();
@@ -52,7 +53,8 @@ json CurrentGameRecord(const json& match) {
   game.RoomName = name;
   game.LobbyId = match["lobby_id"].get<std::string>();
   game.RoomId = match["room_id"].get<std::string>();
-  game.IsSearchingEnable = !is_private;
+  // The match is under way, its seats all taken: the app shows the board, not a search.
+  game.IsSearchingEnable = false;
   game.MaxPlayer = match["max_player"].get<int>();
   game.Bet = static_cast<double>(match["fee_paise"].get<std::int64_t>()) / 100.0;
   return json::parse(records::WriteMessage(game));

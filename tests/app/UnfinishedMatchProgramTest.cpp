@@ -107,7 +107,7 @@ TEST_F(UnfinishedMatchProgramTest, AfterTheServerRestartsTheLoginTakesThePlayerB
   EXPECT_EQ((*table)->gameType, records::GameType::ONLINE);
   EXPECT_EQ((*table)->MaxPlayer, 2);
   EXPECT_DOUBLE_EQ((*table)->BetAmount, 10.0);
-  EXPECT_TRUE((*table)->IsSearchingEnable);
+  EXPECT_FALSE((*table)->IsSearchingEnable);  // the match is under way
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(MatchRestart, TheReturningPlayerFindsTheUnfinishedMatchAndItsRoomAfterARe
   EXPECT_EQ(game["LobbyId"], room["LobbyId"]);
   EXPECT_EQ(game["RoomId"], room["RoomId"]);
   EXPECT_EQ(game["RoomName"], kRoomName);
-  EXPECT_EQ(game["IsSearchingEnable"], true);
+  EXPECT_EQ(game["IsSearchingEnable"], false);  // a match under way: no search to show
   EXPECT_EQ(game["MaxPlayer"], 2);
   EXPECT_DOUBLE_EQ(game["Bet"].get<double>(), 10.0);
   const json back = Join(*alice, "3", game);
@@ -170,12 +170,11 @@ TEST_F(MatchRestart, CurrentGameNamesTheTableSoTheAppTellsPrivateFromPublicAndOn
     const char* room;
     const char* type;
     const char* shown_name;  // the app takes ten characters or fewer for a private table
-    bool searching;
   };
   const Case cases[] = {
-      {"a private table by its code", "PRIVATE_CLASSIC_2_10", "4821630975", "PRIVATE", "4821630975", false},
-      {"a public table with a short room name", "ONLINE_QUICK_2_10", "t1", "ONLINE", "ONLINE_QUICK_2_10", true},
-      {"a public table", "ONLINE_CLASSIC_2_10", "ONLINE_CLASSIC_10_x7", "ONLINE", "ONLINE_CLASSIC_10_x7", true},
+      {"a private table by its code", "PRIVATE_CLASSIC_2_10", "4821630975", "PRIVATE", "4821630975"},
+      {"a public table with a short room name", "ONLINE_QUICK_2_10", "t1", "ONLINE", "ONLINE_QUICK_2_10"},
+      {"a public table", "ONLINE_CLASSIC_2_10", "ONLINE_CLASSIC_10_x7", "ONLINE", "ONLINE_CLASSIC_10_x7"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -189,7 +188,7 @@ TEST_F(MatchRestart, CurrentGameNamesTheTableSoTheAppTellsPrivateFromPublicAndOn
     const json game = CurrentGame(*player, id);
     ASSERT_TRUE(game.is_object()) << c.what << ": " << game.dump();
     EXPECT_EQ(game["RoomName"], c.shown_name) << c.what;
-    EXPECT_EQ(game["IsSearchingEnable"], c.searching) << c.what;
+    EXPECT_EQ(game["IsSearchingEnable"], false) << c.what;
     EXPECT_EQ(game["RoomId"], room["RoomId"]) << c.what;
 
     // Leaving gives the seat up: the match goes on without the player, who has nothing to go back to.

@@ -11,7 +11,7 @@
 //     snapshot the plug-in stores after every accepted action.
 // Prints each run and the medians over the runs.
 //
-//   bench_online [tables=1000] [seconds=20] [runs=3] [workers=4]
+//   bench_online [tables=1000] [seconds=20] [runs=3] [workers=4] [io-threads=0]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -226,7 +226,7 @@ double Percentile(std::vector<std::int64_t> values, double p) {
   return static_cast<double>(values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))]);
 }
 
-std::optional<RunResult> RunOnce(int tables, int seconds, int workers) {
+std::optional<RunResult> RunOnce(int tables, int seconds, int workers, std::size_t io_threads) {
   const auto work = std::filesystem::temp_directory_path() / ("ludo-online-" + std::to_string(getpid()));
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work);
@@ -268,6 +268,7 @@ std::optional<RunResult> RunOnce(int tables, int seconds, int workers) {
   options.settings.accounts.pin_hash_ops = 1;  // the cheapest PIN hash: set-up registers every bot
   options.settings.accounts.pin_hash_memory = 8192;
   options.hub_limits.max_connections_per_address = 100000;
+  options.io_threads = io_threads;  // 0: one per core, as shipped
   auto& referee = options.settings.referee;  // short timers: a turn of a few tenths of a second
   referee.auto_roll_delay = 0.2;
   referee.step_seconds = 0.02;
@@ -398,8 +399,9 @@ int main(int argc, char** argv) {
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
   const int workers = std::clamp(argc > 4 ? std::atoi(argv[4]) : 4, 1, 6);
-  if (tables < workers || seconds < 1 || runs < 1) {
-    std::cerr << "usage: bench_online [tables=1000] [seconds=20] [runs=3] [workers=4, at most 6]\n";
+  const int io_threads = argc > 5 ? std::atoi(argv[5]) : 0;
+  if (tables < workers || seconds < 1 || runs < 1 || io_threads < 0) {
+    std::cerr << "usage: bench_online [tables=1000] [seconds=20] [runs=3] [workers=4, at most 6] [io-threads=0: one per core]\n";
     return 2;
   }
   ludo::log::Init({.file = "", .level = ludo::log::Level::Error});
@@ -415,7 +417,7 @@ int main(int argc, char** argv) {
     alone_bare.push_back(without);
     std::printf("run %d: the referee alone: %.1f us per turn with the stored snapshot, %.1f us without\n", run,
                 with_snapshot, without);
-    const auto result = RunOnce(tables, seconds, workers);
+    const auto result = RunOnce(tables, seconds, workers, static_cast<std::size_t>(io_threads));
     if (!result) return 1;
     std::printf("run %d: %d tables, %zu moves and %zu turns in %d s, %d games ended, %d failures, %d rejoins after a drop: "
                 "choice to delivery p50 %.2f ms, p99 %.2f ms; server %.1f KB per connection, %.1f us CPU per turn\n",

@@ -59,9 +59,7 @@ OnlineGameSettingsController::~OnlineGameSettingsController() {
 void OnlineGameSettingsController::InitDialog() {
   tableInfo = NewOnlineTable(starting_mode_);
   // The colour shown chosen is the colour played: the toggles keep their places between openings.
-  if (ToggleRed->IsOn()) tableInfo.pinColor = records::PinColor::red;
-  if (ToggleGreen->IsOn()) tableInfo.pinColor = records::PinColor::green;
-  if (ToggleBlue->IsOn()) tableInfo.pinColor = records::PinColor::blue;
+  tableInfo.pinColor = ShownColour(ToggleRed, ToggleGreen, ToggleBlue, tableInfo.pinColor);
   // Set before the handlers are attached, so the toggles' switching asks for nothing.
   Root().SetActive(false);
   ResetFields();

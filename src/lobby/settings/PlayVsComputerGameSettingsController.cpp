@@ -26,9 +26,7 @@ void PlayVsComputerGameSettingsController::InitDialog() {
   userProfile = profile && *profile ? **profile : records::UserProfileModel{};
   tableInfo = table::ComputerGameTable(2);
   // The colour shown chosen is the colour played: the toggles keep their places between openings.
-  if (ToggleRed->IsOn()) tableInfo.pinColor = records::PinColor::red;
-  if (ToggleGreen->IsOn()) tableInfo.pinColor = records::PinColor::green;
-  if (ToggleBlue->IsOn()) tableInfo.pinColor = records::PinColor::blue;
+  tableInfo.pinColor = ShownColour(ToggleRed, ToggleGreen, ToggleBlue, tableInfo.pinColor);
   Root().SetActive(false);
   ResetFields();
   Open();

@@ -74,6 +74,14 @@ void SettingsDialog::AttachColourToggles(std::vector<engine::Subscription>& hand
   handlers.push_back(colour(yellow, records::PinColor::yellow));
 }
 
+records::PinColor SettingsDialog::ShownColour(engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,
+                                              records::PinColor otherwise) {
+  if (red->IsOn()) return records::PinColor::red;
+  if (green->IsOn()) return records::PinColor::green;
+  if (blue->IsOn()) return records::PinColor::blue;
+  return otherwise;
+}
+
 void SettingsDialog::Launch(const LocalGame& game, const char* what) const {
   if (auto started = StartLocalGame(game, Services()); !started) {
     log::Error("{}: not stored: {}", what, started.error().message);

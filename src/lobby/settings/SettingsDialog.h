@@ -38,6 +38,10 @@ class SettingsDialog : public shell::DialogBase, public LobbyDialog {
   static void AttachColourToggles(std::vector<engine::Subscription>& handlers, records::PinColor& color,
                                   engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,
                                   engine::Toggle* yellow);
+  // The colour whose toggle shows on (the toggles keep their places between openings), else
+  // `otherwise`: the colour shown chosen is the colour played.
+  static records::PinColor ShownColour(engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,
+                                       records::PinColor otherwise);
   // Starts a game on the phone; one that cannot be stored says so with a toast (`what` for the log).
   void Launch(const LocalGame& game, const char* what) const;
 

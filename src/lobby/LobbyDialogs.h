@@ -2,6 +2,7 @@
 // The screens the lobby opens, by name. Each screen registers itself from a static object in its
 // own file; the lobby builds it on first use under its modal layer and keeps it for the scene. A
 // name nobody registered yet is a screen still to come: the lobby says so with a toast.
+// The game scene's menu opens the same screens ("Settings") under its own modal layer.
 //
 // Names: "OnlineGameSettings", "OneGotiGameSettings", "PrivateGameSettings",
 // "PlayVsComputerGameSettings", "PlayOfflineSettings", "Profile", "Settings", "GameRule",

@@ -55,6 +55,15 @@ class GamePresentation {
   virtual void SetSyncLoaderActive(bool /*active*/) {}
   // Hides the common exit-game dialog (the game ended under it).
   virtual void HideExitDialog() {}
+
+  // Even-odd and auto-roll.
+
+  // Chat, emoji and the player card.
+
+  // Game menu.
+
+  // Private room.
+
 };
 
 }  // namespace ludo::table

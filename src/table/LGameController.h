@@ -104,11 +104,20 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   void ShowToastMessage(const records::MsgModel& msg);
   void OnFocusResponse();
   void HideExitGameDialog();
+
+  // Even-odd and auto-roll (LGameEvenOdd.cpp).
   void UpdateEvenOdd(const records::EvenOddDataModel& data, bool purchased);
+  void OnAutoRollChanged(bool on);
+
+  // Chat, emoji and the player card (LGameChat.cpp).
   void ShowChatMessage(const std::string& json);
   void SendEmoji(const std::string& json);
-  void OnAutoRollChanged(bool on);
+
+  // Game menu (LGameMenu.cpp).
   void GameRules();
+
+  // Private room.
+
   // Returns and reconnections.
   void OnApplicationForground();
   void OnStateChanged(online::ConnectionState oldState, online::ConnectionState newState);
@@ -146,6 +155,15 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   void RejoinRoom(const char* logFormat);
   records::RoomInfo TableRoom() const;
   bool AutoRollOn() const { return presentation_ && presentation_->AutoRollOn(); }
+
+  // Even-odd and auto-roll: private members.
+
+  // Chat, emoji and the player card: private members.
+
+  // Game menu: private members.
+
+  // Private room: private members.
+
   void Notify(TableEvent event) const {
     if (observer_) observer_(event);
   }
@@ -171,6 +189,15 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   engine::Subscription foreground_;
   engine::Subscription stateChanges_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come after the table
+
+  // Even-odd and auto-roll: state.
+
+  // Chat, emoji and the player card: state.
+
+  // Game menu: state.
+
+  // Private room: state.
+
 };
 
 }  // namespace ludo::table

@@ -58,6 +58,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"restart", {Verb::Restart, Shape::None, "restart"}},
       {"internet", {Verb::Internet, Shape::Switch, "internet on|off"}},
       {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
+      {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
   };
   return verbs;
 }

@@ -33,6 +33,7 @@ enum class Verb {
   Restart,        // restart: end the game and start it again on the same data folder
   Internet,       // internet on|off: the device's network goes away or comes back
   PlayUntil,      // play-until NODE TIMEOUT TAP...: plays by tapping TAPs until NODE shows
+  Admin,          // admin WORDS...: an operator's command on the embedded server ({user}: the player)
 };
 
 inline constexpr double kDefaultTimeout = 10;

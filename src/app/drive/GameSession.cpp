@@ -96,10 +96,16 @@ void GameSession::Yield() {
   woken_ = false;
 }
 
-std::optional<std::filesystem::path> GameSession::OutboxFile() {
+std::optional<std::filesystem::path> GameSession::ServerDataFolder() {
   OnlineServices* online = app_->Online();
   if (online == nullptr || online->Embedded() == nullptr) return std::nullopt;
-  return online->Embedded()->DataFolder() / "outbox.jsonl";
+  return online->Embedded()->DataFolder();
+}
+
+std::optional<std::filesystem::path> GameSession::OutboxFile() {
+  auto folder = ServerDataFolder();
+  if (!folder) return std::nullopt;
+  return *folder / "outbox.jsonl";
 }
 
 Result<void> GameSession::Screenshot(const std::filesystem::path& png) { return app_->Screenshot(png.string()); }

@@ -40,6 +40,8 @@ class GameSession {
   engine::MainLoop& Loop() { return app_->Loop(); }
   // The embedded server's outbox file; nullopt when the game talks to an external server.
   std::optional<std::filesystem::path> OutboxFile();
+  // The embedded server's data folder; nullopt when the game talks to an external server.
+  std::optional<std::filesystem::path> ServerDataFolder();
   Result<void> Screenshot(const std::filesystem::path& png);
   // The device's internet, switched while the game runs.
   Result<void> SwitchInternet(bool up);

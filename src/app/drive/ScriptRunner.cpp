@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/drive/OutboxCodes.h"
+#include "app/drive/OperatorCommand.h"
 #include "base/Strings.h"
 #include "engine/InputField.h"
 #include "engine/Toggle.h"
@@ -398,6 +399,9 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       if (auto switched = session_->SwitchInternet(c.on); !switched) return switched;
       Frame();
       return Ok();
+
+    case Verb::Admin:
+      return RunOperatorCommand(*session_, c.text);
 
     case Verb::Restart:
       if (auto started = StartGame(); !started) {

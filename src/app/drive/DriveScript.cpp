@@ -59,6 +59,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"internet", {Verb::Internet, Shape::Switch, "internet on|off"}},
       {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
       {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
+      {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
   };
   return verbs;
 }

@@ -34,6 +34,7 @@ enum class Verb {
   Internet,       // internet on|off: the device's network goes away or comes back
   PlayUntil,      // play-until NODE TIMEOUT TAP...: plays by tapping TAPs until NODE shows
   Admin,          // admin WORDS...: an operator's command on the embedded server ({user}: the player)
+  PickImage,      // pick-image FILE: the file the player chooses at the next image pick
 };
 
 inline constexpr double kDefaultTimeout = 10;

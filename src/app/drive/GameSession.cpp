@@ -1,6 +1,7 @@
 #include "app/drive/GameSession.h"
 
 #include "platform/desktop/DesktopServices.h"
+#include "app/drive/DrivenImagePicker.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +39,9 @@ Result<void> GameSession::Open(const AppOptions& options) {
   auto made = platform::sdl::MakeSdlPlatform(std::move(popts));
   if (!made) return made.error();
   sdl_ = std::make_unique<platform::sdl::SdlPlatform>(std::move(made.value()));
+  auto picker = std::make_unique<DrivenImagePicker>(std::move(sdl_->platform.image_picker));
+  picker_ = picker.get();
+  sdl_->platform.image_picker = std::move(picker);
 
   AttachPlayerStorage(sdl_->platform, paths::DataDir());
   storage_attached_ = true;
@@ -107,6 +111,8 @@ std::optional<std::filesystem::path> GameSession::OutboxFile() {
   if (!folder) return std::nullopt;
   return *folder / "outbox.jsonl";
 }
+
+void GameSession::AnswerNextPick(std::string path) { picker_->AnswerNext(std::move(path)); }
 
 Result<void> GameSession::Screenshot(const std::filesystem::path& png) { return app_->Screenshot(png.string()); }
 

@@ -20,6 +20,8 @@
 
 namespace ludo::app::drive {
 
+class DrivenImagePicker;
+
 class GameSession {
  public:
   static constexpr double kFrameSeconds = 1.0 / 60;
@@ -43,6 +45,8 @@ class GameSession {
   // The embedded server's data folder; nullopt when the game talks to an external server.
   std::optional<std::filesystem::path> ServerDataFolder();
   Result<void> Screenshot(const std::filesystem::path& png);
+  // The file the player chooses at the next image pick (the desktop's chooser is not asked).
+  void AnswerNextPick(std::string path);
   // The device's internet, switched while the game runs.
   Result<void> SwitchInternet(bool up);
 
@@ -54,6 +58,7 @@ class GameSession {
   bool realtime_ = false;
   bool quit_ = false;
   std::unique_ptr<platform::sdl::SdlPlatform> sdl_;
+  DrivenImagePicker* picker_ = nullptr;  // owned by the platform
   std::unique_ptr<Application> app_;
   std::unique_ptr<engine::PresentedFrames> frames_;  // realtime only
   bool storage_attached_ = false;

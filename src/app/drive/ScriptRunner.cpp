@@ -400,6 +400,16 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       Frame();
       return Ok();
 
+    case Verb::PickImage: {
+      // Relative to the script's folder, like the pictures a scenario brings along.
+      std::filesystem::path file(c.text);
+      if (file.is_relative()) file = std::filesystem::path(script_.path).parent_path() / file;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) return ludo::Fail("expected a picture file, found no file " + file.string());
+      session_->AnswerNextPick(file.string());
+      return Ok();
+    }
+
     case Verb::Admin:
       return RunOperatorCommand(*session_, c.text);
 

@@ -20,7 +20,7 @@ enum class Shape {
   NameTimeout,   // wait-for NODE [TIMEOUT], wait-scene NAME [TIMEOUT]
   Name,          // tap NODE, clear NODE, expect-visible/hidden NODE, expect-scene NAME
   NameText,      // type NODE TEXT, expect-text NODE [TEXT]
-  Word,          // key back|enter
+  Word,          // key back|enter, pay-page pay|cancel|close
   NameSwitch,    // toggle NODE on|off
   NameAmount,    // scroll NODE DY
   Text,          // expect-toast TEXT, shot FILE
@@ -60,6 +60,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
       {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
       {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
+      {"pay-page", {Verb::PayPage, Shape::Word, "pay-page pay|cancel|close"}},
   };
   return verbs;
 }
@@ -148,7 +149,9 @@ Result<Command> ParseCommand(std::string_view line, int number) {
       break;
     case Shape::Word: {
       auto [word, after] = NextWord(rest);
-      if ((word != "back" && word != "enter") || !after.empty()) return usage();
+      const bool known = c.verb == Verb::PayPage ? word == "pay" || word == "cancel" || word == "close"
+                                                 : word == "back" || word == "enter";
+      if (!known || !after.empty()) return usage();
       c.text = std::string(word);
       break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopServices.h"
 #include "app/drive/DrivenImagePicker.h"
+#include "app/drive/DrivenWebView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +43,9 @@ Result<void> GameSession::Open(const AppOptions& options) {
   auto picker = std::make_unique<DrivenImagePicker>(std::move(sdl_->platform.image_picker));
   picker_ = picker.get();
   sdl_->platform.image_picker = std::move(picker);
+  auto web_view = std::make_unique<DrivenWebView>();
+  web_view_ = web_view.get();
+  sdl_->platform.web_view = std::move(web_view);
 
   AttachPlayerStorage(sdl_->platform, paths::DataDir());
   storage_attached_ = true;

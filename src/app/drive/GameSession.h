@@ -21,6 +21,7 @@
 namespace ludo::app::drive {
 
 class DrivenImagePicker;
+class DrivenWebView;
 
 class GameSession {
  public:
@@ -47,6 +48,8 @@ class GameSession {
   Result<void> Screenshot(const std::filesystem::path& png);
   // The file the player chooses at the next image pick (the desktop's chooser is not asked).
   void AnswerNextPick(std::string path);
+  // The in-app web view: it keeps the page the game opened and never starts a browser.
+  DrivenWebView& WebPage() { return *web_view_; }
   // The device's internet, switched while the game runs.
   Result<void> SwitchInternet(bool up);
 
@@ -59,6 +62,7 @@ class GameSession {
   bool quit_ = false;
   std::unique_ptr<platform::sdl::SdlPlatform> sdl_;
   DrivenImagePicker* picker_ = nullptr;  // owned by the platform
+  DrivenWebView* web_view_ = nullptr;    // owned by the platform
   std::unique_ptr<Application> app_;
   std::unique_ptr<engine::PresentedFrames> frames_;  // realtime only
   bool storage_attached_ = false;

@@ -8,6 +8,7 @@
 
 #include "app/drive/OutboxCodes.h"
 #include "app/drive/OperatorCommand.h"
+#include "app/drive/PaymentPageAction.h"
 #include "base/Strings.h"
 #include "engine/InputField.h"
 #include "engine/Toggle.h"
@@ -412,6 +413,10 @@ Result<void> ScriptRunner::Execute(const Command& c) {
 
     case Verb::Admin:
       return RunOperatorCommand(*session_, c.text);
+
+    case Verb::PayPage:
+      return ActOnPaymentPage(*session_, c.text,
+                              [this](const std::function<bool()>& done, double seconds) { return RunUntil(done, seconds); });
 
     case Verb::Restart:
       if (auto started = StartGame(); !started) {

@@ -44,7 +44,7 @@ void SettingsDialog::Open() {
     });
     back_pushed_ = true;
   }
-  if (AnimationController::Tweens() != nullptr) AnimationController::OpenAnimate(*MainPanel, AnimationStyle::Pop);
+  if (AnimationController::Tweens() != nullptr) AnimationController::OpenAnimate(*MainPanel, style_);
 }
 
 void SettingsDialog::HideDialog() {
@@ -53,7 +53,7 @@ void SettingsDialog::HideDialog() {
   if (AnimationController::Tweens() == nullptr) return Deactivate();
   const unsigned closing = shown_;
   Root().SetInteractable(false);
-  AnimationController::CloseAnimate(*MainPanel, AnimationStyle::Pop, [this, closing] {
+  AnimationController::CloseAnimate(*MainPanel, style_, [this, closing] {
     Root().SetInteractable(true);
     if (shown_ == closing) Deactivate();
   });

@@ -9,6 +9,7 @@
 #include "lobby/LobbyDialogs.h"
 #include "lobby/settings/LocalGameStart.h"
 #include "lobby/settings/SettingsServices.h"
+#include "records/Enums.h"
 #include "shell/dialogs/DialogBase.h"
 
 namespace ludo::lobby::settings {
@@ -28,6 +29,8 @@ class SettingsDialog : public shell::DialogBase, public LobbyDialog {
  protected:
   // Brings the dialog in front and pops it in; its handlers attach as it becomes visible.
   void Open();
+  // How the panel comes in and goes (a pop unless set; the wallet's screens slide).
+  void SetAnimation(records::AnimationStyle style) { style_ = style; }
   const SettingsServices& Services() const { return services_; }
   // The phone's back key while the dialog is shown: as its close button.
   virtual void OnBack() {
@@ -47,6 +50,7 @@ class SettingsDialog : public shell::DialogBase, public LobbyDialog {
 
  private:
   SettingsServices services_;
+  records::AnimationStyle style_ = records::AnimationStyle::Pop;
   unsigned shown_ = 0;
   engine::HandlerId back_ = 0;
   bool back_pushed_ = false;

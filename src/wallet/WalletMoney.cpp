@@ -45,7 +45,7 @@ std::int64_t ToPaise(double rupees) {
 std::string RupeesText(std::int64_t paise) { return RupeesText(static_cast<double>(paise) / 100.0); }
 
 std::string RupeesText(double rupees) {
-  return shell::Tr("wallet.rupees", shell::Extensions::ToNumberFormat(rupees, true, false));
+  return shell::Tr("money.rupees", shell::Extensions::ToNumberFormat(rupees, true, false));
 }
 
 std::string PlainAmount(double rupees) { return shell::Extensions::ToNumberFormat(rupees); }
@@ -59,7 +59,7 @@ std::int64_t FeePaise(const WithdrawFee& fee, std::int64_t amount_paise) {
 }
 
 std::string FeeLabel(const WithdrawFee& fee) {
-  return shell::Tr("wallet.fee_label", shell::Extensions::ToNumberFormat(fee.charge), fee.fixed ? "" : "%");
+  return shell::Tr("money.fee_label", shell::Extensions::ToNumberFormat(fee.charge), fee.fixed ? "" : "%");
 }
 
 WithdrawFigures FiguresFor(const WithdrawFee& fee, std::int64_t amount_paise) {

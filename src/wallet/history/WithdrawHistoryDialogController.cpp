@@ -83,7 +83,7 @@ void WithdrawHistoryDialogController::AttachHandlers(std::vector<engine::Subscri
 }
 
 void WithdrawHistoryDialogController::ShowBalance() {
-  shell::SetTr(*TxtBalance, "wallet.balance_line", RupeesText(StoredProfile().Coins));
+  shell::SetTr(*TxtBalance, "money.balance_line", RupeesText(StoredProfile().Coins));
 }
 
 void WithdrawHistoryDialogController::OnList(std::vector<records::WithdrawHistoryModel> list) {
@@ -120,13 +120,15 @@ void WithdrawHistoryDialogController::BindRow(engine::Node& row, int index) {
   parts.Bind<engine::Text>("TxtName")->SetText(item.Name.value_or(""));
   const auto cost = ParseAmount(item.Cost.value_or(""));
   parts.Bind<engine::Text>("TxtCoin")->SetText(cost ? RupeesText(*cost) : item.Cost.value_or(""));
-  shell::SetTr(*parts.Bind<engine::Text>("TxtAction"), "wallet.status", item.Action.value_or(""));
+  engine::Text* action = parts.Bind<engine::Text>("TxtAction");
+  engine::Text* remark = parts.Bind<engine::Text>("TxtRemark");
+  engine::Text* requested = parts.Bind<engine::Text>("TxtRequestedDate");
+  engine::Text* approved = parts.Bind<engine::Text>("TxtApprovedDate");
   parts.Bind<engine::Text>("TxtTxnType")->SetText(item.TxnType.value_or(""));
-  shell::SetTr(*parts.Bind<engine::Text>("TxtRemark"), "wallet.remark", item.Remark.value_or(""));
-  shell::SetTr(*parts.Bind<engine::Text>("TxtRequestedDate"), "wallet.requested_on",
-               HistoryDateText(item.ReqstdOn.value_or("")));
-  shell::SetTr(*parts.Bind<engine::Text>("TxtApprovedDate"), "wallet.approved_on",
-               HistoryDateText(item.ApprvdOn.value_or("")));
+  shell::SetTr(*action, "money.status", item.Action.value_or(""));
+  shell::SetTr(*remark, "money.remark", item.Remark.value_or(""));
+  shell::SetTr(*requested, "money.requested_on", HistoryDateText(item.ReqstdOn.value_or("")));
+  shell::SetTr(*approved, "money.approved_on", HistoryDateText(item.ApprvdOn.value_or("")));
   cancel->SetActive(item.Action.value_or("") == kPending);
 }
 

@@ -28,7 +28,7 @@ void BrowserController::LoadPage(const std::string& url, const std::string& titl
   Open();
   if (services_.web_view == nullptr) {
     log::Warn("browser: no web view to show {}", url);
-    services_.Toast(shell::Tr("wallet.page_not_opened"));
+    services_.Toast(shell::Tr("money.page_not_opened"));
     return PageClosed();
   }
   page_open_ = true;
@@ -39,7 +39,7 @@ void BrowserController::LoadPage(const std::string& url, const std::string& titl
   if (!opened) {
     log::Warn("browser: the page did not open: {}", opened.error().message);
     page_open_ = false;
-    services_.Toast(shell::Tr("wallet.page_not_opened"));
+    services_.Toast(shell::Tr("money.page_not_opened"));
     PageClosed();
   }
 }

@@ -113,10 +113,10 @@ void ShopDialogController::Buy(const records::PlanModel& plan) {
   const std::string url = plan.PaymentUrl.value_or("");
   if (url.empty()) {
     log::Warn("shop: plan {} has no payment page", plan.Id.value_or(""));
-    return services_.Toast(shell::Tr("wallet.page_not_opened"));
+    return services_.Toast(shell::Tr("money.page_not_opened"));
   }
   std::weak_ptr<bool> alive = alive_;
-  browser_->LoadPage(url, shell::Tr("wallet.store_title"), [this, alive] {
+  browser_->LoadPage(url, shell::Tr("money.store_title"), [this, alive] {
     if (!alive.expired()) PageClosed();
   });
 }

@@ -144,11 +144,11 @@ void WithdrawAmountDialogController::AttachHandlers(std::vector<engine::Subscrip
     handlers.push_back(Filter(field, WithoutSpaces));
   handlers.push_back(InputFieldUPI->OnEndEdit.Subscribe([this](const std::string& text) {
     if (text.empty() || shell::ApplicationManager::IsValidUpi(text)) return;
-    services_.Toast(shell::Tr("wallet.invalid_upi"));
+    services_.Toast(shell::Tr("money.invalid_upi"));
     InputFieldUPI->SetTextWithoutNotify("");
   }));
   handlers.push_back(network::RpcController::EventWithdrawAmount.Subscribe([this](double) {
-    services_.Toast(shell::Tr("wallet.withdraw_sent"));
+    services_.Toast(shell::Tr("money.withdraw_sent"));
     HideDialog();
   }));
 }
@@ -161,7 +161,7 @@ void WithdrawAmountDialogController::OnBalance(const records::UserCoinBalanceRes
   TxtTotalAmount->SetText(PlainAmount(balance.Coins));
   minWithdrawal = balance.MinWithdraw;
   SetupFee();
-  shell::SetTr(*TxtInputFieldAmountTitle, "wallet.amount_title", PlainAmount(balance.MinWithdraw),
+  shell::SetTr(*TxtInputFieldAmountTitle, "money.amount_title", PlainAmount(balance.MinWithdraw),
                PlainAmount(balance.MaxWithdraw));
   const records::UserAccountDetail& saved = balance.AccountDetail;
   InputFieldName->SetTextWithoutNotify(saved.AccountHolderName.value_or(""));
@@ -193,7 +193,7 @@ void WithdrawAmountDialogController::SetupFee() {
   withdrawalCharge = FeeOf(withdrawType);
   // Without a balance answer the label reads a fee of 0 with neither unit.
   if (UserInfo) TxtCharges->SetText(FeeLabel(withdrawalCharge));
-  else TxtCharges->SetText(shell::Tr("wallet.fee_label", "0", ""));
+  else TxtCharges->SetText(shell::Tr("money.fee_label", "0", ""));
   ZeroFigures();
   if (!InputFieldAmount->Value().empty()) ComputeAmounts();
 }
@@ -208,12 +208,12 @@ void WithdrawAmountDialogController::ComputeAmounts() {
   const std::string typed = strings::Trim(InputFieldAmount->Value());
   const auto amount = ParseAmount(typed);
   if (!typed.empty() && !amount) {
-    services_.Toast(shell::Tr("wallet.bad_amount"));
+    services_.Toast(shell::Tr("money.bad_amount"));
     InputFieldAmount->SetTextWithoutNotify("");
     return;
   }
   if (!amount || *amount < ToPaise(minWithdrawal)) {
-    services_.Toast(shell::Tr("wallet.min_withdrawal", PlainAmount(minWithdrawal)));
+    services_.Toast(shell::Tr("money.min_withdrawal", PlainAmount(minWithdrawal)));
     InputFieldAmount->SetTextWithoutNotify("");
     return;
   }
@@ -221,7 +221,7 @@ void WithdrawAmountDialogController::ComputeAmounts() {
   TxtChargesAmt->SetText(RupeesText(figures.fee));
   TxtWithdrawalAmt->SetText(RupeesText(figures.payout));
   TxtTotalAmt->SetText(RupeesText(figures.total));
-  if (*amount > ToPaise(KnownBalance())) services_.Toast(shell::Tr("wallet.insufficient_balance"));
+  if (*amount > ToPaise(KnownBalance())) services_.Toast(shell::Tr("money.insufficient_balance"));
 }
 
 void WithdrawAmountDialogController::ChooseMethod(WD_TYPE type) {
@@ -239,10 +239,10 @@ void WithdrawAmountDialogController::ShowFieldsOf(WD_TYPE type) {
 void WithdrawAmountDialogController::Withdraw() {
   PlayClick();
   const std::string typed = strings::Trim(InputFieldAmount->Value());
-  if (typed.empty()) return services_.Toast(shell::Tr("wallet.all_fields"));
+  if (typed.empty()) return services_.Toast(shell::Tr("money.all_fields"));
   const auto amount = ParseAmount(typed);
-  if (!amount) return services_.Toast(shell::Tr("wallet.bad_amount"));
-  if (*amount > ToPaise(KnownBalance())) return services_.Toast(shell::Tr("wallet.insufficient_balance"));
+  if (!amount) return services_.Toast(shell::Tr("money.bad_amount"));
+  if (*amount > ToPaise(KnownBalance())) return services_.Toast(shell::Tr("money.insufficient_balance"));
   records::WithdrawAmountReqModel request;
   request.UserId = StoredProfile().UserId;
   request.Amount = typed;
@@ -250,22 +250,22 @@ void WithdrawAmountDialogController::Withdraw() {
   if (TogglePaytm->IsOn()) {
     const std::string number = strings::Trim(InputFieldPaytm->Value());
     if (number.empty() || unicode::CharacterCount(number) != 10)
-      return services_.Toast(shell::Tr("wallet.invalid_paytm"));
+      return services_.Toast(shell::Tr("money.invalid_paytm"));
     request.PaytmNo = number;
   } else if (ToggleUpi->IsOn()) {
-    if (Empty(InputFieldUPI)) return services_.Toast(shell::Tr("wallet.all_fields"));
+    if (Empty(InputFieldUPI)) return services_.Toast(shell::Tr("money.all_fields"));
     request.Upi = strings::Trim(InputFieldUPI->Value());
   } else if (ToggleBankAccount->IsOn()) {
     if (Empty(InputFieldName) || Empty(InputFieldAccountNumber) || Empty(InputFieldIFSC))
-      return services_.Toast(shell::Tr("wallet.all_fields"));
+      return services_.Toast(shell::Tr("money.all_fields"));
     // The number is typed twice so that a slip is caught here, not by a payout to a stranger.
     if (InputFieldAccountNumber->Value() != InputFieldConfirmAccountNumber->Value())
-      return services_.Toast(shell::Tr("wallet.account_mismatch"));
+      return services_.Toast(shell::Tr("money.account_mismatch"));
     request.AccountHolderName = strings::Trim(InputFieldName->Value());
     request.AccountNumber = InputFieldAccountNumber->Value();
     request.IfscCode = InputFieldIFSC->Value();
   } else {
-    return services_.Toast(shell::Tr("wallet.choose_method"));
+    return services_.Toast(shell::Tr("money.choose_method"));
   }
   AskForCode(request);
 }

@@ -43,7 +43,7 @@ void WithdrawOtpController::InitDialog(const records::WithdrawAmountReqModel& re
   request_ = request;
   InputFieldOtp->SetTextWithoutNotify("");
   Open();
-  shell::SetTr(*TxtMobileNumber, "wallet.otp_sent_to", mobile);
+  shell::SetTr(*TxtMobileNumber, "money.otp_sent_to", mobile);
   StopCountdown();
   StartCountdown();
 }
@@ -56,7 +56,7 @@ void WithdrawOtpController::AttachHandlers(std::vector<engine::Subscription>& ha
   handlers.push_back(BtnVerify->OnClick.Subscribe([this] { Verify(); }));
   handlers.push_back(BtnResend->OnClick.Subscribe([this] { Resend(); }));
   handlers.push_back(network::RpcController::EventWithdrawAmount.Subscribe([this](double) {
-    services_.Toast(shell::Tr("wallet.withdraw_sent"));
+    services_.Toast(shell::Tr("money.withdraw_sent"));
     HideDialog();
   }));
 }
@@ -64,7 +64,7 @@ void WithdrawOtpController::AttachHandlers(std::vector<engine::Subscription>& ha
 void WithdrawOtpController::StartCountdown() {
   seconds_left_ = kResendSeconds;
   ShowResendOpen(*BtnResend, false);
-  shell::SetTr(*TxtTimer, "wallet.resend_in", seconds_left_);
+  shell::SetTr(*TxtTimer, "money.resend_in", seconds_left_);
   if (services_.scheduler == nullptr) return;
   services_.scheduler->InvokeRepeating(this, kCountdownTimer, 1, 1, [this] { Tick(); });
 }
@@ -76,7 +76,7 @@ void WithdrawOtpController::StopCountdown() {
 void WithdrawOtpController::Tick() {
   if (seconds_left_ > 0) {
     --seconds_left_;
-    shell::SetTr(*TxtTimer, "wallet.resend_in", seconds_left_);
+    shell::SetTr(*TxtTimer, "money.resend_in", seconds_left_);
     return;
   }
   // One second after the text reads 0 the code may be asked for again.
@@ -87,7 +87,7 @@ void WithdrawOtpController::Tick() {
 void WithdrawOtpController::Verify() {
   PlayClick();
   const std::string code = strings::Trim(InputFieldOtp->Value());
-  if (code.empty()) return services_.Toast(shell::Tr("wallet.enter_otp"));
+  if (code.empty()) return services_.Toast(shell::Tr("money.enter_otp"));
   if (services_.rpc == nullptr) return;
   records::WithdrawAmountReqModel sent = request_;
   sent.Otp = code;

@@ -58,6 +58,8 @@ void WithdrawOtpController::AttachHandlers(std::vector<engine::Subscription>& ha
   handlers.push_back(network::RpcController::EventWithdrawAmount.Subscribe([this](double) {
     services_.Toast(shell::Tr("money.withdraw_sent"));
     HideDialog();
+    // The answer carries whole rupees only: the profile brings the balance to the paisa.
+    if (services_.rpc != nullptr) services_.rpc->GetUserData(request_.UserId, [](const records::UserProfileModel&) {});
   }));
 }
 

@@ -84,6 +84,15 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
   // The headline ticker runs under the profile card.
   NewsStrip = root_->AddChild(announcements::LoadInfoLayout(app, announcements::News::kLayout));
   news_ = std::make_unique<announcements::News>(*NewsStrip, announcements::ForApp(app));
+  // While headlines run, the logo under the strip moves down and shrinks a little to make room.
+  if (engine::Node* logo = bind.TryBind<engine::Node>("Logo")) {
+    const engine::Vec2 at = logo->AnchoredPosition(), size = logo->SizeDelta();
+    news_->on_shown = [logo, at, size](bool shown) {
+      constexpr float kRoom = 70;
+      logo->SetAnchoredPosition(shown ? engine::Vec2{at.x, at.y + kRoom} : at);
+      logo->SetSizeDelta(shown ? engine::Vec2{size.x, size.y - kRoom} : size);
+    };
+  }
 
   settings_sheet_ = std::make_unique<LobbySettingsSheet>(
       LoadLayout(app, LobbySettingsSheet::kLayout), scene.Root(engine::Layer::Modal),

@@ -2,6 +2,7 @@
 // `ludo --screenshot FILE --scene _Lobby --dialog Notice|Banner [--language hi]`.
 #include "engine/Binder.h"
 #include "engine/SceneManager.h"
+#include "lobby/LobbyController.h"
 #include "lobby/LobbyDialogs.h"
 #include "lobby/announcements/BannerDialogController.h"
 #include "lobby/announcements/NoticeDialogController.h"
@@ -63,6 +64,21 @@ const app::ScreenshotHookRegistration kBannerShot{"Banner", [](app::AppContext& 
     }
   }
   if (app.advance) app.advance(0.8);
+}};
+
+// The lobby with two headlines under way in its ticker.
+const app::ScreenshotHookRegistration kHeadlinesShot{"Headlines", [](app::AppContext& app) {
+  if (app.scene_manager == nullptr) return;
+  if (app.scene_manager->CurrentName() != "_Lobby" && app.load_scene && app.load_scene("_Lobby"))
+    app.scene_manager->ProcessPending();
+  if (auto* lobby = LobbyController::Current()) {
+    std::vector<records::HeadlinesDataModel> headlines(2);
+    headlines[0].Headlines = "Weekend cup starts on Friday";
+    headlines[1].Headlines = "Invite friends to a private table with a room code";
+    lobby->Headlines().pick = [](size_t count) { return count - 1; };
+    lobby->Headlines().OnHeadlines(headlines);
+  }
+  if (app.advance) app.advance(9);
 }};
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace ludo::lobby::announcements {
 namespace {
 
 constexpr const char* kAdvance = "BannerAdvance";
+constexpr const char* kGiveUp = "BannerPicturesLate";
 const engine::Color kDotOn = engine::Color::FromHex("#FFD54A");
 const engine::Color kDotOff = engine::Color::FromHex("#FFFFFF66");
 
@@ -77,6 +78,15 @@ void BannerDialogController::OnInit(const std::vector<records::BannerDataModel>&
   Dots->SetActive(dots_.size() > 1);
   pagedRect->SetPage(0, false);
   LightDot(0);
+  // A picture that never arrives leaves the not-found picture, not a spinner without end.
+  if (Services().scheduler != nullptr) {
+    Services().scheduler->CancelInvoke(this, kGiveUp);
+    Services().scheduler->Invoke(this, kGiveUp, kPictureSeconds, [this] {
+      for (auto* p : pages_) {
+        if (auto* loading = engine::Binder(*p).TryBind<engine::Node>("Loading")) loading->SetActive(false);
+      }
+    });
+  }
   SetActive(!dataList.empty());
 }
 

@@ -20,6 +20,8 @@ class BannerDialogController : public SlideDialog {
   static constexpr const char* kLayout = "lobby/announcements/Banner";
   // Seconds a page stays before the carousel turns to the next.
   static constexpr double kPageSeconds = 4.0;
+  // Seconds after which a page whose picture has not come stops showing that it is loading.
+  static constexpr double kPictureSeconds = 20.0;
 
   BannerDialogController(engine::NodePtr root, engine::Node& parent, InfoServices services);
   ~BannerDialogController() override;

@@ -67,7 +67,7 @@ void News::Stop() {
   if (services_.scheduler != nullptr) services_.scheduler->CancelAll(this);
   routine_ = 0;
   ClearItems();
-  strip_.SetActive(false);
+  ShowStrip(false);
 }
 
 void News::OnHeadlines(const std::vector<records::HeadlinesDataModel>& headlines) {
@@ -91,7 +91,7 @@ void News::Begin(std::vector<std::string> headlines) {
   ClearItems();
   fillerItems = std::move(headlines);
   // An empty strip is not shown at all.
-  strip_.SetActive(!fillerItems.empty());
+  ShowStrip(!fillerItems.empty());
   if (fillerItems.empty()) return;
   width = window_->RectSize().x > 0 ? window_->RectSize().x : kFallbackWidth;
   pixelsPerSecond = static_cast<float>(width / std::max(0.1, itemDuration));
@@ -125,6 +125,12 @@ void News::Tick(double dt) {
     const size_t count = fillerItems.size();
     AddItem(fillerItems[std::min(pick(count), count - 1)]);
   }
+}
+
+void News::ShowStrip(bool shown) {
+  if (strip_.ActiveSelf() == shown) return;
+  strip_.SetActive(shown);
+  if (on_shown) on_shown(shown);
 }
 
 void News::ClearItems() {

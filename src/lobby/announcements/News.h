@@ -60,6 +60,8 @@ class News {
   const std::vector<std::string>& FillerItems() const { return fillerItems; }
   // How the next headline is chosen among `count` (tests fix it).
   std::function<size_t(size_t count)> pick;
+  // Told when the strip shows (it has headlines) or goes, so the screen can make room for it.
+  std::function<void(bool shown)> on_shown;
 
   double itemDuration = kLobbyItemDuration;
   std::vector<std::string> fillerItems;
@@ -71,6 +73,7 @@ class News {
   void Begin(std::vector<std::string> headlines);
   void AddItem(const std::string& headline);
   void ClearItems();
+  void ShowStrip(bool shown);
   engine::Routine Run();
 
   engine::Node& strip_;

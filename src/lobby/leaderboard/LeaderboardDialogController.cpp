@@ -55,6 +55,8 @@ LeaderboardDialogController::LeaderboardDialogController(
     row->SetData(previous_[static_cast<size_t>(index)], info_);
   });
   own_row_ = std::make_unique<ItemLeaderboard>(*OwnRow);
+  list_at_ = ContentLeaderboardCurrent->AnchoredPosition();
+  list_size_ = ContentLeaderboardCurrent->SizeDelta();
   TxtEmptyCurrent->SetActive(false);
   TxtEmptyPrevious->SetActive(false);
   OwnRow->SetActive(false);
@@ -102,6 +104,10 @@ void LeaderboardDialogController::OnResponseGetLeaderboardList(const records::Le
   const std::string banner = strings::Trim(data.Img.value_or(""));
   ImgBanner->SetActive(!banner.empty());
   if (!banner.empty() && info_.show_picture) info_.show_picture(banner, *ImgBanner, {});
+  // Without a prize banner the places take its room.
+  const float room = banner.empty() ? ImgBanner->SizeDelta().y + 20 : 0;
+  ContentLeaderboardCurrent->SetAnchoredPosition({list_at_.x, list_at_.y - room});
+  ContentLeaderboardCurrent->SetSizeDelta({list_size_.x, list_size_.y + room});
   answered_current_ = true;
   PopulateList(data.LeaderBoardData.value_or(std::vector<records::LeaderboardModel>{}));
 }

@@ -78,6 +78,7 @@ class LeaderboardDialogController : public announcements::SlideDialog {
   std::map<engine::Node*, std::unique_ptr<leaderboard::ItemLeaderboardPrevious>> previous_rows_;
   std::unique_ptr<ItemLeaderboard> own_row_;
   std::string own_id_;
+  engine::Vec2 list_at_, list_size_;  // this month's list as laid out, under the banner
   bool answered_current_ = false, answered_previous_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -4,6 +4,8 @@
 #include "lobby/LobbyDialogs.h"
 #include "lobby/leaderboard/LeaderboardDialogController.h"
 #include "platform/AppExtensions.h"
+#include "records/Codec.h"
+#include "shell/PreferenceManager.h"
 
 namespace ludo::lobby::leaderboard {
 namespace {
@@ -21,6 +23,14 @@ const LobbyDialogRegistration kLeaderboard{"Leaderboard", [](LobbyDialogHost& ho
 
 LeaderboardDialogController* OpenOverLobby(app::AppContext& app) {
   if (app.scene_manager == nullptr) return nullptr;
+  // The sample player whose place is marked.
+  records::UserProfileModel profile;
+  profile.UName = "Asha Verma";
+  profile.UserId = "1001";
+  profile.MobNo = "9876543210";
+  profile.PPic = "3";
+  profile.userType = records::UserType::Registered;
+  (void)shell::PreferenceManager::SetUserProfile(records::WriteMessage(profile));
   if (app.scene_manager->CurrentName() != "_Lobby" && app.load_scene && app.load_scene("_Lobby"))
     app.scene_manager->ProcessPending();
   engine::Scene* scene = app.scene_manager->Current();

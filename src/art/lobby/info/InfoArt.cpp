@@ -125,7 +125,10 @@ void DrawSampleBanner(cairo_t* cr, double w, double h, const std::string& path) 
   paint::StarPath(cr, w * 0.8, h * 0.5, h * 0.3, h * 0.13);
   paint::Set(cr, Rgba::Hex("#FFD54A"));
   cairo_fill(cr);
-  const char* words = n == "2" ? "Refer & Earn" : n == "3" ? "Weekend Cup" : "Double Prizes";
+  const char* words = n == "2"             ? "Refer & Earn"
+                      : n == "3"             ? "Weekend Cup"
+                      : n == "SampleBanner" ? "Win Rs. 5000 this month"
+                                             : "Double Prizes";
   paint::TitleText(cr, words, w * 0.38, h * 0.5, h * 0.2, w * 0.6, Rgba::Hex("#FFFFFF"), Rgba::Hex("#FFE27A"),
                    Rgba::Hex("#2A0E4A"));
 }

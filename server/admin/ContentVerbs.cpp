@@ -186,7 +186,7 @@ int LeaderboardAward(AdminContext& context, const std::vector<std::string>& word
     return BadInput(context, "POINTS must be a whole number from 1 to 999999");
   auto account = AccountStore(context.sql).ById(words[0]);
   if (!account) return Failed(context, account.error());
-  if (!*account) return BadInput(context, "no user " + words[0]);
+  if (!*account) return BadInput(context, "no user \"" + words[0] + "\"");
   const std::int64_t now = context.now();
   GameResult award;
   award.room_id = "award:" + std::to_string(now);

@@ -276,22 +276,21 @@ TEST_F(LobbyProgramTest, BannersOpenByThemselvesOnlyForALockedProfile) {
   RegisterAndEnterLobby("9123400106");
   const char* banners = R"([{"Id":"1","Url":"https://example.org/offer","Img":"https://pics.example/b.png"}])";
   auto banner = [&] { return Lobby().Screens().IsShown("Banner"); };
-  // A profile that is not locked: two seconds after the lobby shows, nothing opens, whatever
-  // banners are stored.
+  // A profile that is not locked: nothing opens, whatever banners are stored.
   ASSERT_TRUE(shell::PreferenceManager::SetBannerData(banners));
   StoreProfile([](records::UserProfileModel& p) { p.IsProfileLock = false; });
-  ShowLobbyAgain();
-  EXPECT_FALSE(banner());
-  // A locked profile with banners gets the carousel; tapping the page opens its address.
-  ASSERT_TRUE(shell::PreferenceManager::SetBannerData(banners));
-  StoreProfile([](records::UserProfileModel& p) { p.IsProfileLock = true; });
   Lobby().InitProfile();
   Lobby().ShowBannerDialog();
   Settle(1);
+  EXPECT_FALSE(banner());
+  // The server locks a profile with its mobile number: two seconds after the lobby shows again
+  // (reading the profile afresh), the carousel opens; tapping the page opens its address.
+  ShowLobbyAgain();
   ASSERT_TRUE(banner());
   auto* carousel = dynamic_cast<lobby::announcements::BannerDialogController*>(Lobby().Screens().Get("Banner"));
   ASSERT_NE(carousel, nullptr);
   ASSERT_NE(carousel->PageAt(0), nullptr);
+  Settle(1);
   carousel->PageAt(0)->Press();
   EXPECT_EQ(script->OpenedUrls(), std::vector<std::string>{"https://example.org/offer"});
 }

@@ -1,10 +1,12 @@
-// Operators' content verbs: the notice, headlines and banners every player sees, set and taken back. The
-// running server reads them from the store at each request, so a change shows at the next one.
+// Operators' content verbs: the notice, headlines and banners every player sees, set and taken back,
+// and leaderboard points awarded by hand (a prize of a tournament played elsewhere, a correction).
+// The running server reads them from the store at each request, so a change shows at the next one.
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "base/Strings.h"
 #include "server/admin/AdminCommand.h"
+#include "server/services/AccountStore.h"
 #include "server/services/ContentStore.h"
 
 namespace ludo::server::admin {
@@ -172,6 +174,35 @@ int BannerList(AdminContext& context, const std::vector<std::string>& words) {
   return kDone;
 }
 
+// Points go into this month's leaderboard as a result of their own, which no list of won games
+// shows (no rank, no prize).
+int LeaderboardAward(AdminContext& context, const std::vector<std::string>& words) {
+  constexpr const char* kUsage = "usage: leaderboard award USER POINTS";
+  if (words.size() != 2) return BadInput(context, kUsage);
+  std::int64_t points = 0;
+  const std::string& amount = words[1];
+  if (amount.empty() || amount.size() > 6 || amount.find_first_not_of("0123456789") != std::string::npos ||
+      (points = std::stoll(amount)) <= 0)
+    return BadInput(context, "POINTS must be a whole number from 1 to 999999");
+  auto account = AccountStore(context.sql).ById(words[0]);
+  if (!account) return Failed(context, account.error());
+  if (!*account) return BadInput(context, "no user \"" + words[0] + "\"");
+  const std::int64_t now = context.now();
+  GameResult award;
+  award.room_id = "award:" + std::to_string(now);
+  award.user_id = words[0];
+  award.win_type = "AWARD";
+  award.points = points;
+  award.started_at = now;
+  award.finished_at = now;
+  if (auto done = ContentStore(context.sql).AddGameResult(award); !done) return Failed(context, done.error());
+  if (context.json)
+    context.out << json{{"user", words[0]}, {"points", points}}.dump() << '\n';
+  else
+    context.out << points << " points awarded to " << words[0] << '\n';
+  return kDone;
+}
+
 }  // namespace
 
 std::vector<Verb> ContentVerbs() {
@@ -186,6 +217,7 @@ std::vector<Verb> ContentVerbs() {
          return Removed(c, "headline", w, &ContentStore::RemoveHeadline);
        }},
       {"banner list", "banner list", BannerList},
+      {"leaderboard award", "leaderboard award USER POINTS", LeaderboardAward},
       {"banner remove", "banner remove ID",
        [](AdminContext& c, const std::vector<std::string>& w) {
          return Removed(c, "banner", w, &ContentStore::RemoveBanner);

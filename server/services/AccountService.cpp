@@ -31,7 +31,8 @@ records::Text Nullable(const std::string& text) {
 json ProfileJson(const Account& a, const std::string& guid = {}) {
   records::UserProfileModel p;
   p.Guid = guid;
-  p.IsProfileLock = false;
+  // A profile with its mobile number is complete: the app offers it the banners.
+  p.IsProfileLock = !a.mobile.empty();
   p.Pin = "";
   p.PPic = Nullable(a.picture);
   p.UName = a.name;

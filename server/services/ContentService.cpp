@@ -174,8 +174,9 @@ void ContentService::Notice(const ProcedureCall&, AnswerFn answer) {
       [](Sql& sql) {
         auto notice = ContentStore(sql).LatestNotice();
         if (!notice) return StoreFailed(notice.error());
-        return ProcedureAnswer::Ok(
-            {{"Msg", notice->empty() ? std::string("There is no notice at the moment.") : *notice}});
+        // No notice is an empty text: the app says so in the player's language, and does not open
+        // the notice by itself for nothing.
+        return ProcedureAnswer::Ok({{"Msg", *notice}});
       },
       std::move(answer));
 }

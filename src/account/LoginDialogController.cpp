@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Unicode.h"
 #include "records/Codec.h"
+#include "shell/Constant.h"
 #include "shell/PreferenceManager.h"
 #include "shell/localization/Tr.h"
 #include "shell/localization/LocalizationManager.h"
@@ -156,6 +157,8 @@ void LoginDialogController::LoggedIn(const records::LoginReqModel& request) {
   }
   if (auto saved = PreferenceManager::SaveLoginCred(keep); !saved)
     log::Warn("account: cannot store the credentials: {}", saved.error().message);
+  // A login shows the day's notice once in the lobby.
+  shell::Constant::IsShowNotice = true;
   services_.LoadScene(kLobbyScene);
 }
 

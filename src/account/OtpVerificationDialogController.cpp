@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Unicode.h"
 #include "engine/DrawList.h"
+#include "shell/Constant.h"
 #include "shell/PreferenceManager.h"
 #include "shell/localization/Tr.h"
 
@@ -121,6 +122,8 @@ void OtpVerificationDialogController::SignUp() {
     credentials.RegisterType = records::REGISTER_TYPE::MOBILE;
     if (auto saved = shell::PreferenceManager::SaveLoginCred(credentials); !saved)
       log::Warn("account: cannot store the credentials: {}", saved.error().message);
+    // A new player's first lobby shows the day's notice once.
+    shell::Constant::IsShowNotice = true;
     services_.LoadScene(kLobbyScene);
   });
 }

@@ -6,6 +6,7 @@
 #include "account/OtpVerificationDialogController.h"
 #include "base/Log.h"
 #include "base/Unicode.h"
+#include "shell/Constant.h"
 #include "shell/PreferenceManager.h"
 #include "shell/localization/Tr.h"
 
@@ -157,6 +158,8 @@ void RegistrationDialogController::RegisterWithGoogle() {
       credentials.RegisterType = records::REGISTER_TYPE::GOOGLE;
       if (auto saved = PreferenceManager::SaveLoginCred(credentials); !saved)
         log::Warn("account: cannot store the credentials: {}", saved.error().message);
+      // A login shows the day's notice once in the lobby.
+      shell::Constant::IsShowNotice = true;
       services_.LoadScene(kLobbyScene);
     });
   });

@@ -86,6 +86,7 @@ void LobbyController::AttachButtons() {
   on(BtnNotice, [this] {
     PlayClick();
     shell::Constant::IsShowNotice = true;
+    notice_asked_ = true;
     NoticeNotificationCounter->SetActive(false);
     shell::PreferenceManager::SetNoticeCounter();
     GetNoticeData();

@@ -9,6 +9,8 @@
 #include "engine/LayoutLoader.h"
 #include "engine/MainLoop.h"
 #include "engine/SceneManager.h"
+#include "lobby/announcements/NoticeDialogController.h"
+#include "lobby/announcements/SlideDialog.h"
 #include "network/RpcController.h"
 #include "network/ServerManager.h"
 #include "platform/Platform.h"
@@ -79,6 +81,18 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
   BtnWithdrawHistory = bind.Bind<engine::Button>("BtnWithdrawHistory");
   BtnWithdrawAmount = bind.Bind<engine::Button>("BtnWithdrawAmount");
   BottomBar = bind.Bind<engine::Node>("BottomBar");
+  // The headline ticker runs under the profile card.
+  NewsStrip = root_->AddChild(announcements::LoadInfoLayout(app, announcements::News::kLayout));
+  news_ = std::make_unique<announcements::News>(*NewsStrip, announcements::ForApp(app));
+  // While headlines run, the logo under the strip moves down and shrinks a little to make room.
+  if (engine::Node* logo = bind.TryBind<engine::Node>("Logo")) {
+    const engine::Vec2 at = logo->AnchoredPosition(), size = logo->SizeDelta();
+    news_->on_shown = [logo, at, size](bool shown) {
+      constexpr float kRoom = 70;
+      logo->SetAnchoredPosition(shown ? engine::Vec2{at.x, at.y + kRoom} : at);
+      logo->SetSizeDelta(shown ? engine::Vec2{size.x, size.y - kRoom} : size);
+    };
+  }
 
   settings_sheet_ = std::make_unique<LobbySettingsSheet>(
       LoadLayout(app, LobbySettingsSheet::kLayout), scene.Root(engine::Layer::Modal),
@@ -127,10 +141,13 @@ void LobbyController::Show() {
     auto* server = network::ServerManager::Instance;
     if (server != nullptr && server->ConnectionState() == network::hub::ConnectionState::Connected) {
       GetNoticeData();
+      news_->Start();
       GetGiftList();
       RefreshProfileFromServer();
     }
   }
+  if (auto* services = shell::ApplicationManager::Instance)
+    services->Marquee = [this](const std::string& message) { news_->ShowMessage(message); };
   AttachButtons();
   ApplyFeatureSwitches();
   TakePushToken();
@@ -143,6 +160,8 @@ void LobbyController::Hide() {
   shown_ = false;
   invoker_.CancelInvoke(kOnlineCount);
   invoker_.CancelInvoke(kBanner);
+  news_->Stop();
+  if (auto* services = shell::ApplicationManager::Instance) services->Marquee = nullptr;
   events_.clear();
   buttons_.clear();
 }
@@ -247,10 +266,21 @@ void LobbyController::GetNoticeData() {
 
 void LobbyController::OnResponseNoticeData(const records::NoticeModel& notice) {
   if (!shell::Constant::IsShowNotice) return;
+  const bool asked = notice_asked_;
+  notice_asked_ = false;
+  const std::string text = strings::Trim(notice.Msg.value_or(""));
+  // After a login the notice shows only when there is one; the button shows it either way.
+  if (text.empty() && !asked) {
+    shell::Constant::IsShowNotice = false;
+    return;
+  }
+  auto* page = dynamic_cast<announcements::NoticeDialogController*>(screens_.Get("Notice"));
+  if (page != nullptr) return page->InitDialog(shell::Tr("lobby.notice_title"), notice.Msg.value_or(""));
   auto* dialogs = shell::ApplicationDialogManager::Instance;
   if (dialogs == nullptr) return;
   shell::Constant::IsShowNotice = false;
-  dialogs->ShowInfoDialog(shell::Tr("lobby.notice_title"), notice.Msg.value_or(""), shell::Tr("lobby.ok"), nullptr);
+  dialogs->ShowInfoDialog(shell::Tr("lobby.notice_title"), text.empty() ? shell::Tr("info.no_notice") : text,
+                          shell::Tr("lobby.ok"), nullptr);
 }
 
 void LobbyController::GetGiftList() {

@@ -16,6 +16,7 @@
 #include "engine/Scheduler.h"
 #include "engine/Text.h"
 #include "lobby/LobbyRules.h"
+#include "lobby/announcements/News.h"
 #include "lobby/LobbyScreens.h"
 #include "lobby/LobbySettingsSheet.h"
 #include "platform/AppExtensions.h"
@@ -58,6 +59,7 @@ class LobbyController {
   void Logout();
 
   LobbyScreens& Screens() { return screens_; }
+  announcements::News& Headlines() { return *news_; }
   LobbySettingsSheet& SettingsSheet() { return *settings_sheet_; }
 
   engine::Text* TxtUsername;
@@ -83,6 +85,7 @@ class LobbyController {
   engine::Button* BtnWithdrawHistory;
   engine::Button* BtnWithdrawAmount;
   engine::Node* BottomBar;
+  engine::Node* NewsStrip;
 
  private:
   void ShowBadges();
@@ -117,6 +120,9 @@ class LobbyController {
   records::UserProfileModel userProfile;
   LobbyScreens screens_;
   std::unique_ptr<LobbySettingsSheet> settings_sheet_;
+  std::unique_ptr<announcements::News> news_;
+  // The notice button was pressed: its answer shows even when there is no notice.
+  bool notice_asked_ = false;
   engine::Invoker invoker_;
   std::vector<engine::Subscription> events_;
   std::vector<engine::Subscription> buttons_;

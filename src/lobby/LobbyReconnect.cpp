@@ -108,6 +108,8 @@ void LobbyController::ConnectStoredUser(bool then_refresh) {
         if (auto a = alive.lock(); !a || !*a) return;
         HideLoader();
         if (then_refresh) RefreshProfileFromServer();
+        // Headlines that could not be asked for while the connection was away.
+        if (news_->FillerItems().empty()) news_->Start();
       },
       [] { log::Warn("Failed to connect user!"); });
 }

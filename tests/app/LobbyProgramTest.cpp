@@ -10,6 +10,8 @@
 #include "RunningGame.h"
 #include "account/LoginScene.h"
 #include "lobby/LobbyController.h"
+#include "lobby/announcements/BannerDialogController.h"
+#include "lobby/announcements/NoticeDialogController.h"
 #include "network/ServerManager.h"
 #include "records/Codec.h"
 #include "shell/Constant.h"
@@ -155,22 +157,27 @@ TEST_F(LobbyProgramTest, BadgesComeBackOncePerCalendarDay) {
   EXPECT_TRUE(Lobby().LeaderboardNotificationCounter->ActiveSelf());
 }
 
-TEST_F(LobbyProgramTest, TheNoticeOpensOnlyAfterItsButton) {
+TEST_F(LobbyProgramTest, WithoutANoticeOnlyItsButtonOpensTheNoticePage) {
   RegisterAndEnterLobby("9123400103");
-  EXPECT_FALSE(Dialogs().InfoDialog->IsShown()) << "the lobby's own notice request opens nothing by itself";
+  auto notice = [&] {
+    return dynamic_cast<lobby::announcements::NoticeDialogController*>(Lobby().Screens().Get("Notice"));
+  };
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_FALSE(notice()->IsShown()) << "after the login there is no notice to show";
+  EXPECT_FALSE(shell::Constant::IsShowNotice) << "the login's one showing is spent";
 
   Lobby().BtnNotice->Press();
-  ASSERT_TRUE(RunUntil([&] { return Dialogs().InfoDialog->IsShown(); }));
-  EXPECT_EQ(Dialogs().InfoDialog->TxtTitle->Value(), "Notice");
-  EXPECT_EQ(Dialogs().InfoDialog->TxtMessage->Value(), "There is no notice at the moment.");
-  Dialogs().InfoDialog->BtnAction->Press();
+  ASSERT_TRUE(RunUntil([&] { return notice()->IsShown(); }));
+  EXPECT_EQ(notice()->TxtTitle->Value(), "Notice");
+  EXPECT_EQ(notice()->TxtNotice->Value(), "There is no notice at the moment.");
+  notice()->BtnClose->Press();
   Settle(1);
-  ASSERT_FALSE(Dialogs().InfoDialog->IsShown());
+  ASSERT_FALSE(notice()->IsShown());
 
   // Shown again in the same run, the lobby asks for the notice again; the answer opens nothing.
   ShowLobbyAgain();
   EXPECT_FALSE(shell::Constant::IsShowNotice);
-  EXPECT_FALSE(Dialogs().InfoDialog->IsShown());
+  EXPECT_FALSE(notice()->IsShown());
 }
 
 TEST_F(LobbyProgramTest, AGuestOnAnOnlineButtonIsAskedToLogInAndGetsNoTable) {
@@ -266,21 +273,26 @@ TEST_F(LobbyProgramTest, TheShopButtonDoesNothingWhileTheShopIsOff) {
 }
 
 TEST_F(LobbyProgramTest, BannersOpenByThemselvesOnlyForALockedProfile) {
-  CaptureLog();
   RegisterAndEnterLobby("9123400106");
-  const char* banners = R"([{"BannerImage":"https://pics.example/b.png"}])";
-  // The server's new accounts are not locked: two seconds after the lobby shows, nothing opens,
-  // whatever banners are stored.
+  const char* banners = R"([{"Id":"1","Url":"https://example.org/offer","Img":"https://pics.example/b.png"}])";
+  auto banner = [&] { return Lobby().Screens().IsShown("Banner"); };
+  // A profile that is not locked: nothing opens, whatever banners are stored.
   ASSERT_TRUE(shell::PreferenceManager::SetBannerData(banners));
-  ShowLobbyAgain();
-  EXPECT_FALSE(Logged("no screen 'Banner' yet"));
-  // A locked profile with banners asks for the banner screen (still to come: it stays quiet).
-  ASSERT_TRUE(shell::PreferenceManager::SetBannerData(banners));
-  StoreProfile([](records::UserProfileModel& p) { p.IsProfileLock = true; });
+  StoreProfile([](records::UserProfileModel& p) { p.IsProfileLock = false; });
   Lobby().InitProfile();
   Lobby().ShowBannerDialog();
-  EXPECT_TRUE(Logged("no screen 'Banner' yet"));
-  EXPECT_NE(Toast(), "Coming soon");
+  Settle(1);
+  EXPECT_FALSE(banner());
+  // The server locks a profile with its mobile number: two seconds after the lobby shows again
+  // (reading the profile afresh), the carousel opens; tapping the page opens its address.
+  ShowLobbyAgain();
+  ASSERT_TRUE(banner());
+  auto* carousel = dynamic_cast<lobby::announcements::BannerDialogController*>(Lobby().Screens().Get("Banner"));
+  ASSERT_NE(carousel, nullptr);
+  ASSERT_NE(carousel->PageAt(0), nullptr);
+  Settle(1);
+  carousel->PageAt(0)->Press();
+  EXPECT_EQ(script->OpenedUrls(), std::vector<std::string>{"https://example.org/offer"});
 }
 
 TEST_F(LobbyProgramTest, ShareSendsTheGameIconWithTheInvitation) {

@@ -44,7 +44,7 @@ class AdminVerbs : public ::testing::Test {
     for (const char* query :
          {"SELECT COUNT(*) FROM notices", "SELECT COUNT(*) FROM headlines", "SELECT COUNT(*) FROM banners",
           "SELECT COUNT(*) FROM pending_actions", "SELECT SUM(active) FROM accounts",
-          "SELECT COUNT(session_hash) FROM accounts"}) {
+          "SELECT COUNT(session_hash) FROM accounts", "SELECT COUNT(*) FROM game_results"}) {
       auto rows = (*db)->Query(query);
       EXPECT_TRUE(rows.ok()) << query;
       text += rows.ok() && !rows->empty() ? rows->front().Text(0) + "," : "?,";
@@ -100,6 +100,12 @@ TEST_F(AdminVerbs, BadInputExitsTwoAndChangesNothing) {
       {"remove a banner by a word", {"banner", "remove", "first"}, 2, "usage: banner remove ID"},
       {"remove a banner by a negative id", {"banner", "remove", "-1"}, 2, "usage: banner remove ID"},
       {"clear the notice of a word", {"notice", "clear", "now"}, 2, "notice clear takes no words"},
+      {"award without points", {"leaderboard", "award", "u-alice"}, 2, "usage: leaderboard award USER POINTS"},
+      {"award no points", {"leaderboard", "award", "u-alice", "0"}, 2, "POINTS must be"},
+      {"award negative points", {"leaderboard", "award", "u-alice", "-5"}, 2, "POINTS must be"},
+      {"award a word", {"leaderboard", "award", "u-alice", "many"}, 2, "POINTS must be"},
+      {"award too many", {"leaderboard", "award", "u-alice", "1000000"}, 2, "POINTS must be"},
+      {"award an unknown user", {"leaderboard", "award", "u-nobody", "5"}, 2, "no user \"u-nobody\""},
   };
   const std::string before = Snapshot();
   for (const auto& c : cases) {
@@ -127,6 +133,7 @@ TEST_F(AdminVerbs, GoodInputDoesWhatItSays) {
       {"headlines", {"headline", "list"}, 0, "1\tDouble points this weekend\n2\tGone soon\n"},
       {"remove a headline", {"headline", "remove", "2"}, 0, "headline 2 removed"},
       {"banners", {"banner", "list"}, 0, "1\thttps://example.org/offer\thttps://example.org/offer.png\n"},
+      {"leaderboard points", {"leaderboard", "award", "u-alice", "5"}, 0, "5 points awarded to u-alice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +142,8 @@ TEST_F(AdminVerbs, GoodInputDoesWhatItSays) {
     EXPECT_NE(run.out.find(c.out_has), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("hash"), std::string::npos);
   }
-  // notices, headlines, banners, requests for the server, active accounts, sessions
-  EXPECT_EQ(Snapshot(), "1,1,1,2,1,1,");
+  // notices, headlines, banners, requests for the server, active accounts, sessions, results
+  EXPECT_EQ(Snapshot(), "1,1,1,2,1,1,1,");
   const Run user = Admin({"user", "u-bob", "--json"});
   ASSERT_EQ(user.code, 0);
   const json bob = json::parse(user.out);
@@ -145,7 +152,7 @@ TEST_F(AdminVerbs, GoodInputDoesWhatItSays) {
   EXPECT_FALSE(bob.contains("pin_hash"));
   ASSERT_EQ(Admin({"notice", "clear"}).code, 0);
   ASSERT_EQ(Admin({"banner", "remove", "1"}).code, 0);
-  EXPECT_EQ(Snapshot(), "0,1,0,2,1,1,");
+  EXPECT_EQ(Snapshot(), "0,1,0,2,1,1,1,");
   const Run users = Admin({"users", "--json"});
   ASSERT_EQ(users.code, 0);
   EXPECT_EQ(json::parse(users.out).size(), 2u);

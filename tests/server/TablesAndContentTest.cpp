@@ -115,7 +115,7 @@ TEST_F(TablesAndContent, EveryProcedureAnswersWhatTheAppReads) {
          EXPECT_EQ(a["Data"]["IsForcefulUpdate"], false);
        }},
       {"no notice yet", "notice", json::object(), true,
-       [](const json& a) { EXPECT_EQ(a["Data"]["Msg"], "There is no notice at the moment."); }},
+       [](const json& a) { EXPECT_EQ(a["Data"]["Msg"], ""); }},
       {"no headlines yet",
        "getheadlines",
        {{"UserId", kAlice.user_id}},

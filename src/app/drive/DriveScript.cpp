@@ -60,6 +60,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
       {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
       {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
+      {"expect-picture", {Verb::ExpectPicture, Shape::NameText, "expect-picture NODE PATH|PATH..."}},
   };
   return verbs;
 }
@@ -143,7 +144,8 @@ Result<Command> ParseCommand(std::string_view line, int number) {
     case Shape::NameText:
       if (!take_name(rest)) return usage();
       // expect-text may compare with an empty text (a cleared field); type needs something.
-      if (rest.empty() && (c.verb == Verb::Type || c.verb == Verb::ExpectTextIn)) return usage();
+      if (rest.empty() && (c.verb == Verb::Type || c.verb == Verb::ExpectTextIn || c.verb == Verb::ExpectPicture))
+        return usage();
       c.text = std::string(rest);
       break;
     case Shape::Word: {

@@ -69,11 +69,11 @@ void DrawButton(cairo_t* cr, double w, double h) {
 struct Picture {
   const char* path;
   void (*draw)(cairo_t*, double, double);
-  int width, height;
+  float width, height;
 };
 
 constexpr Picture kPictures[] = {
-    {"GamePlay/even_odd_panel", DrawPanel, 340, 230},
+    {"GamePlay/even_odd_panel", DrawPanel, 528, 130},
     {"GamePlay/even_odd", DrawButton, 130, 130},
 };
 

@@ -332,5 +332,19 @@ TEST(RefereeOptions, AnEmbeddedServerTakesTheRefereesTimers) {
   EXPECT_FALSE(ParseEmbeddedSettings({"max-turn-skip=0"}).ok());
 }
 
+TEST(RefereeOptions, TheEvenOddPowerUpIsOffUnlessOfferedAndTakesItsTerms) {
+  auto plain = ParseEmbeddedSettings({});
+  ASSERT_TRUE(plain.ok());
+  EXPECT_FALSE(plain->referee.even_odd);
+  auto offered = ParseEmbeddedSettings({"even-odd=on", "even-odd-cost=25", "even-odd-uses=3"});
+  ASSERT_TRUE(offered.ok()) << offered.error().message;
+  EXPECT_TRUE(offered->referee.even_odd);
+  EXPECT_EQ(offered->referee.even_odd_cost, 25);
+  EXPECT_EQ(offered->referee.even_odd_uses, 3);
+  EXPECT_FALSE(ParseEmbeddedSettings({"even-odd=maybe"}).ok());
+  EXPECT_FALSE(ParseEmbeddedSettings({"even-odd-cost=0"}).ok()) << "a power-up is never free";
+  EXPECT_FALSE(ParseEmbeddedSettings({"even-odd-uses=0"}).ok());
+}
+
 }  // namespace
 }  // namespace ludo::server

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <map>
 #include <sstream>
 
 #include "base/Paths.h"
@@ -116,12 +117,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_option("--max-turn-skip", referee.max_turn_skip, "Missed turns that remove a player from a match")->check(CLI::Range(1, 100))->capture_default_str();
   app.add_option("--player-ttl", referee.player_ttl_seconds, "Seconds a dropped player keeps the seat at a table")->check(CLI::Range(0, 24 * 3600))->capture_default_str();
   app.add_option("--start-delay", referee.start_delay, "Seconds between a match's start and its first turn")->check(seconds)->capture_default_str();
-  app.add_option("--auto-roll-delay", referee.auto_roll_delay, "Seconds before the server rolls or chooses for a bot or an auto-rolling player")->check(seconds)->capture_default_str();
+  app.add_option("--auto-roll-delay", referee.auto_roll_delay, "Seconds before the server rolls or chooses for a bot (an auto-rolling player is rolled for at once)")->check(seconds)->capture_default_str();
   app.add_option("--bot-wait-seconds", referee.bot_wait_seconds, "Seconds before bots fill an unstarted public table (0: never)")->check(seconds)->capture_default_str();
   app.add_option("--step-seconds", referee.step_seconds, "Seconds one step of a pawn's walk takes on the phones")->check(CLI::Range(0.0, 10.0))->capture_default_str();
   app.add_option("--walk-margin", referee.walk_margin, "Seconds added to every walk before the next turn")->check(CLI::Range(0.0, 60.0))->capture_default_str();
   app.add_option("--capture-seconds", referee.capture_seconds, "Seconds a captured pawn's walk home takes on the phones")->check(CLI::Range(0.0, 60.0))->capture_default_str();
   app.add_option("--private-wait-seconds", referee.private_wait_seconds, "Seconds an unstarted private table stays open")->check(CLI::Range(1.0, 24 * 3600.0))->capture_default_str();
+  app.add_option("--even-odd", referee.even_odd, "Offer the even-odd power-up at the tables (on|off)")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, bool>{{"on", true}, {"off", false}, {"true", true}, {"false", false}}, CLI::ignore_case))
+      ->default_str("off");
+  app.add_option("--even-odd-cost", referee.even_odd_cost, "Coins one purchase of the even-odd power-up costs")->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000}))->capture_default_str();
+  app.add_option("--even-odd-uses", referee.even_odd_uses, "Uses one purchase of the even-odd power-up gives")->check(CLI::Range(1, 1000))->capture_default_str();
 
   app.add_flag("--maintenance", m.enabled, "Report maintenance to the version check");
   app.add_flag("--maintenance-forceful", m.forceful, "Maintenance also blocks the current app version");

@@ -114,12 +114,19 @@ struct RefereeSettings {
   int max_turn_skip = 3;           // missed turns that remove a player
   int player_ttl_seconds = 120;    // a dropped player's seat is kept this long
   double start_delay = 3;          // the bet collection between the start and the first turn
-  double auto_roll_delay = 1;      // before the server rolls (bots, auto-roll) or a bot chooses
+  double auto_roll_delay = 1;      // before the server rolls or chooses for a bot (auto-roll: at once)
   double bot_wait_seconds = 30;    // an unstarted public table is filled with bots; 0: never
   double step_seconds = 0.35;      // one step of a pawn's walk on the phones
   double walk_margin = 0.5;        // added to every walk (and to a roll that moves nothing)
   double capture_seconds = 0.75;   // a captured pawn's walk home
   double private_wait_seconds = 600;  // an unstarted private table stays open
+
+  // The even-odd power-up: bought with coins for a number of uses; each use, in one's own turn
+  // before the roll, draws the turn's value again until it is even or odd as asked. Off unless
+  // the operator offers it.
+  bool even_odd = false;
+  std::int64_t even_odd_cost = 10;  // coins per purchase
+  int even_odd_uses = 5;            // uses per purchase
 };
 
 // A withdrawal fee: fixed paise, or a percentage in hundredths of a percent (250 = 2.5 %).

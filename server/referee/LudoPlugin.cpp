@@ -191,6 +191,8 @@ void LudoPlugin::OnEvent(RoomContext& room, const std::string& sender, const Roo
     }
     case EventCode::GAME_LEAVE_REQUEST: return Deliver(room, match_->Leave(sender, true, now));
     case EventCode::SET_AUTO_DICE_ROLL: return Deliver(room, match_->SetAutoRoll(sender, IsTrue(Field(data, "IsDiceAuto")), now));
+    case EventCode::PURCHASES_EVEN_ODD: return Deliver(room, match_->BuyEvenOdd(sender, now));  // the cost is the table's
+    case EventCode::SET_EVEN_ODD: return Deliver(room, match_->SetEvenOdd(sender, Field(data, "NumberType"), now));
     case EventCode::SET_PLAYER_READY_STATUS: return Deliver(room, match_->SetReady(sender, IsTrue(Field(data, "IsReady")), now));
     default: return;  // codes the server sends, or nothing the referee knows
   }
@@ -226,6 +228,7 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
   // Computer players take their room seats at once, so matchmaking counts them.
   for (const auto& bot : out.bots) room.AddBotSeat(bot.user_id);
   const JournalStep step = out.journal;
+  const bool out_has_purchase = out.purchase.has_value();
   const std::uint64_t id = ++next_id_;
   // What comes with the start (the set-up, the bots' seats) goes out before the fees are taken;
   // the start itself follows from the journal's answer.
@@ -238,6 +241,16 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
     });
   };
   const auto now = room.Now();
+  if (out_has_purchase) {
+    // The buyer hears of it once the cost is taken (or not), in order with everything before.
+    const PowerUpPurchase purchase = *queue_.back().out.purchase;
+    services_.journal->BuyPowerUp(
+        purchase, match_->Snapshot(now),
+        [this, user = purchase.user_id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](PurchaseOutcome outcome) {
+          if (alive.expired()) return;
+          later([&](RoomContext& ctx) { Deliver(ctx, match_->PowerUpBought(user, outcome, ctx.Now())); });
+        });
+  }
   switch (step) {
     case JournalStep::None: break;
     case JournalStep::Save: services_.journal->Save(match_->hand_id(), match_->Snapshot(now), done); break;

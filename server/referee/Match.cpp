@@ -81,6 +81,7 @@ void MatchOutput::Merge(MatchOutput other) {
   for (auto& event : other.events) events.push_back(std::move(event));
   for (auto& user : other.unseat) unseat.push_back(std::move(user));
   for (auto& bot : other.bots) bots.push_back(std::move(bot));
+  if (other.purchase) purchase = std::move(other.purchase);
   if (Strength(other.journal) > Strength(journal)) journal = other.journal;
 }
 
@@ -179,7 +180,9 @@ json Match::TableInfo() const {
   table.MaxTurnSkip = settings_.max_turn_skip;
   table.PlayerTTL = settings_.player_ttl_seconds;
   table.IsEnableAutoDiceRoll = true;
-  table.IsEvenOddEnable = false;
+  table.IsEvenOddEnable = settings_.even_odd;
+  table.EvenOddCost = static_cast<int>(settings_.even_odd_cost);
+  table.EvenOddCount = settings_.even_odd_uses;
   table.IsSearchingEnable = terms_.is_public;
   table.IsJoinRoom = true;
   return json::parse(records::WriteMessage(table));
@@ -215,8 +218,8 @@ json Match::PlayerData() const {
                     {"state", started() ? (seat.rank == 1 ? "WIN" : "ACTIVE") : "INACTIVE"},
                     {"PawnData", std::move(pawns)},
                     {"HudData", ""},
-                    {"IsCanBuyEO", false},
-                    {"EOCount", 0}});
+                    {"IsCanBuyEO", CanBuyEvenOdd(seat)},
+                    {"EOCount", seat.eo_buying ? 0 : seat.eo_uses}});
   }
   return list;
 }
@@ -339,7 +342,8 @@ MatchOutput Match::SetAutoRoll(const std::string& user, bool on, MatchTime now) 
   if (!seat || seat->out || seat->auto_roll == on) return out;
   seat->auto_roll = on;
   if (phase_ == MatchPhase::Rolling && TurnHolder(user)) {
-    if (on && !act_at_) act_at_ = After(now, settings_.auto_roll_delay);
+    // The server rolls for the player at once; bots keep their delay.
+    if (on && !act_at_) act_at_ = now;
     if (!on) act_at_.reset();
   }
   if (started()) out.journal = JournalStep::Save;
@@ -500,7 +504,9 @@ void Match::BeginTurn(MatchOutput& out, MatchTime now) {
   deadline_ = After(now, settings_.turn_seconds);
   const Seat* seat = SeatAt(turn->Pos);
   act_at_.reset();
-  if (seat->player.is_bot || seat->auto_roll) act_at_ = After(now, settings_.auto_roll_delay);
+  if (seat->player.is_bot) act_at_ = After(now, settings_.auto_roll_delay);
+  else if (seat->auto_roll) act_at_ = now;
+  for (auto& s : seats_) s.eo_used = false;
   Log("T", {turn->Pos, value_});
   out.Add(ToAll(EventCode::SET_PLAYER_TURN, TurnData(now)));
   if (out.journal == JournalStep::None) out.journal = JournalStep::Save;
@@ -759,6 +765,7 @@ json Match::Snapshot(MatchTime now) const {
     seats.push_back({{"user_id", seat.player.user_id}, {"name", seat.player.name}, {"pic_url", seat.player.pic_url},
                      {"coins", seat.player.coins}, {"is_bot", seat.player.is_bot}, {"pos", seat.pos},
                      {"initialized", seat.initialized}, {"auto_roll", seat.auto_roll}, {"ready", seat.ready},
+                     {"eo_uses", seat.eo_uses}, {"eo_used", seat.eo_used},
                      {"skips", seat.skips}, {"out", seat.out}, {"out_order", seat.out_order}, {"rank", seat.rank},
                      {"pawns", std::move(pawns)}});
   }
@@ -821,6 +828,8 @@ std::optional<Match> Match::Restore(const MatchStart& start, const json& state, 
       seat.initialized = s.at("initialized").get<bool>();
       seat.auto_roll = s.at("auto_roll").get<bool>();
       seat.ready = s.at("ready").get<bool>();
+      seat.eo_uses = s.value("eo_uses", 0);  // states stored before the power-up have none
+      seat.eo_used = s.value("eo_used", false);
       seat.skips = s.at("skips").get<int>();
       seat.out = s.at("out").get<bool>();
       seat.out_order = s.at("out_order").get<int>();

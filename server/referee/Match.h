@@ -56,6 +56,8 @@ struct MatchOutput {
   JournalStep journal = JournalStep::None;
   std::vector<std::string> unseat;  // players whose room seat goes (left, could not pay, turned away)
   std::vector<MatchPlayer> bots;    // bots that took a seat and need one in the room
+  // A power-up to be paid for (with the state after it) before `Match::PowerUpBought` answers it.
+  std::optional<PowerUpPurchase> purchase;
 
   void Add(MatchEvent event) { events.push_back(std::move(event)); }
   // Appends another answer; the stronger journal step wins (Finish > Start > Save).
@@ -83,6 +85,13 @@ class Match {
   MatchOutput PawnClick(const std::string& user, int pawn, MatchTime now);
   MatchOutput SetAutoRoll(const std::string& user, bool on, MatchTime now);
   MatchOutput SetReady(const std::string& user, bool ready, MatchTime now);
+  // The even-odd power-up. A purchase is checked here and paid through the journal (the output's
+  // `purchase`); the journal's answer goes to `PowerUpBought`. A use, in one's own turn before the
+  // roll, draws the turn's value again until it has the asked parity ("EVEN" or "ODD"; "ALL"
+  // asks for nothing). What is refused is told to the player and changes nothing.
+  MatchOutput BuyEvenOdd(const std::string& user, MatchTime now);
+  MatchOutput PowerUpBought(const std::string& user, const PurchaseOutcome& outcome, MatchTime now);
+  MatchOutput SetEvenOdd(const std::string& user, const std::string& choice, MatchTime now);
   // `asked`: the player asked to leave (answered with GAME_LEAVE_RESPONSE); else the seat went.
   MatchOutput Leave(const std::string& user, bool asked, MatchTime now);
   void SetConnected(const std::string& user, bool connected);
@@ -116,6 +125,9 @@ class Match {
     bool initialized = false;  // sent GAME_INIT
     bool auto_roll = false;
     bool ready = false;
+    int eo_uses = 0;          // even-odd uses left (a purchase being paid for counts already)
+    bool eo_buying = false;   // a purchase waits for the journal
+    bool eo_used = false;     // the power-up was used in this turn
     int skips = 0;
     bool out = false;   // left or removed during the match
     int out_order = 0;  // 1 for the first to go
@@ -140,6 +152,8 @@ class Match {
   nlohmann::json TurnData(MatchTime now) const;
   nlohmann::json SelectionData(MatchTime now, bool joiner) const;
   nlohmann::json SyncData() const;
+  nlohmann::json EvenOddData(const Seat& seat) const;
+  bool CanBuyEvenOdd(const Seat& seat) const;
   int SecondsLeft(MatchTime now) const;
   void SetUp(MatchOutput& out, const std::string& user, bool everyone, MatchTime now) const;
   void Resync(MatchOutput& out, const std::string& user, MatchTime now) const;
@@ -176,7 +190,8 @@ class Match {
   // Every turn, move and departure, in order, as short text (it is stored after every action):
   // entries apart by spaces, "T<pos>,<value>" a turn and its drawn value, "M<pos>,<pawn>,<from>,<to>"
   // a move (then ",<pos>:<pawn>" for each pawn it captured), "S<pos>" a missed turn, "R<pos>"
-  // removed for missed turns, "L<pos>" left, "E<pos>" the winner.
+  // removed for missed turns, "L<pos>" left, "E<pos>" the winner, "V<pos>,<value>,<draws>" the
+  // turn's value drawn again for the even-odd power-up (the new value, and how many draws it took).
   std::string log_;
   nlohmann::json winners_;  // SET_WINNER's list, once decided
   std::optional<int> winner_pending_;  // the match is won once this seat's walk is shown

@@ -45,6 +45,19 @@ struct MatchFinish {
   nlohmann::json log;            // every roll and move, in order, for the proof of fair play
 };
 
+// A player buys uses of the even-odd power-up during a match.
+struct PowerUpPurchase {
+  std::string hand_id;
+  std::string user_id;
+  std::int64_t cost_paise = 0;
+  int uses = 0;
+};
+
+struct PurchaseOutcome {
+  enum class Status { Bought, Short, Refused } status = Status::Refused;
+  std::int64_t coins_after = 0;  // whole coins left in all pots, once bought
+};
+
 // A match that was stored as started and not finished.
 struct StoredMatch {
   MatchStart start;
@@ -63,6 +76,10 @@ class MatchJournal {
   // Pays the prizes and stores the result, in one transaction; a second call for the same hand pays
   // nothing and answers true.
   virtual void Finish(const MatchFinish& finish, std::function<void(bool ok)> done) = 0;
+  // Takes the power-up's cost from the buyer's pots and stores `state` (the match with the uses
+  // granted), in one transaction; nothing changes unless the buyer can pay.
+  virtual void BuyPowerUp(const PowerUpPurchase& purchase, nlohmann::json state,
+                          std::function<void(PurchaseOutcome)> done) = 0;
   // Gives the fees back to a started match that cannot go on, once.
   virtual void Refund(const std::string& hand_id, std::function<void(bool ok)> done) = 0;
   // The unfinished matches, read once at start-up before the hub takes connections.
@@ -76,6 +93,9 @@ class MemoryMatchJournal : public MatchJournal {
   void Save(const std::string&, nlohmann::json, std::function<void(bool)> done) override { done(true); }
   void Finish(const MatchFinish&, std::function<void(bool)> done) override { done(true); }
   void Refund(const std::string&, std::function<void(bool)> done) override { done(true); }
+  void BuyPowerUp(const PowerUpPurchase&, nlohmann::json, std::function<void(PurchaseOutcome)> done) override {
+    done({PurchaseOutcome::Status::Bought, 0});
+  }
   std::vector<StoredMatch> Unfinished() override { return {}; }
 };
 

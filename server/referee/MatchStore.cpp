@@ -282,6 +282,54 @@ Result<ClosingOutcome> MatchStore::Finish(const MatchFinish& finish, std::int64_
   return ClosingOutcome{closing, {}};
 }
 
+Result<PurchaseOutcome> MatchStore::BuyPowerUp(const PowerUpPurchase& purchase, const nlohmann::json& state,
+                                               std::int64_t now) {
+  if (purchase.cost_paise <= 0 || purchase.uses <= 0 || IsBotId(purchase.user_id))
+    return PurchaseOutcome{PurchaseOutcome::Status::Refused, 0};
+  PurchaseOutcome outcome{PurchaseOutcome::Status::Bought, 0};
+  auto done = sql_.Transaction([&]() -> Result<void> {
+    auto match = MatchOf(sql_, purchase.hand_id);
+    if (!match) return match.error();
+    if (!*match || (*match)->status != kRunning) return Fail("the hand is not running", kRefuse);
+    auto seats = SeatsOf(sql_, purchase.hand_id);
+    if (!seats) return seats.error();
+    const bool seated = std::any_of(seats->begin(), seats->end(), [&](const StoredSeat& s) {
+      return s.seat.user_id == purchase.user_id && !s.seat.is_bot;
+    });
+    if (!seated) return Fail("the buyer has no seat at the hand", kRefuse);
+    WalletStore wallet(sql_);
+    auto balance = wallet.BalanceOf(purchase.user_id);
+    if (!balance) return balance.error();
+    if (balance->total() < purchase.cost_paise) return Fail("short", kShort);
+    const std::string title = "Even-odd power-up " + purchase.hand_id;
+    const std::string remark = std::to_string(purchase.uses) + " uses";
+    std::int64_t left = purchase.cost_paise;
+    Balance after = *balance;
+    for (const Pot pot : kFeeOrder) {
+      const std::int64_t in_pot = pot == Pot::Deposit ? after.deposit : pot == Pot::Bonus ? after.bonus : after.winnings;
+      const std::int64_t part = std::min(left, in_pot);
+      if (part <= 0) continue;
+      auto taken = wallet.Apply({purchase.user_id, pot, -part, title, remark}, now);
+      if (!taken) return taken.error();
+      if (!*taken) return Fail("a pot changed while the cost was taken", kShort);
+      after = **taken;
+      left -= part;
+    }
+    auto saved = sql_.Execute("UPDATE matches SET state = ?, saved_at = ? WHERE hand_id = ? AND status = ?",
+                              {StoredText(state), now, purchase.hand_id, std::string(kRunning)});
+    if (!saved) return saved.error();
+    if (*saved != 1) return Fail("it changed meanwhile", kRefuse);
+    outcome.coins_after = after.total() / 100;
+    return Ok();
+  });
+  if (!done) {
+    if (done.error().code == kShort) return PurchaseOutcome{PurchaseOutcome::Status::Short, 0};
+    if (done.error().code == kRefuse) return PurchaseOutcome{PurchaseOutcome::Status::Refused, 0};
+    return done.error();
+  }
+  return outcome;
+}
+
 Result<ClosingOutcome> MatchStore::Refund(const std::string& hand_id, std::int64_t now) {
   Closing closing = Closing::Done;
   auto done = sql_.Transaction([&]() -> Result<void> {

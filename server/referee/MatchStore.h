@@ -75,6 +75,9 @@ class MatchStore {
   // Pays the prizes (to human seats of the match, at most the match's prize in all) and writes the
   // result and one `game_results` row per human seat, once per hand.
   Result<ClosingOutcome> Finish(const MatchFinish& finish, std::int64_t now);
+  // Takes a power-up's cost from the buyer's pots (in the fee's order) and stores the match's state
+  // with the uses granted, in one transaction, while the hand runs and the buyer holds a human seat.
+  Result<PurchaseOutcome> BuyPowerUp(const PowerUpPurchase& purchase, const nlohmann::json& state, std::int64_t now);
   // Gives every fee back to the pots that paid it, once per hand; never after a finish.
   Result<ClosingOutcome> Refund(const std::string& hand_id, std::int64_t now);
 

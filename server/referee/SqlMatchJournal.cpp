@@ -71,6 +71,20 @@ void SqlMatchJournal::Refund(const std::string& hand_id, std::function<void(bool
       std::move(done), false);
 }
 
+void SqlMatchJournal::BuyPowerUp(const PowerUpPurchase& purchase, nlohmann::json state,
+                                 std::function<void(PurchaseOutcome)> done) {
+  database_.Ask<PurchaseOutcome>(
+      [purchase, state = std::move(state), now = wall_clock_()](Database& db) {
+        auto outcome = MatchStore(db).BuyPowerUp(purchase, state, now);
+        if (!outcome) {
+          log::Error("matches: a power-up of hand {} was not bought: {}", purchase.hand_id, outcome.error().message);
+          return PurchaseOutcome{};
+        }
+        return *outcome;
+      },
+      std::move(done), PurchaseOutcome{});
+}
+
 std::vector<UnfinishedMatch> SqlMatchJournal::UnfinishedWithRooms() {
   // Answered on the database thread itself: the I/O thread that answers usually run is not running yet.
   auto promise = std::make_shared<std::promise<std::vector<UnfinishedMatch>>>();

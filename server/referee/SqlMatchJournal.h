@@ -24,6 +24,8 @@ class SqlMatchJournal final : public MatchJournal {
   void Save(const std::string& hand_id, nlohmann::json state, std::function<void(bool ok)> done) override;
   void Finish(const MatchFinish& finish, std::function<void(bool ok)> done) override;
   void Refund(const std::string& hand_id, std::function<void(bool ok)> done) override;
+  void BuyPowerUp(const PowerUpPurchase& purchase, nlohmann::json state,
+                  std::function<void(PurchaseOutcome)> done) override;
   // Waits for the database thread: for the start-up, before the I/O thread serves anyone.
   std::vector<StoredMatch> Unfinished() override;
   // The same with the rooms' facts, for making the rooms again.

@@ -34,6 +34,7 @@ TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, 
     context_.Play(table::AUDIO::BUTTON_CLICK);
     if (autoRollChanged_) autoRollChanged_(on);
   });
+  evenOdd_ = std::make_unique<EvenOddPanel>(screen, context, layouts);
   // Drawn in this order: the table's overlay, the matchmaking screen over it, the message strip
   // over both (a message about a stake may come while the screen still shows).
   searching_ = std::make_unique<SearchingPanelController>(screen, context, std::move(hooks.sound), layouts);
@@ -65,6 +66,14 @@ void TablePresentation::ShowPrivateRoom(int /*seconds*/, const std::string& room
 void TablePresentation::HidePrivateRoom() {
   privateRoomBack_ = nullptr;
   message_->HideGameWaitingToast();
+}
+
+void TablePresentation::ConfirmEvenOddPurchase(const std::string& title, const std::string& message,
+                                               const std::string& subscribe, const std::string& cancel,
+                                               std::function<void()> onSubscribe) {
+  auto* dialogs = shell::ApplicationDialogManager::Instance;
+  if (dialogs == nullptr) return;  // a table shown without the game's dialogs buys nothing
+  dialogs->ShowConfirmationDialog(title, message, subscribe, cancel, std::move(onSubscribe), nullptr);
 }
 
 void TablePresentation::SetHandId(const std::string& handId) {

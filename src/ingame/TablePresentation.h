@@ -11,6 +11,7 @@
 #include "ingame/GameWinDialogController.h"
 #include "ingame/YourTurnItem.h"
 #include "ingame/online/ButtonReady.h"
+#include "ingame/online/EvenOddPanel.h"
 #include "ingame/online/GameMessage.h"
 #include "ingame/online/SearchingPanelController.h"
 #include "table/GamePresentation.h"
@@ -77,6 +78,22 @@ class TablePresentation : public table::GamePresentation {
   void SetSyncLoaderActive(bool active) override;
   void HideExitDialog() override;
 
+  // Even-odd and auto-roll.
+  void SetEvenOddPanelActive(bool active) override { evenOdd_->SetActive(active); }
+  void SetEvenOddCount(int count) override { evenOdd_->SetCount(count); }
+  void SetEvenOddTogglesInteractable(bool interactable) override { evenOdd_->SetTogglesInteractable(interactable); }
+  bool EvenOddTogglesInteractable() const override { return evenOdd_->TogglesInteractable(); }
+  void SwitchEvenOddTogglesOff() override { evenOdd_->SwitchTogglesOff(); }
+  bool EvenOn() const override { return evenOdd_->EvenOn(); }
+  bool OddOn() const override { return evenOdd_->OddOn(); }
+  void SetEvenOddHandlers(std::function<void()> buy, std::function<void()> changed) override {
+    evenOdd_->SetBuyPressed(std::move(buy));
+    evenOdd_->SetChoiceChanged(std::move(changed));
+  }
+  void ConfirmEvenOddPurchase(const std::string& title, const std::string& message, const std::string& subscribe,
+                              const std::string& cancel, std::function<void()> onSubscribe) override;
+  EvenOddPanel& EvenOdd() { return *evenOdd_; }
+
   GameStartController& GameStart() { return *gameStart_; }
   YourTurnItem& YourTurn() { return *yourTurn_; }
   GameWinDialogController& Result() { return *result_; }
@@ -95,6 +112,7 @@ class TablePresentation : public table::GamePresentation {
   std::unique_ptr<SearchingPanelController> searching_;
   std::unique_ptr<GameMessage> message_;
   std::unique_ptr<ButtonReady> ready_;
+  std::unique_ptr<EvenOddPanel> evenOdd_;
   engine::Text* txtHandId_ = nullptr;
   engine::Toggle* autoRoll_ = nullptr;
   engine::Image* syncLoader_ = nullptr;

@@ -57,6 +57,20 @@ class GamePresentation {
   virtual void HideExitDialog() {}
 
   // Even-odd and auto-roll.
+  // The even-odd panel: shown or hidden, the uses left, its two toggles (usable or not; switched
+  // off with their changes handed on), the buy button's press and the toggles' changes; and the
+  // purchase's confirmation, whose first button runs `subscribe`.
+  virtual void SetEvenOddPanelActive(bool /*active*/) {}
+  virtual void SetEvenOddCount(int /*count*/) {}
+  virtual void SetEvenOddTogglesInteractable(bool /*interactable*/) {}
+  virtual bool EvenOddTogglesInteractable() const { return false; }
+  virtual void SwitchEvenOddTogglesOff() {}
+  virtual bool EvenOn() const { return false; }
+  virtual bool OddOn() const { return false; }
+  virtual void SetEvenOddHandlers(std::function<void()> /*buy*/, std::function<void()> /*changed*/) {}
+  virtual void ConfirmEvenOddPurchase(const std::string& /*title*/, const std::string& /*message*/,
+                                      const std::string& /*subscribe*/, const std::string& /*cancel*/,
+                                      std::function<void()> /*onSubscribe*/) {}
 
   // Chat, emoji and the player card.
 

@@ -108,6 +108,14 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   // Even-odd and auto-roll (LGameEvenOdd.cpp).
   void UpdateEvenOdd(const records::EvenOddDataModel& data, bool purchased);
   void OnAutoRollChanged(bool on);
+  // The uses left: "{0} Left", and the toggles usable while there are some.
+  void SetEvenOddStatus(int count);
+  // The toggles usable (only in the local player's own turn before the roll, with uses left and
+  // nothing asked yet) or not (and then switched off, which sends nothing).
+  void SetActiveEvenOddPabel(bool value);
+  void EnableEvenOddOption();  // the buy button
+  void SetEvenOdd();           // either toggle changed
+  int EvenOddCount() const { return EvenOddCount_; }
 
   // Chat, emoji and the player card (LGameChat.cpp).
   void ShowChatMessage(const std::string& json);
@@ -157,6 +165,10 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   bool AutoRollOn() const { return presentation_ && presentation_->AutoRollOn(); }
 
   // Even-odd and auto-roll: private members.
+  void BindEvenOdd();
+  void ShowEvenOddPanel();
+  void OnMyPlayerDataEvenOdd(const records::LPlayerData& mine);
+  void OnTurnEvenOdd(bool mine);
 
   // Chat, emoji and the player card: private members.
 
@@ -191,6 +203,8 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come after the table
 
   // Even-odd and auto-roll: state.
+  int EvenOddCount_ = 0;
+  bool evenOddAsked_ = false;  // a choice was sent in this turn
 
   // Chat, emoji and the player card: state.
 

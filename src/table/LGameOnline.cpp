@@ -1,7 +1,8 @@
 // LGameController: the online table. Joining the room, the waiting room and its ready buttons,
 // the start, each turn with the server's value, rolls, pawn choices and moves, missed turns,
-// departures, server messages, auto-roll and the game rules. Every step follows a server event;
-// the phone never moves the game on by itself.
+// departures, server messages and the game rules (the even-odd power-up and auto-roll live in
+// LGameEvenOdd.cpp). Every step follows a server event; the phone never moves the game on by
+// itself.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -51,6 +52,7 @@ void LGameController::StartOnlineGame() {
     presentation_->SetReadyPressed([this] { OnClickReady(); });
     presentation_->SetAutoRollChanged([this](bool on) { OnAutoRollChanged(on); });
   }
+  BindEvenOdd();
   SetTableStructure(table_);
   JoinOnlineRoom();
 }
@@ -135,7 +137,10 @@ records::RoomInfo LGameController::TableRoom() const {
 void LGameController::SetPlayersData(std::vector<records::LPlayerData> list) {
   LBaseGameController::SetPlayersData(list);
   if (!IsOnlineGame()) return;
-  for (const records::LPlayerData& data : list) ShowOnSearching(data);
+  for (const records::LPlayerData& data : list) {
+    if (data.UserId.value_or("") == userId_) OnMyPlayerDataEvenOdd(data);
+    ShowOnSearching(data);
+  }
 }
 
 void LGameController::ShowOnSearching(const records::LPlayerData& data) {
@@ -213,6 +218,7 @@ void LGameController::GameStartOnline() {
       for (Pawn* pawn : seat->Pawns()) pawn->SetUserId(seat->UserId());
   }
   if (GetMePlayer()) {
+    ShowEvenOddPanel();
     if (presentation_) presentation_->SetReadyButtonActive(false);
     for (LPlayerController* seat : GetPlayers()) seat->SetIsReady(false);
   }
@@ -272,6 +278,7 @@ void LGameController::SetPlayerTurnOnline(const std::optional<records::LTurnMode
       },
       true);
   awaitingLocalRoll_ = mine;
+  OnTurnEvenOdd(mine);
   if (mine && AutoRollOn()) {
     // The server rolls for this player; the die is not for tapping.
     seat->diceController().SetIsInteractable(false);
@@ -281,6 +288,7 @@ void LGameController::SetPlayerTurnOnline(const std::optional<records::LTurnMode
 
 void LGameController::OnPlayerDiceRolledOnline(const records::DiceRollData& data) {
   if (presentation_) presentation_->SetYourTurnActive(false);
+  SetActiveEvenOddPabel(false);
   LPlayerController* seat = GetPlayer(data.UserId.value_or(""), data.Pos);
   if (!seat) return;
   AfterOnlineRoll(*seat, data.DiceNumber);
@@ -328,7 +336,11 @@ void LGameController::OnDiceRollResponse(const records::DiceRollData& data) {
   LPlayerController* seat = GetPlayer(data.UserId.value_or(""));
   if (!seat) return;
   seat->handIcon().SetActive(false);
-  if (seat->IsMine()) awaitingLocalRoll_ = false;
+  if (seat->IsMine()) {
+    // The server has rolled for the player: the value is no longer to be changed.
+    awaitingLocalRoll_ = false;
+    SetActiveEvenOddPabel(false);
+  }
   const int value = data.DiceNumber;
   std::weak_ptr<bool> alive = alive_;
   // A new report stops a roll still running from an earlier one.
@@ -340,6 +352,7 @@ void LGameController::OnDiceRollResponse(const records::DiceRollData& data) {
 void LGameController::SetPlayerDiceTimer(const records::PawnSelectenTimeDataModel& data) {
   LPlayerController* seat = GetPlayer(data.UserId.value_or(""), data.Pos);
   if (!seat) return;
+  if (seat->IsMine()) SetActiveEvenOddPabel(false);
   if (HomePanel* area = GetHomePanel(seat->HomePosition())) area->SetBlink(true);
   seat->SetDiceTimer(data.DiceNumber, data.IsJoiner, data.TableActionTime, data.ActionTime,
                      [this, seat] { ResetEnabledPawn(*seat); });
@@ -407,29 +420,11 @@ void LGameController::HideExitGameDialog() {
   if (dialogs != nullptr && dialogs->ConfirmationDialog->IsShown()) dialogs->HideConfirmationDialog();
 }
 
-void LGameController::UpdateEvenOdd(const records::EvenOddDataModel& data, bool purchased) {
-  log::Info("{}::UpdateEvenOdd::{}::{}::{}", kName, data.UserId.value_or(""), data.EOCount, purchased);
-}
-
 void LGameController::ShowChatMessage(const std::string& json) { log::Info("{}::ShowChatMessage::{}", kName, json); }
 
 void LGameController::SendEmoji(const std::string& json) { log::Info("{}::SendEmoji::{}", kName, json); }
 
-// ---- auto-roll and the rules ---------------------------------------------------------------
-
-void LGameController::OnAutoRollChanged(bool on) {
-  if (events_) events_->SetAutoDiceRoll(on);
-  LPlayerController* me = GetMePlayer();
-  if (!me) return;
-  if (on) {
-    me->diceController().SetIsInteractable(false);
-    me->handIcon().SetActive(false);
-  } else if (awaitingLocalRoll_ && !me->diceController().IsRolling()) {
-    // Switched off in the middle of the player's own turn: the die is theirs to tap again.
-    me->diceController().SetIsInteractable(true);
-    me->handIcon().SetActive(true);
-  }
-}
+// ---- the rules -----------------------------------------------------------------------------
 
 void LGameController::GameRules() {
   if (online_.internetReachable && !online_.internetReachable()) {

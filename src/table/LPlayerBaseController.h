@@ -75,6 +75,7 @@ class LPlayerBaseController {
   bool IsBot() const { return isBot_; }
   void SetIsBot(bool v) { isBot_ = v; }
   bool IsCanBuyEvenOdd() const { return isCanBuyEvenOdd_; }
+  void SetIsCanBuyEvenOdd(bool v) { isCanBuyEvenOdd_ = v; }
   int64_t Coins() const { return coins_; }
   bool IsReady() const { return isReady_; }
   records::PinColor PlayerColor() const { return playerColor_; }

@@ -53,6 +53,10 @@ class RecordingJournal final : public server::MatchJournal {
     }
     inner->Save(hand, std::move(state), std::move(done));
   }
+  void BuyPowerUp(const server::PowerUpPurchase& purchase, nlohmann::json state,
+                  std::function<void(server::PurchaseOutcome)> done) override {
+    inner->BuyPowerUp(purchase, std::move(state), std::move(done));
+  }
   void Finish(const server::MatchFinish& finish, std::function<void(bool)> done) override {
     {
       std::lock_guard lock(mutex_);

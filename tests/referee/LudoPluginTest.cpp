@@ -41,6 +41,12 @@ class HeldJournal : public MatchJournal {
     done(true);
   }
   std::vector<StoredMatch> Unfinished() override { return {}; }
+  void BuyPowerUp(const PowerUpPurchase& purchase, json state, std::function<void(PurchaseOutcome)> done) override {
+    purchases.push_back(purchase);
+    purchase_states.push_back(std::move(state));
+    held.push_back([done](bool ok) { done({ok ? PurchaseOutcome::Status::Bought : PurchaseOutcome::Status::Short, 240}); });
+    kinds.push_back("purchase");
+  }
 
   // Answers every held call (and those they lead to); returns their kinds.
   std::vector<std::string> ReleaseAll(bool ok = true) {
@@ -58,6 +64,8 @@ class HeldJournal : public MatchJournal {
   std::deque<std::function<void(bool)>> held;
   std::deque<std::string> kinds;
   std::vector<MatchStart> starts;
+  std::vector<PowerUpPurchase> purchases;
+  std::vector<json> purchase_states;
   std::vector<MatchFinish> finishes;
   std::vector<std::string> refunds;
 };
@@ -189,6 +197,44 @@ TEST_F(LudoPluginTest, NothingGoesOutBeforeTheJournalHasStoredIt) {
   EXPECT_TRUE(outlet_.Got("ben", 7));
 }
 
+TEST_F(LudoPluginTest, APowerUpIsAnsweredOnlyOnceItsPaymentIsStored) {
+  settings_.referee.even_odd = true;
+  settings_.referee.even_odd_cost = 10;
+  settings_.referee.even_odd_uses = 4;
+  Sit("ann");
+  Sit("ben");
+  journal_.ReleaseAll();
+  Advance(3s);
+  journal_.ReleaseAll();
+  ASSERT_TRUE(outlet_.Got("ann", 7));
+  Raise("ann", 17, {{"UserId", "ann"}, {"EOCost", "1"}});
+  ASSERT_EQ(journal_.purchases.size(), 1u);
+  EXPECT_EQ(journal_.purchases[0].cost_paise, 1000) << "the table's cost, not the phone's";
+  EXPECT_EQ(journal_.purchases[0].user_id, "ann");
+  EXPECT_EQ(journal_.purchase_states[0]["seats"][0]["eo_uses"], 4);
+  EXPECT_FALSE(outlet_.Got("ann", 117));
+  EXPECT_EQ(journal_.ReleaseAll(), (std::vector<std::string>{"purchase"}));
+  ASSERT_TRUE(outlet_.Got("ann", 117));
+  EXPECT_FALSE(outlet_.Got("ben", 117)) << "the buyer's alone";
+  EXPECT_EQ(outlet_.events.back().data["Coins"], 240);
+  EXPECT_EQ(outlet_.events.back().data["EOCount"], 4);
+
+  // A use: the turn's new value to both, the count to its owner, after the state is stored.
+  Raise("ann", 18, {{"UserId", "ann"}, {"NumberType", "ODD"}});
+  EXPECT_FALSE(outlet_.Got("ann", 118));
+  EXPECT_EQ(journal_.ReleaseAll(), (std::vector<std::string>{"save"}));
+  ASSERT_TRUE(outlet_.Got("ann", 118));
+  EXPECT_FALSE(outlet_.Got("ben", 118));
+  const auto& update = outlet_.events;
+  int odd_turns = 0;
+  for (const auto& e : update)
+    if (e.code == 7 && e.data["SetTimer"] == false) {
+      EXPECT_EQ(e.data["DiceNumber"].get<int>() % 2, 1);
+      ++odd_turns;
+    }
+  EXPECT_EQ(odd_turns, 2) << "ann and ben see the new value";
+}
+
 TEST_F(LudoPluginTest, TheWinnerIsAnnouncedOnlyOnceThePrizeIsStored) {
   Sit("ann");
   Sit("ben");
@@ -284,6 +330,20 @@ TEST(RefereeOptions, AnEmbeddedServerTakesTheRefereesTimers) {
   EXPECT_EQ(settings->referee.max_turn_skip, 5);
   EXPECT_FALSE(ParseEmbeddedSettings({"turn-seconds=0"}).ok()) << "a turn needs some time";
   EXPECT_FALSE(ParseEmbeddedSettings({"max-turn-skip=0"}).ok());
+}
+
+TEST(RefereeOptions, TheEvenOddPowerUpIsOffUnlessOfferedAndTakesItsTerms) {
+  auto plain = ParseEmbeddedSettings({});
+  ASSERT_TRUE(plain.ok());
+  EXPECT_FALSE(plain->referee.even_odd);
+  auto offered = ParseEmbeddedSettings({"even-odd=on", "even-odd-cost=25", "even-odd-uses=3"});
+  ASSERT_TRUE(offered.ok()) << offered.error().message;
+  EXPECT_TRUE(offered->referee.even_odd);
+  EXPECT_EQ(offered->referee.even_odd_cost, 25);
+  EXPECT_EQ(offered->referee.even_odd_uses, 3);
+  EXPECT_FALSE(ParseEmbeddedSettings({"even-odd=maybe"}).ok());
+  EXPECT_FALSE(ParseEmbeddedSettings({"even-odd-cost=0"}).ok()) << "a power-up is never free";
+  EXPECT_FALSE(ParseEmbeddedSettings({"even-odd-uses=0"}).ok());
 }
 
 }  // namespace

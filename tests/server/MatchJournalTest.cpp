@@ -181,6 +181,56 @@ TEST_F(MatchJournalTest, ARefundGivesEachPotItsPartBackOnce) {
   EXPECT_EQ(Mismatches(), "");
 }
 
+TEST_F(MatchJournalTest, APowerUpIsPaidFromThePotsInTheFeesOrderWithItsState) {
+  rig_->Give("alice", Pot::Deposit, 1000);
+  rig_->Give("alice", Pot::Bonus, 300);
+  rig_->Give("alice", Pot::Winnings, 2000);
+  rig_->Give("bob", Pot::Deposit, 1500);
+  ASSERT_TRUE(rig_->Start(Match("H8", {"alice", "bob"}, 1000, 1800)).first);
+  ASSERT_EQ(rig_->PotsOf("alice"), (Pots{0, 2000, 300}));
+  const auto ledger_before = Count("SELECT COUNT(*) FROM ledger");
+
+  // 12 coins: the bonus first (the deposit is empty), then the winnings.
+  const auto bought = rig_->BuyPowerUp({"H8", "alice", 1200, 5}, {{"uses", 5}});
+  EXPECT_EQ(bought.status, server::PurchaseOutcome::Status::Bought);
+  EXPECT_EQ(bought.coins_after, 11) << "1100 paise left in all";
+  EXPECT_EQ(rig_->PotsOf("alice"), (Pots{0, 1100, 0}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger WHERE title = 'Even-odd power-up H8' AND user_id = 'alice'"), 2);
+  EXPECT_EQ(Count("SELECT -SUM(amount) FROM ledger WHERE title = 'Even-odd power-up H8'"), 1200);
+  auto unfinished = rig_->journal().Unfinished();
+  ASSERT_EQ(unfinished.size(), 1u);
+  EXPECT_EQ(unfinished[0].state, json({{"uses", 5}})) << "the uses are stored with the payment";
+
+  // Refused: nothing is taken and the stored state stays.
+  struct Case {
+    const char* what;
+    server::PowerUpPurchase purchase;
+    server::PurchaseOutcome::Status status;
+  };
+  const Case cases[] = {
+      {"not enough coins", {"H8", "bob", 1000, 5}, server::PurchaseOutcome::Status::Short},
+      {"no seat at the hand", {"H8", "carol", 100, 5}, server::PurchaseOutcome::Status::Refused},
+      {"a bot", {"H8", "bot:x", 100, 5}, server::PurchaseOutcome::Status::Refused},
+      {"an unknown hand", {"H0", "alice", 100, 5}, server::PurchaseOutcome::Status::Refused},
+      {"nothing to pay", {"H8", "alice", 0, 5}, server::PurchaseOutcome::Status::Refused},
+  };
+  rig_->Give("carol", Pot::Deposit, 5000);
+  const auto ledger_mid = Count("SELECT COUNT(*) FROM ledger");
+  for (const Case& c : cases) {
+    EXPECT_EQ(rig_->BuyPowerUp(c.purchase, {{"uses", 99}}).status, c.status) << c.what;
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger"), ledger_mid);
+  EXPECT_EQ(rig_->PotsOf("bob"), (Pots{500, 0, 0}));
+  EXPECT_EQ(rig_->journal().Unfinished()[0].state, json({{"uses", 5}}));
+
+  // Once the hand is over nothing more is sold.
+  EXPECT_TRUE(rig_->Finish(Result("H8", {{"alice", 0, 1, 1800}, {"bob", 2, 2, 0}})));
+  EXPECT_EQ(rig_->BuyPowerUp({"H8", "alice", 100, 5}, {}).status, server::PurchaseOutcome::Status::Refused);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger"), ledger_mid + 1) << "only the prize";
+  EXPECT_GT(ledger_mid, ledger_before);
+  EXPECT_EQ(Mismatches(), "");
+}
+
 TEST_F(MatchJournalTest, UnfinishedMatchesAreFoundAfterTheStoreIsReopened) {
   rig_->Give("alice", Pot::Deposit, 5000);
   rig_->Give("bob", Pot::Deposit, 5000);

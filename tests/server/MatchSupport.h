@@ -54,6 +54,12 @@ class JournalRig {
     return Wait([&](auto done) { journal_->Refund(hand, std::move(done)); });
   }
 
+  server::PurchaseOutcome BuyPowerUp(const server::PowerUpPurchase& purchase, const nlohmann::json& state) {
+    std::promise<server::PurchaseOutcome> answer;
+    journal_->BuyPowerUp(purchase, state, [&](server::PurchaseOutcome outcome) { answer.set_value(outcome); });
+    return answer.get_future().get();
+  }
+
   // A second connection to the same file, for reading what was stored.
   std::unique_ptr<server::Database> Reader() const {
     auto db = server::Database::Open(file_);

@@ -14,11 +14,13 @@
 #include "engine/MainLoop.h"
 #include "ingame/InGameLayouts.h"
 #include "ingame/TablePresentation.h"
+#include "ingame/online/EvenOddPanel.h"
 
 namespace ludo::ingame {
 namespace {
 
-const char* const kLayouts[] = {kGameScreenLayout, kSearchingPanelLayout, kGameMessageLayout, kGameWinDialogLayout};
+const char* const kLayouts[] = {kGameScreenLayout, kEvenOddPanelLayout, kSearchingPanelLayout, kGameMessageLayout,
+                                kGameWinDialogLayout};
 
 class InGameLayout : public ::testing::Test {
  protected:
@@ -81,6 +83,7 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
        "game/GameScreen: no node 'BtnReady' (Button expected)"},
       {kGameScreenLayout, "name=\"ToggleAutoRoll\"", "name=\"AutoRoll\"",
        "game/GameScreen: no node 'ToggleAutoRoll' (Toggle expected)"},
+      {kEvenOddPanelLayout, "name=\"ToggleOdd\"", "name=\"Odd\"", "game/EvenOddPanel: no node 'ToggleOdd' (Toggle expected)"},
       // Every card is checked when the screen is built, not when a player arrives.
       {kSearchingPanelLayout, "name=\"Card3\"", "name=\"Slot3\"",
        "game/SearchingPanel: no node 'FourPlayerPanel/Card3' (Node expected)"},

@@ -320,6 +320,31 @@ TEST_F(OnlinePresentation, HandIdAutoRollAndSyncIndicator) {
   EXPECT_FALSE(loop_.tweens().IsTweening(&presentation_->SyncLoader()));
 }
 
+TEST_F(OnlinePresentation, TheEvenOddPanelShowsTheUsesAndHandsOnItsToggles) {
+  EvenOddPanel& panel = presentation_->EvenOdd();
+  EXPECT_FALSE(panel.IsActive()) << "hidden until the table offers it";
+  EXPECT_FALSE(presentation_->EvenOddTogglesInteractable());
+  int buys = 0, changes = 0;
+  presentation_->SetEvenOddHandlers([&] { ++buys; }, [&] { ++changes; });
+  presentation_->SetEvenOddPanelActive(true);
+  presentation_->SetEvenOddCount(5);
+  EXPECT_EQ(panel.TxtEvenOddStatus().Value(), "5 Left");
+  panel.BtnEvenOdd().Click();
+  EXPECT_EQ(buys, 1);
+  EXPECT_EQ(Count(AUDIO::BUTTON_CLICK, played), 1);
+  presentation_->SetEvenOddTogglesInteractable(true);
+  panel.ToggleEven().Click();
+  EXPECT_TRUE(presentation_->EvenOn());
+  EXPECT_FALSE(presentation_->OddOn());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(Count(AUDIO::BUTTON_CLICK, played), 2);
+  presentation_->SetEvenOddTogglesInteractable(false);
+  presentation_->SwitchEvenOddTogglesOff();
+  EXPECT_FALSE(presentation_->EvenOn());
+  EXPECT_EQ(changes, 2) << "a reset is handed on like a tap (the table sends nothing for it)";
+  EXPECT_EQ(Count(AUDIO::BUTTON_CLICK, played), 2) << "and makes no click";
+}
+
 TEST_F(OnlinePresentation, PrivateRoomWaitsWithAStandingMessage) {
   presentation_->ShowPrivateRoom(300, "4417093822", [] {});
   EXPECT_TRUE(presentation_->Message().IsWaitingShown());

@@ -144,6 +144,41 @@ class RecordingPresentation : public GamePresentation {
   void HideLoader() override { loaderShown = false; }
   void SetSyncLoaderActive(bool active) override { syncCalls.push_back(active); }
 
+  // Even-odd: the panel's state, and the player's taps on its toggles and on the shop's button.
+  void SetEvenOddPanelActive(bool active) override { evenOddShown = active; }
+  void SetEvenOddCount(int count) override { evenOddCount = count; }
+  void SetEvenOddTogglesInteractable(bool usable) override { evenOddUsable = usable; }
+  bool EvenOddTogglesInteractable() const override { return evenOddUsable; }
+  void SwitchEvenOddTogglesOff() override {
+    SetEven(false);
+    SetOdd(false);
+  }
+  bool EvenOn() const override { return evenOn; }
+  bool OddOn() const override { return oddOn; }
+  void SetEvenOddHandlers(std::function<void()> buy, std::function<void()> changed) override {
+    buyEvenOdd = std::move(buy);
+    evenOddChanged = std::move(changed);
+  }
+  void ConfirmEvenOddPurchase(const std::string& title, const std::string& message, const std::string&,
+                              const std::string&, std::function<void()> onSubscribe) override {
+    shop = title + ": " + message;
+    subscribe = std::move(onSubscribe);
+  }
+  void SetEven(bool on) {
+    if (evenOn == on) return;
+    evenOn = on;
+    if (evenOddChanged) evenOddChanged();
+  }
+  void SetOdd(bool on) {
+    if (oddOn == on) return;
+    oddOn = on;
+    if (evenOddChanged) evenOddChanged();
+  }
+  bool evenOddShown = false, evenOddUsable = false, evenOn = false, oddOn = false;
+  int evenOddCount = -1;
+  std::function<void()> buyEvenOdd, evenOddChanged, subscribe;
+  std::string shop;
+
   // The player flips the auto-roll toggle.
   void FlipAutoRoll(bool on) {
     autoRoll = on;

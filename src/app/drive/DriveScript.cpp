@@ -61,6 +61,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
       {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
       {"pay-page", {Verb::PayPage, Shape::Word, "pay-page pay|cancel|close"}},
+      {"expect-picture", {Verb::ExpectPicture, Shape::NameText, "expect-picture NODE PATH|PATH..."}},
   };
   return verbs;
 }
@@ -144,7 +145,8 @@ Result<Command> ParseCommand(std::string_view line, int number) {
     case Shape::NameText:
       if (!take_name(rest)) return usage();
       // expect-text may compare with an empty text (a cleared field); type needs something.
-      if (rest.empty() && (c.verb == Verb::Type || c.verb == Verb::ExpectTextIn)) return usage();
+      if (rest.empty() && (c.verb == Verb::Type || c.verb == Verb::ExpectTextIn || c.verb == Verb::ExpectPicture))
+        return usage();
       c.text = std::string(rest);
       break;
     case Shape::Word: {

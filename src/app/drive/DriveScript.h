@@ -36,6 +36,7 @@ enum class Verb {
   Admin,          // admin WORDS...: an operator's command on the embedded server ({user}: the player)
   PickImage,      // pick-image FILE: the file the player chooses at the next image pick
   PayPage,        // pay-page pay|cancel|close: the player's press on the sandbox payment page, then closing it
+  ExpectPicture,  // expect-picture NODE PATH|PATH...: the picture an image shows is one of these
 };
 
 inline constexpr double kDefaultTimeout = 10;

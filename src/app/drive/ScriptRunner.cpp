@@ -37,6 +37,7 @@ bool LetsTimePass(Verb verb) {
   switch (verb) {
     case Verb::ExpectText:
     case Verb::ExpectTextIn:
+    case Verb::ExpectPicture:
     case Verb::ExpectVisible:
     case Verb::ExpectHidden:
     case Verb::ExpectToast:
@@ -417,6 +418,18 @@ Result<void> ScriptRunner::Execute(const Command& c) {
     case Verb::PayPage:
       return ActOnPaymentPage(*session_, c.text,
                               [this](const std::function<bool()>& done, double seconds) { return RunUntil(done, seconds); });
+
+    case Verb::ExpectPicture: {
+      const Lookup lookup = Find(c.node);
+      Node* node = lookup.Top();
+      if (node == nullptr) return ludo::Fail("expected " + c.node + " shown, found " + lookup.Describe(c.node));
+      const auto* image = dynamic_cast<const engine::Image*>(node);
+      if (image == nullptr) return ludo::Fail("expected a picture on " + node->Path() + ", found no image there");
+      const std::vector<std::string> paths = strings::Split(c.text, '|');
+      if (std::find(paths.begin(), paths.end(), image->Sprite()) == paths.end())
+        return ludo::Fail("expected one of " + Quoted(c.text) + ", found " + Quoted(image->Sprite()));
+      return Ok();
+    }
 
     case Verb::Restart:
       if (auto started = StartGame(); !started) {

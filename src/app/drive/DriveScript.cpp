@@ -60,6 +60,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
       {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
       {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
+      {"friend-joins", {Verb::FriendJoins, Shape::Text, "friend-joins NODE [ARGS...]"}},
   };
   return verbs;
 }

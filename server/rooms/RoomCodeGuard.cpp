@@ -41,7 +41,11 @@ std::optional<std::string> RoomCodeGuard::AdmitJoin(const std::string& user, con
   const auto now = now_();
   Prune(now);
   if (auto waiting = Waiting(user, now)) return waiting;
-  if (!code.empty() && rooms.FindNamed(kPrivateLobbyName, code) != nullptr) return std::nullopt;
+  // A room nobody holds a seat in any more (its table closed or its game is over) lives on for a
+  // while as an empty room, but its code is dead.
+  const Room* room = code.empty() ? nullptr : rooms.FindNamed(kPrivateLobbyName, code);
+  if (room != nullptr && room->HasHumanSeat()) return std::nullopt;
+  if (room != nullptr) return Wrong(user, now);
   if (may_create) {
     // The creator opens the room of a fresh code once; the code dies with that room.
     auto it = reserved_.find(code);

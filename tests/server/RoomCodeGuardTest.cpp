@@ -112,6 +112,14 @@ TEST_F(RoomCodeGuardTest, OnlyTheCreatorOpensTheRoomOfAFreshCodeAndOnlyOnce) {
   // The creator's room went before anyone came: the code does not open another.
   EXPECT_EQ(Join("host", "5555555555", "1"), kWrong);
 
+  // A room whose players have all gone (a table closed unstarted, a game over) is no open table.
+  OpenRoom("host", "4444444444");
+  ASSERT_EQ(Join("friend", "4444444444"), "");
+  Room* room = const_cast<Room*>(rooms_.FindNamed(kPrivateLobbyName, "4444444444"));
+  ASSERT_NE(room, nullptr);
+  ASSERT_TRUE(rooms_.Leave("host", room->lobby_id, room->id, now_).ok());
+  EXPECT_EQ(Join("friend", "4444444444"), kWrong);
+
   guard_.Reserved("6666666666", "host", 10s);
   now_ += 11s;
   EXPECT_EQ(Join("host", "6666666666", "1"), kWrong) << "an expired code";

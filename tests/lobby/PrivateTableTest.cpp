@@ -125,7 +125,7 @@ TEST_F(PrivateTableTest, CreateChecksTheStakeAndTheBalanceFirst) {
 
 TEST_F(PrivateTableTest, TheKeypadTakesTenDigitsAndJoinStoresTheTableOfTheCode) {
   auto& dialog = Open();
-  dialog.ToggleJoinPrivateGame->SetIsOn(true);
+  dialog.ToggleJoinPrivateGame->SetIsOn(true);  // before the stakes have come
   JoinPrivateTableDialogController& join = dialog.JoinPage();
   ASSERT_TRUE(join.IsShown());
   EXPECT_FALSE(dialog.CreatePage->ActiveSelf());
@@ -163,10 +163,12 @@ TEST_F(PrivateTableTest, TheKeypadTakesTenDigitsAndJoinStoresTheTableOfTheCode) 
   EXPECT_FALSE(table->LobbyId.has_value());
   EXPECT_FALSE(table->RoomId.has_value());
 
-  // Back on the create page the code is gone; an empty code is not sent off.
+  // Back on the create page the code is gone, and the stakes that came meanwhile are there; an
+  // empty code is not sent off.
   dialog.ToggleCreatePrivateGame->SetIsOn(true);
   EXPECT_FALSE(join.IsShown());
   EXPECT_EQ(join.RoomCode(), "");
+  EXPECT_EQ(Chips().size(), 6u);
   dialog.ToggleJoinPrivateGame->SetIsOn(true);
   ui->scenes.clear();
   join.BtnJoin->Press();

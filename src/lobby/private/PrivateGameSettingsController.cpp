@@ -157,7 +157,7 @@ void PrivateGameSettingsController::populateList(const std::vector<std::int64_t>
   int shown = 0;
   for (std::int64_t bet : betList) {
     // A list that arrives for a closed dialog leaves nothing behind for its next opening.
-    if (!ContentPrivateGameBet->ActiveInHierarchy()) break;
+    if (!IsShown()) break;
     auto* node = static_cast<engine::Toggle*>(engine::Node::Instantiate(ItemPrivateGameBetTemplate, *ContentPrivateGameBet));
     auto chip = std::make_unique<ItemPrivateGameBet>(*node);
     chip->SetData(bet);
@@ -180,7 +180,7 @@ void PrivateGameSettingsController::populateList(const std::vector<std::int64_t>
     });
     itemList.push_back(std::move(chip));
   }
-  if (!stake_offered && !betList.empty() && ContentPrivateGameBet->ActiveInHierarchy()) tableInfo.BetAmount = 0;
+  if (!stake_offered && !betList.empty() && IsShown()) tableInfo.BetAmount = 0;
 }
 
 std::vector<ItemPrivateGameBet*> PrivateGameSettingsController::ShownChips() const {

@@ -52,6 +52,7 @@ struct Server::Impl {
   std::unique_ptr<HubEndpoint> endpoint;
   std::unique_ptr<EndpointOutlet> outlet;
   std::unique_ptr<Rooms> rooms;
+  std::unique_ptr<RoomCodeGuard> room_codes;  // before the hub and the tables, which use it
   std::unique_ptr<EventHub> hub;
   std::unique_ptr<Services> services;
   ProcedureRegistry procedures;
@@ -154,7 +155,9 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   // What a turn of the loop queues for a connection goes out in one frame at the end of the turn.
   s.endpoint->DeferFlushes([&s](std::function<void()> flush) { boost::asio::post(s.io, std::move(flush)); });
   s.outlet = std::make_unique<EndpointOutlet>(*s.endpoint, "Event");
+  s.room_codes = std::make_unique<RoomCodeGuard>(now);
   s.hub = std::make_unique<EventHub>(*s.options.key, *s.rooms, *s.outlet, now);
+  s.hub->room_codes = s.room_codes.get();
   s.waker = std::make_unique<boost::asio::steady_timer>(s.io);
   s.hub->on_wake_scheduled = [&s](RoomClock::time_point at) { s.ArmWaker(at); };
   // Resumed matches start their timers again.
@@ -174,7 +177,7 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
       Services{s.options.settings, *s.database, *s.outbox, *s.hub, *s.slow, s.options.wall_clock});
   s.accounts = std::make_unique<AccountService>(*s.services);
   s.accounts->Register(s.procedures);
-  s.tables = std::make_unique<TableService>(*s.services, *s.rooms);
+  s.tables = std::make_unique<TableService>(*s.services, *s.rooms, s.room_codes.get());
   s.tables->Register(s.procedures);
   s.content = std::make_unique<ContentService>(
       *s.services, [&s] { return s.api->PublicBase(); },

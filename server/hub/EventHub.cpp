@@ -315,6 +315,12 @@ bool EventHub::JoinRoom(const std::string& connection_id, const std::string& use
   const std::string lobby_id = field("LobbyId");
   const std::string room_id = field("RoomId");
   const auto now = now_();
+  if (room_codes) {
+    if (auto refused = room_codes->AdmitRoomRequest(join, method, lobby_id, room_id, rooms_)) {
+      RoomReply(connection_id, method == "5" ? "OnSwitchRoom" : "OnRoomJoinFailed", *refused, nullptr);
+      return true;
+    }
+  }
 
   if (method == "5") {  // switch: leave the rooms the user is in, then take the named one
     for (Room* room : rooms_.RoomsOf(user)) {

@@ -23,6 +23,7 @@
 
 #include "envelope/Key.h"
 #include "records/HubRecords.h"
+#include "server/rooms/RoomCodeGuard.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/Procedure.h"
 #include "server/signalr/ConnectionSlot.h"
@@ -57,6 +58,8 @@ class EventHub : public Hub, public SessionLinks {
   // Decides a "ConnectUser" for a user the connection does not speak for yet: whether the actor's
   // Guid is that user's current session. Unset: refused.
   std::function<void(const records::Actor&, std::function<void(bool)>)> check_session;
+  // Joins of private tables by their code go through it (unset: unguarded, as in tests of rooms).
+  RoomCodeGuard* room_codes = nullptr;
   // Asks for a connection to be ended (after too many unreadable envelopes). The hub reads
   // nothing more from it meanwhile; OnDisconnected follows when it is gone.
   std::function<void(const std::string& connection_id)> close_connection;

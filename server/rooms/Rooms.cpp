@@ -373,4 +373,11 @@ bool Rooms::HasRoomNamed(const std::string& room_name) const {
   return false;
 }
 
+const Room* Rooms::FindNamed(const std::string& lobby_name, const std::string& room_name) const {
+  auto lobby = lobbies_by_name_.find(lobby_name);
+  if (lobby == lobbies_by_name_.end()) return nullptr;
+  auto room = lobby->second->named.find(room_name);
+  return room == lobby->second->named.end() ? nullptr : room->second;
+}
+
 }  // namespace ludo::server

@@ -140,6 +140,8 @@ class Rooms {
   std::map<std::string, std::size_t> PlayersByLobby() const;
   // Whether any lobby has a room of that name (private rooms are named by their code).
   bool HasRoomNamed(const std::string& room_name) const;
+  // The room of that name in the lobby of that name, or null.
+  const Room* FindNamed(const std::string& lobby_name, const std::string& room_name) const;
   std::size_t lobby_count() const { return lobbies_by_name_.size(); }
 
  private:

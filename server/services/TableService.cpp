@@ -13,13 +13,17 @@
 #include "server/referee/MatchStore.h"
 #include "server/services/Secrets.h"
 #include "server/services/TableStore.h"
+#include "server/services/WalletStore.h"
 
 namespace ludo::server {
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kNoSuchTableMessage = "There is no open table with that code.";
+constexpr const char* kNoSuchTableMessage = kNoOpenTableMessage;
+// The creator pays the table's fee when it starts, like everyone seated; a table they cannot pay
+// for would only close unplayed.
+constexpr const char* kInsufficientCoinsMessage = "Insufficient coin to play game!";
 constexpr int kCodeAttempts = 8;  // a clash of two random 10-digit codes is rare; eight in a row never happen
 
 // The stakes of the app's edition: "NORMAL" (or nothing, for older apps) or "GOLD".
@@ -133,6 +137,12 @@ void TableService::CreatePrivateTable(const ProcedureCall& call, AnswerFn answer
   s_.OnDatabase(
       [user = call.user_id, players, stake, candidates, now = s_.now(),
        lifetime = tables.private_code_seconds, cap = tables.private_codes_per_user](Sql& sql) {
+        auto balance = WalletStore(sql).BalanceOf(user);
+        if (!balance) {
+          log::Error("tables: {}", balance.error().message);
+          return ProcedureAnswer::Refused(kStoreFailedMessage);
+        }
+        if (balance->total() < stake * 100) return ProcedureAnswer::Refused(kInsufficientCoinsMessage);
         TableStore store(sql);
         auto open = store.OpenCount(user, now);
         if (!open) {
@@ -152,7 +162,13 @@ void TableService::CreatePrivateTable(const ProcedureCall& call, AnswerFn answer
         log::Warn("tables: no free private table code after {} tries", candidates.size());
         return ProcedureAnswer::Refused(kBusyMessage);
       },
-      std::move(answer));
+      [this, user = call.user_id, lifetime = tables.private_code_seconds,
+       answer = std::move(answer)](ProcedureAnswer made) {
+        // Only the creator may open the room of the code, once.
+        if (made.status && codes_ && made.data.contains("TblId"))
+          codes_->Reserved(made.data["TblId"].get<std::string>(), user, std::chrono::seconds(lifetime));
+        answer(std::move(made));
+      });
 }
 
 void TableService::JoinPrivateTable(const ProcedureCall& call, AnswerFn answer) {
@@ -160,7 +176,13 @@ void TableService::JoinPrivateTable(const ProcedureCall& call, AnswerFn answer) 
   const std::string code = call.Text("TblId");
   const bool well_formed = !code.empty() && code.size() <= kRoomCodeDigits &&
                            std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!well_formed) return answer(ProcedureAnswer::Refused(kNoSuchTableMessage));
+  if (codes_) {
+    if (auto waiting = codes_->RefusalWhileWaiting(call.user_id)) return answer(ProcedureAnswer::Refused(*waiting));
+  }
+  if (!well_formed) {
+    if (codes_) return answer(ProcedureAnswer::Refused(codes_->CountIfWrong(call.user_id, false).value_or("")));
+    return answer(ProcedureAnswer::Refused(kNoSuchTableMessage));
+  }
   s_.OnDatabase(
       [code, now = s_.now()](Sql& sql) {
         auto open = TableStore(sql).IsOpen(code, now);
@@ -170,7 +192,12 @@ void TableService::JoinPrivateTable(const ProcedureCall& call, AnswerFn answer) 
         }
         return *open ? ProcedureAnswer::Ok(json::object()) : ProcedureAnswer::Refused(kNoSuchTableMessage);
       },
-      std::move(answer));
+      [this, user = call.user_id, answer = std::move(answer)](ProcedureAnswer found) {
+        // A closed code asked about is a wrong code, as if it had been typed into a join.
+        if (codes_ && !found.status && found.message == kNoSuchTableMessage)
+          found.message = codes_->CountIfWrong(user, false).value_or(kNoSuchTableMessage);
+        answer(std::move(found));
+      });
 }
 
 void TableService::CurrentGame(const ProcedureCall& call, AnswerFn answer) {

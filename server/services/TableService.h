@@ -1,6 +1,7 @@
 #pragma once
 // Tables: the stakes a lobby offers (with the players seated at each), room codes of private
 // tables (and whether one is open), the game a user has not finished, and the players online by game kind.
+#include "server/rooms/RoomCodeGuard.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/Procedure.h"
 #include "server/services/ProcedureRegistry.h"
@@ -19,7 +20,9 @@ struct LobbyName {
 class TableService {
  public:
   // `rooms` is read on the I/O thread, where the handlers run.
-  TableService(Services& services, const Rooms& rooms) : s_(services), rooms_(rooms) {}
+  // `codes` (may be null) learns the codes handed out and counts wrong ones asked about.
+  TableService(Services& services, const Rooms& rooms, RoomCodeGuard* codes = nullptr)
+      : s_(services), rooms_(rooms), codes_(codes) {}
 
   void Register(ProcedureRegistry& registry);
 
@@ -35,6 +38,7 @@ class TableService {
 
   Services& s_;
   const Rooms& rooms_;
+  RoomCodeGuard* codes_;
 };
 
 }  // namespace ludo::server

@@ -38,6 +38,7 @@ TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, 
   // Drawn in this order: the table's overlay, the matchmaking screen over it, the message strip
   // over both (a message about a stake may come while the screen still shows).
   searching_ = std::make_unique<SearchingPanelController>(screen, context, std::move(hooks.sound), layouts);
+  privateRoom_ = std::make_unique<PrivateRoomInfoDialogController>(screen, context, layouts, std::move(hooks.confirm_leave_room));
   message_ = std::make_unique<GameMessage>(screen, context, layouts);
   result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId), layouts, std::move(hooks.share));
 }
@@ -58,15 +59,11 @@ void TablePresentation::ConfirmLeave(std::function<void()> leave) {
                                   nullptr);
 }
 
-void TablePresentation::ShowPrivateRoom(int /*seconds*/, const std::string& roomCode, std::function<void()> onBack) {
-  privateRoomBack_ = std::move(onBack);
-  message_->ShowGameWaitingToast(shell::Tr("ingame_online.private_waiting", roomCode), 0);
+void TablePresentation::ShowPrivateRoom(int seconds, const std::string& roomCode, std::function<void()> onBack) {
+  privateRoom_->InitDialog(seconds, roomCode, std::move(onBack));
 }
 
-void TablePresentation::HidePrivateRoom() {
-  privateRoomBack_ = nullptr;
-  message_->HideGameWaitingToast();
-}
+void TablePresentation::HidePrivateRoom() { privateRoom_->SetActive(false); }
 
 void TablePresentation::ConfirmEvenOddPurchase(const std::string& title, const std::string& message,
                                                const std::string& subscribe, const std::string& cancel,

@@ -13,6 +13,7 @@
 #include "ingame/online/ButtonReady.h"
 #include "ingame/online/EvenOddPanel.h"
 #include "ingame/online/GameMessage.h"
+#include "ingame/online/PrivateRoomInfoDialogController.h"
 #include "ingame/online/SearchingPanelController.h"
 #include "table/GamePresentation.h"
 
@@ -22,6 +23,7 @@ namespace ludo::ingame {
 struct PresentationHooks {
   SearchingSound sound;
   ShareScreenshot share;
+  PrivateRoomInfoDialogController::Confirm confirm_leave_room;  // empty: the common confirmation
 };
 
 class TablePresentation : public table::GamePresentation {
@@ -61,8 +63,7 @@ class TablePresentation : public table::GamePresentation {
   void ShowGameWaitingToast(const std::string& message, int seconds) override {
     message_->ShowGameWaitingToast(message, seconds);
   }
-  // The private room's own screen comes later; meanwhile the standing message says what the
-  // table waits for and gives the room code to pass on.
+  // The private room's dialog: the code, the seconds left, and the way back (which asks first).
   void ShowPrivateRoom(int seconds, const std::string& roomCode, std::function<void()> onBack) override;
   void HidePrivateRoom() override;
   void SetReadyButtonActive(bool active) override { ready_->SetActive(active); }
@@ -99,6 +100,7 @@ class TablePresentation : public table::GamePresentation {
   GameWinDialogController& Result() { return *result_; }
   SearchingPanelController& Searching() { return *searching_; }
   GameMessage& Message() { return *message_; }
+  PrivateRoomInfoDialogController& PrivateRoom() { return *privateRoom_; }
   ButtonReady& Ready() { return *ready_; }
   engine::Text& TxtHandId() { return *txtHandId_; }
   engine::Toggle& ToggleAutoRoll() { return *autoRoll_; }
@@ -110,6 +112,7 @@ class TablePresentation : public table::GamePresentation {
   std::unique_ptr<YourTurnItem> yourTurn_;
   std::unique_ptr<GameWinDialogController> result_;
   std::unique_ptr<SearchingPanelController> searching_;
+  std::unique_ptr<PrivateRoomInfoDialogController> privateRoom_;
   std::unique_ptr<GameMessage> message_;
   std::unique_ptr<ButtonReady> ready_;
   std::unique_ptr<EvenOddPanel> evenOdd_;
@@ -117,7 +120,6 @@ class TablePresentation : public table::GamePresentation {
   engine::Toggle* autoRoll_ = nullptr;
   engine::Image* syncLoader_ = nullptr;
   std::function<void(bool)> autoRollChanged_;
-  std::function<void()> privateRoomBack_;
   engine::Subscription autoRollSubscription_;
   std::function<void()> loadLobby_;
 };

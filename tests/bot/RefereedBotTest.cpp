@@ -111,5 +111,52 @@ TEST_F(RefereedBots, APrivateTableIsMadeJoinedByItsCodeAndPlayed) {
   EXPECT_EQ(host->bot->result().rank + guest->bot->result().rank, 3);
 }
 
+// As a script uses it: the creator's first line on standard output is the code, which a second
+// bot process joins by; both ready up, play to the end, and the money adds up.
+TEST_F(RefereedBots, ThePrivateCreatorPrintsTheCodeFirstAndAFriendJoinsByIt) {
+  StartServer(nullptr);
+  Register("9000000001", "Asha", 100);
+  Register("9000000002", "Ravi", 100);
+  auto start = [&](const std::string& args, int i) {
+    const std::string command = LudoctlPath().string() + " bot --server " + address() + " --key-file " +
+                                key_file().string() + " " + args + " 2>" +
+                                (dir_.path() / ("private" + std::to_string(i) + ".err")).string();
+    return popen(command.c_str(), "r");
+  };
+  auto rest_of = [](FILE* pipe, std::string& out) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  FILE* host = start("--login 9000000001:135790 --lobby PRIVATE_CLASSIC --private-create --bet 25", 0);
+  ASSERT_NE(host, nullptr);
+  char first[256] = {};
+  ASSERT_NE(fgets(first, sizeof first, host), nullptr) << "the creator printed nothing";
+  const json code_line = json::parse(first, nullptr, false);
+  ASSERT_TRUE(code_line.is_object() && code_line.contains("room_code")) << first;
+  const std::string code = code_line["room_code"];
+  EXPECT_EQ(code.size(), 10u);
+  EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+
+  FILE* guest = start("--login 9000000002:135790 --private-join " + code, 1);
+  ASSERT_NE(guest, nullptr);
+  std::string host_out, guest_out;
+  EXPECT_EQ(rest_of(guest, guest_out), 0) << guest_out;
+  EXPECT_EQ(rest_of(host, host_out), 0) << host_out;
+  const json host_game = json::parse(host_out, nullptr, false);
+  const json guest_game = json::parse(guest_out, nullptr, false);
+  ASSERT_TRUE(host_game.is_object() && guest_game.is_object()) << host_out << guest_out;
+  EXPECT_EQ(host_game["hand"], guest_game["hand"]);
+  EXPECT_EQ(host_game["rank"].get<int>() + guest_game["rank"].get<int>(), 3);
+  // Both paid 25; the winner took 45 (50 less the house's tenth).
+  const json& winner = host_game["rank"] == 1 ? host_game : guest_game;
+  const json& loser = host_game["rank"] == 1 ? guest_game : host_game;
+  EXPECT_EQ(winner["won"], 45);
+  EXPECT_EQ(winner["balance"], 120);
+  EXPECT_EQ(loser["won"], 0);
+  EXPECT_EQ(loser["balance"], 75);
+}
+
 }  // namespace
 }  // namespace ludo::testing

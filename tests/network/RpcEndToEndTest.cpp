@@ -276,6 +276,8 @@ TEST_F(RpcEndToEndTest, EveryProcedureOfTheCatalogAgainstTheRealServer) {
            {"OnResponseGetOnlineGameBetlist 6 items"}},
           {"createpvttable",
            [&] {
+             // The creator must hold the stake.
+             Admin({"credit", UserId(), "10", "--pot", "deposit", "--note", "a private table's stake"});
              records::CreatePvtTblReqModel request;
              request.UserId = UserId();
              request.BetAmount = 10;

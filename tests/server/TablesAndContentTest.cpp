@@ -13,6 +13,7 @@
 #include "server/services/ContentService.h"
 #include "server/services/ContentStore.h"
 #include "server/services/TableService.h"
+#include "server/services/WalletStore.h"
 #include "server/store/Database.h"
 #include "support/StoredAccounts.h"
 
@@ -43,6 +44,11 @@ class TablesAndContent : public ServerFixture {
 
   std::unique_ptr<HubTestClient> SignIn(const StoredAccount& account) {
     StoreAccount(DatabaseFile(), account);
+    return ConnectAs(account);
+  }
+
+  // A new connection of a stored account.
+  std::unique_ptr<HubTestClient> ConnectAs(const StoredAccount& account) {
     auto client = Client();
     EXPECT_TRUE(client->Connect().ok());
     json actor = {{"UserId", account.user_id}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0},
@@ -60,6 +66,29 @@ class TablesAndContent : public ServerFixture {
     auto answer = client.Expect("EventResponse");
     EXPECT_TRUE(answer.ok()) << method;
     return answer.ok() ? json::parse(answer->plain) : json();
+  }
+
+  // Coins in the user's deposit (a private table's creator must hold its stake).
+  void Credit(const std::string& user, std::int64_t coins) {
+    auto db = server::Database::Open(DatabaseFile());
+    ASSERT_TRUE(db.ok());
+    auto paid = server::WalletStore(**db).Apply({user, server::Pot::Deposit, coins * 100, "Test credit", ""}, kNow);
+    ASSERT_TRUE(paid.ok() && paid->has_value());
+  }
+
+  // A join of the private table by its code, as the app's join page makes it; the room reply.
+  // `method` "3" joins by name; "1" is how the table's creator opens the room.
+  static std::string JoinByCode(HubTestClient& client, const std::string& code, const std::string& method = "3") {
+    json options = {{"MaxPlayers", 2}, {"PlayerTtl", 120}, {"EmptyRoomTtl", 360},
+                    {"CustomRoomProperties", {{"TableInfo", "{}"}}}, {"PlayerProperties", {{"profile", "{}"}}}};
+    json request = {{"lobby", "PRIVATE"}, {"roomName", code}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "False"},
+                    {"roomOptions", options.dump()}, {"Method", method}, {"LobbyId", ""}, {"RoomId", ""}};
+    EXPECT_TRUE(client.Call("JoinRoom", request.dump()).ok());
+    // A call's replies come before its result: one of the two waits already.
+    if (client.Receives("OnRoomJoined", std::chrono::milliseconds(0))) return "joined";
+    auto failed = client.Expect("OnRoomJoinFailed");
+    if (!failed.ok()) return "no reply: " + failed.error().message;
+    return json::parse(failed->plain).value("Msg", std::string("?"));
   }
 
   void AddResult(const std::string& user, const std::string& win_type, std::int64_t rank, std::int64_t points,
@@ -82,6 +111,7 @@ struct ProcedureCase {
 
 TEST_F(TablesAndContent, EveryProcedureAnswersWhatTheAppReads) {
   auto alice = SignIn(kAlice);
+  Credit(kAlice.user_id, 50);
   const std::string base = "http://127.0.0.1:" + std::to_string(port_) + "/";
   auto message = [](const char* text) { return [text](const json& a) { EXPECT_EQ(a["Message"], text); }; };
 
@@ -173,6 +203,11 @@ TEST_F(TablesAndContent, EveryProcedureAnswersWhatTheAppReads) {
          EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
          EXPECT_NE(code[0], '0');
        }},
+      {"a private table above the balance",
+       "createpvttable",
+       {{"BetAmount", 100}, {"Players", 2}},
+       false,
+       message("Insufficient coin to play game!")},
       {"a private table without a stake",
        "createpvttable",
        {{"BetAmount", 0}, {"Players", 2}},
@@ -279,6 +314,7 @@ TEST_F(TablesAndContent, ProceduresOfPlayersNeedALogin) {
 
 TEST_F(TablesAndContent, RoomCodesAreUniqueAndCappedPerUser) {
   auto alice = SignIn(kAlice);
+  Credit(kAlice.user_id, 10);
   std::set<std::string> codes;
   for (int i = 0; i < 10; ++i) {
     json answer = Ask(*alice, "createpvttable", {{"BetAmount", 10}, {"Players", 2}});
@@ -321,6 +357,7 @@ TEST_F(TablesAndContent, SeatedPlayersAreCountedByLobbyAndMode) {
 
 TEST_F(TablesAndContent, APrivateTableCodeNamesTheRoomFriendsJoin) {
   auto host = SignIn(kAlice);
+  Credit(kAlice.user_id, 25);
   auto friend_ = SignIn(kBob);
   json created = Ask(*host, "createpvttable", {{"BetAmount", 25}, {"Players", 2}});
   ASSERT_EQ(created["Status"], true);
@@ -346,6 +383,44 @@ TEST_F(TablesAndContent, APrivateTableCodeNamesTheRoomFriendsJoin) {
   auto joined = friend_->Expect("OnRoomJoined");
   ASSERT_TRUE(joined.ok());
   EXPECT_EQ(json::parse(joined->plain)["RoomId"], json::parse(room->plain)["RoomId"]);
+}
+
+TEST_F(TablesAndContent, WrongRoomCodesAreCountedPerUserAcrossConnections) {
+  auto host = SignIn(kAlice);
+  Credit(kAlice.user_id, 10);
+  json created = Ask(*host, "createpvttable", {{"BetAmount", 10}, {"Players", 2}});
+  ASSERT_EQ(created["Status"], true);
+  const std::string code = created["Data"]["TblId"];
+  EXPECT_EQ(JoinByCode(*host, code), "There is no open table with that code.")
+      << "a fresh code is no room until its creator opens it";
+  ASSERT_EQ(JoinByCode(*host, code, "1"), "joined");
+
+  // Bob guesses on one connection, then on a new one (which takes over from the first), and
+  // through the "is it open" procedure: all of it counts once, for Bob.
+  const std::string wrong = code == "1000000000" ? "1000000001" : "1000000000";
+  const std::string none = "There is no open table with that code.";
+  const std::string waiting = "Too many wrong room codes. Please try again in 1 minute.";
+  auto first = SignIn(kBob);
+  EXPECT_EQ(JoinByCode(*first, wrong), none);
+  EXPECT_EQ(JoinByCode(*first, wrong), none);
+  EXPECT_EQ(Ask(*first, "joinpvttable", {{"TblId", wrong}})["Message"], none);
+  first.reset();
+  auto second = ConnectAs(kBob);
+  EXPECT_EQ(Ask(*second, "joinpvttable", {{"TblId", "12ab"}})["Message"], none);
+  EXPECT_EQ(JoinByCode(*second, wrong), waiting);
+  EXPECT_EQ(JoinByCode(*second, code), waiting) << "even the right code waits";
+  EXPECT_EQ(Ask(*second, "joinpvttable", {{"TblId", code}})["Message"], waiting);
+
+  // Another player with the right code is let in.
+  StoreAccount(DatabaseFile(), {"u-carol", "9000000001", "Carol", "0f0e0d0c-aaaa-4bbb-8ccc-333333333333"}, 3);
+  auto carol = Client();
+  ASSERT_TRUE(carol->Connect().ok());
+  json actor = {{"UserId", "u-carol"}, {"IpAddress", nullptr}, {"Lat", 0}, {"Long", 0},
+                {"DeviceId", "d3"},      {"Guid", "0f0e0d0c-aaaa-4bbb-8ccc-333333333333"}};
+  ASSERT_TRUE(carol->Call("ConnectUser", actor.dump()).ok());
+  ASSERT_TRUE(carol->Expect("OnConnectUser").ok());
+  EXPECT_EQ(Ask(*carol, "joinpvttable", {{"TblId", code}})["Status"], true);
+  EXPECT_EQ(JoinByCode(*carol, code), "joined");
 }
 
 TEST_F(TablesAndContent, LeaderboardsAndWinsComeFromFinishedGames) {

@@ -1,5 +1,5 @@
 // The in-game presentation built from its layouts (the game screen's overlay, the matchmaking
-// screen, the message strip and the result dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
+// screen, the message strip, the result dialog and the private room's dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
 // names the part and the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 namespace ludo::ingame {
 namespace {
 
-const char* const kLayouts[] = {kGameScreenLayout, kEvenOddPanelLayout, kSearchingPanelLayout, kGameMessageLayout,
-                                kGameWinDialogLayout};
+const char* const kLayouts[] = {kGameScreenLayout,    kEvenOddPanelLayout,  kSearchingPanelLayout,
+                                kGameMessageLayout,   kGameWinDialogLayout, kPrivateRoomInfoDialogLayout};
 
 class InGameLayout : public ::testing::Test {
  protected:
@@ -107,6 +107,8 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
        "game/GameWinDialog: no node 'BtnShare' (Button expected)"},
       {kGameWinDialogLayout, "name=\"VictoryPanel\"", "name=\"Banner\"",
        "game/GameWinDialog: no node 'VictoryPanel' (Image expected)"},
+      {kPrivateRoomInfoDialogLayout, "name=\"TxtTimer\"", "name=\"TxtClock\"",
+       "game/PrivateRoomInfoDialog: no node 'TxtTimer' (Text expected)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + ": " + c.find);

@@ -27,6 +27,10 @@ class OnlinePresentation : public ::testing::Test {
     hooks.share = [this](const std::string& subject, const std::string& text, const std::string& link) {
       shared.push_back(subject + "|" + text + "|" + link);
     };
+    hooks.confirm_leave_room = [this](std::function<void()> leave) {
+      ++confirmations;
+      if (confirmYes) leave();
+    };
     presentation_ = std::make_unique<TablePresentation>(loop_.stage().LayerRoot(engine::Layer::Screen),
                                                         loop_.stage().LayerRoot(engine::Layer::Modal), context_, "U",
                                                         nullptr, nullptr, std::move(hooks));
@@ -59,6 +63,8 @@ class OnlinePresentation : public ::testing::Test {
   std::vector<AUDIO> played, stopped;
   std::vector<std::string> shared;
   bool audioOn = true;
+  int confirmations = 0;
+  bool confirmYes = false;
   table::TableContext context_;
   std::unique_ptr<TablePresentation> presentation_;
 };
@@ -345,12 +351,57 @@ TEST_F(OnlinePresentation, TheEvenOddPanelShowsTheUsesAndHandsOnItsToggles) {
   EXPECT_EQ(Count(AUDIO::BUTTON_CLICK, played), 2) << "and makes no click";
 }
 
-TEST_F(OnlinePresentation, PrivateRoomWaitsWithAStandingMessage) {
-  presentation_->ShowPrivateRoom(300, "4417093822", [] {});
-  EXPECT_TRUE(presentation_->Message().IsWaitingShown());
-  EXPECT_NE(presentation_->Message().TxtWaitingMessage().Value().find("4417093822"), std::string::npos);
+TEST_F(OnlinePresentation, PrivateRoomCountsDownEverySecondAndLeavesOneSecondAfterZero) {
+  int left = 0;
+  presentation_->ShowPrivateRoom(5, "4417093822", [&] { ++left; });
+  PrivateRoomInfoDialogController& room = presentation_->PrivateRoom();
+  EXPECT_TRUE(room.IsActive());
+  EXPECT_EQ(room.TxtRoomCode->Value(), "4417093822");
+  std::vector<std::string> shown;
+  for (int k = 0; k < 6; ++k) {
+    shown.push_back(room.TxtTimer->Value());
+    EXPECT_EQ(left, 0) << "at " << shown.back();
+    run_.RunFor(1.0, false);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+  EXPECT_EQ(left, 1) << "one second after 0 the room is left";
+  EXPECT_FALSE(room.IsActive());
+  EXPECT_EQ(Count(AUDIO::CLOCK_TICK, played), 6);
+  run_.RunFor(3.0, false);
+  EXPECT_EQ(left, 1);
+
+  // A time already over leaves at once; a new opening replaces the running count.
+  presentation_->ShowPrivateRoom(-1, "4417093822", [&] { ++left; });
+  EXPECT_EQ(left, 2);
+  presentation_->ShowPrivateRoom(30, "4417093822", [&] { ++left; });
+  run_.RunFor(2.0, false);
+  presentation_->ShowPrivateRoom(10, "5550001112", [&] { ++left; });
+  EXPECT_EQ(room.TxtTimer->Value(), "10");
+  EXPECT_EQ(room.TxtRoomCode->Value(), "5550001112");
+  // Hidden (the players' ready state came): the count stops, nobody leaves.
   presentation_->HidePrivateRoom();
-  EXPECT_FALSE(presentation_->Message().IsWaitingShown());
+  run_.RunFor(15.0, false);
+  EXPECT_FALSE(room.IsActive());
+  EXPECT_EQ(left, 2);
+}
+
+TEST_F(OnlinePresentation, PrivateRoomsBackButtonAsksFirst) {
+  int left = 0;
+  presentation_->ShowPrivateRoom(60, "4417093822", [&] { ++left; });
+  PrivateRoomInfoDialogController& room = presentation_->PrivateRoom();
+  confirmYes = false;
+  room.BtnBackToLobby->Press();
+  EXPECT_EQ(confirmations, 1);
+  EXPECT_EQ(left, 0);
+  EXPECT_TRUE(room.IsActive()) << "No keeps the room";
+  confirmYes = true;
+  room.BtnBackToLobby->Press();
+  EXPECT_EQ(confirmations, 2);
+  EXPECT_EQ(left, 1);
+  EXPECT_FALSE(room.IsActive());
+  EXPECT_EQ(Count(AUDIO::BUTTON_CLICK, played), 2);
+  run_.RunFor(70.0, false);
+  EXPECT_EQ(left, 1) << "the countdown went with the dialog";
 }
 
 struct ResultCase {

@@ -96,6 +96,10 @@ int Run(const Options& o) {
   ludoctl::bot::BotPlayer player(
       client, bot, [](const std::string& mismatch) { std::cerr << "bot: mismatch: " << mismatch << "\n"; },
       [](const std::string& notice) { std::cerr << "bot: " << notice << "\n"; });
+  // Whoever started the bot reads the code from its first line, before the game's result.
+  player.on_room_code = [](const std::string& code) {
+    std::cout << json{{"room_code", code}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+  };
   player.LogIn(credentials->first, credentials->second);
   if (!loop.RunUntil([&] { return player.Settled(); }, kConnectWait))
     return Failed("no answer to the login within 10 s");
@@ -143,7 +147,7 @@ ludoctl::Registration registration(
           ->check(CLI::NonNegativeNumber);
       sub.add_option("--games", options->games, "games to play one after the other (default 1)");
       auto* create = sub.add_flag("--private-create", options->private_create,
-                                  "create a private table; its room code is printed on standard error");
+                                  "create a private table; its room code is printed first on standard output, as {\"room_code\":\"...\"}");
       auto* join = sub.add_option("--private-join", options->private_join, "join the private table with this code");
       create->excludes(join);
       sub.add_flag("--auto-roll", options->auto_roll, "let the server roll for the bot");

@@ -37,6 +37,7 @@ enum class Verb {
   PickImage,      // pick-image FILE: the file the player chooses at the next image pick
   PayPage,        // pay-page pay|cancel|close: the player's press on the sandbox payment page, then closing it
   ExpectPicture,  // expect-picture NODE PATH|PATH...: the picture an image shows is one of these
+  FriendJoins,    // friend-joins NODE [ARGS...]: a fresh player's bot joins the private table whose code NODE shows
 };
 
 inline constexpr double kDefaultTimeout = 10;

@@ -95,7 +95,13 @@ int ScriptRunner::Run() {
       toasts_before_ = std::move(toasts_now_);
       toasts_now_.clear();
     }
-    if (auto done = Execute(c); !done) {
+    auto done = Execute(c);
+    WatchFriend();
+    if (!friend_failure_.empty()) {
+      Fail(c, "expected the friend to play on, found " + friend_failure_);
+      return 1;
+    }
+    if (!done) {
       Fail(c, done.error().message);
       return 1;
     }
@@ -104,6 +110,7 @@ int ScriptRunner::Run() {
 }
 
 Result<void> ScriptRunner::StartGame() {
+  friend_.reset();   // a friend playing on the old server goes with it
   session_.reset();  // the previous start ends first: its server, its preferences, its window
   auto options = options_();
   if (!options) return options.error();
@@ -115,6 +122,7 @@ Result<void> ScriptRunner::StartGame() {
 
 void ScriptRunner::Frame() {
   session_->Frame();
+  WatchFriend();
   if (std::string toast = CurrentToast(); !toast.empty()) toasts_now_.insert(std::move(toast));
 }
 
@@ -126,7 +134,7 @@ bool ScriptRunner::RunUntil(const std::function<bool()>& done, double timeout) {
   for (;;) {
     Frame();
     if (done()) return true;
-    if (session_->HasQuit()) return false;
+    if (session_->HasQuit() || !friend_failure_.empty()) return false;
     if (session_->Now() - start >= timeout - 1e-9 && std::chrono::steady_clock::now() - real_start >= real_floor) {
       return false;
     }
@@ -135,7 +143,7 @@ bool ScriptRunner::RunUntil(const std::function<bool()>& done, double timeout) {
 
 void ScriptRunner::RunFor(double seconds) {
   const double end = session_->Now() + seconds;
-  while (session_->Now() < end - 1e-9 && !session_->HasQuit()) Frame();
+  while (session_->Now() < end - 1e-9 && !session_->HasQuit() && friend_failure_.empty()) Frame();
 }
 
 Lookup ScriptRunner::Find(const std::string& name) const { return FindNodes(session_->Loop().stage(), name); }
@@ -431,6 +439,9 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       return Ok();
     }
 
+    case Verb::FriendJoins:
+      return FriendJoins(c);
+
     case Verb::Restart:
       if (auto started = StartGame(); !started) {
         return ludo::Fail("expected the game to start again, found " + started.error().message);
@@ -438,6 +449,30 @@ Result<void> ScriptRunner::Execute(const Command& c) {
       return Ok();
   }
   return Ok();
+}
+
+Result<void> ScriptRunner::FriendJoins(const Command& c) {
+  auto words = SplitArguments(c.text);
+  if (!words || words->empty()) return ludo::Fail("expected NODE [ARGS...], found " + Quoted(c.text));
+  const std::string node_name = words->front();
+  auto found = WaitShown(node_name);
+  if (!found) return found.error();
+  const auto code = ShownText(**found);
+  if (!code || code->empty()) return ludo::Fail("expected a room code on " + node_name + ", found no text");
+  const std::vector<std::string> extra(words->begin() + 1, words->end());
+  const auto folder = session_->ServerDataFolder();
+  if (!folder) return ludo::Fail("expected the embedded server, found that the game uses another server");
+  friend_.reset();
+  friend_failure_.clear();
+  auto started = FriendBot::Start(*session_, *code, extra, folder->parent_path() / "friend");
+  if (!started) return ludo::Fail("expected a friend to join, found " + started.error().message);
+  friend_ = std::move(*started);
+  return Ok();
+}
+
+void ScriptRunner::WatchFriend() {
+  if (!friend_ || !friend_failure_.empty()) return;
+  if (auto exit = friend_->Poll(); exit && *exit != 0) friend_failure_ = friend_->Failure();
 }
 
 void ScriptRunner::Fail(const Command& c, const std::string& message) {

@@ -12,6 +12,7 @@
 
 #include "app/AppOptions.h"
 #include "app/drive/DriveScript.h"
+#include "app/drive/FriendBot.h"
 #include "app/drive/GameSession.h"
 #include "app/drive/NodeLookup.h"
 #include "base/Result.h"
@@ -46,12 +47,17 @@ class ScriptRunner {
   Result<void> Drag(const std::string& name, engine::Node& node, float dy);
   std::string SceneName();
   void Fail(const Command& c, const std::string& message);
+  Result<void> FriendJoins(const Command& c);
+  // A friend's bot that ended badly fails the line that was running: its message, else "".
+  void WatchFriend();
 
   Script script_;
   std::function<Result<AppOptions>()> options_;
   std::filesystem::path shots_;
   std::ostream& err_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<FriendBot> friend_;  // ends before the session whose server it plays on
+  std::string friend_failure_;
   // Toast texts on screen at some frame of the previous command that let time pass and since.
   std::set<std::string> toasts_before_, toasts_now_;
 };

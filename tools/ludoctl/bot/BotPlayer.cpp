@@ -275,8 +275,10 @@ void BotPlayer::Dispatch(Code code, const records::Any& data) {
       return;
     case Code::SET_PRIVATE_GAME_INFO:
       if (auto info = Read<records::PrivateGameDataModel>(data); info && !Text(info->RoomCode).empty()) {
-        if (room_code_ != *info->RoomCode && notice_) notice_("private room code " + *info->RoomCode);
+        const bool fresh = room_code_ != *info->RoomCode;
         room_code_ = *info->RoomCode;
+        if (fresh && notice_) notice_("private room code " + room_code_);
+        if (fresh && options_.private_create && on_room_code) on_room_code(room_code_);
       }
       // Friends may take as long to come as the room stays open.
       if (auto info = Read<records::PrivateGameDataModel>(data)) wait_limit_ = info->ActionTime + 30.0;

@@ -70,6 +70,8 @@ class BotPlayer {
   const ludo::records::TableInfoModel& table() const { return table_; }
   // Every in-game event of the room, after the bot has handled it (for the tests' witnesses).
   ludo::engine::Event<const ludo::records::BaseDataModel&> Handled;
+  // A private room the bot created is open under this code (once per room, on its first notice).
+  std::function<void(const std::string& code)> on_room_code;
   // Every event the bot raises, as it goes out (for measurements).
   ludo::engine::Event<Code> Raised;
 

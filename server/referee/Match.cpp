@@ -214,7 +214,7 @@ json Match::PlayerData() const {
                     {"WinRank", seat.rank},
                     {"state", started() ? (seat.rank == 1 ? "WIN" : "ACTIVE") : "INACTIVE"},
                     {"PawnData", std::move(pawns)},
-                    {"HudData", ""},
+                    {"HudData", seat.player.hud_data},
                     {"IsCanBuyEO", false},
                     {"EOCount", 0}});
   }

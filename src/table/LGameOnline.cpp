@@ -50,6 +50,7 @@ void LGameController::StartOnlineGame() {
     }
     presentation_->SetReadyPressed([this] { OnClickReady(); });
     presentation_->SetAutoRollChanged([this](bool on) { OnAutoRollChanged(on); });
+    presentation_->SetChatPressed([this] { OnClickChat(); });
   }
   SetTableStructure(table_);
   JoinOnlineRoom();
@@ -135,6 +136,7 @@ records::RoomInfo LGameController::TableRoom() const {
 void LGameController::SetPlayersData(std::vector<records::LPlayerData> list) {
   LBaseGameController::SetPlayersData(list);
   if (!IsOnlineGame()) return;
+  ValidateChatOption();
   for (const records::LPlayerData& data : list) ShowOnSearching(data);
 }
 
@@ -213,6 +215,7 @@ void LGameController::GameStartOnline() {
       for (Pawn* pawn : seat->Pawns()) pawn->SetUserId(seat->UserId());
   }
   if (GetMePlayer()) {
+    ValidateChatOption();
     if (presentation_) presentation_->SetReadyButtonActive(false);
     for (LPlayerController* seat : GetPlayers()) seat->SetIsReady(false);
   }
@@ -410,10 +413,6 @@ void LGameController::HideExitGameDialog() {
 void LGameController::UpdateEvenOdd(const records::EvenOddDataModel& data, bool purchased) {
   log::Info("{}::UpdateEvenOdd::{}::{}::{}", kName, data.UserId.value_or(""), data.EOCount, purchased);
 }
-
-void LGameController::ShowChatMessage(const std::string& json) { log::Info("{}::ShowChatMessage::{}", kName, json); }
-
-void LGameController::SendEmoji(const std::string& json) { log::Info("{}::SendEmoji::{}", kName, json); }
 
 // ---- auto-roll and the rules ---------------------------------------------------------------
 

@@ -60,6 +60,7 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"play-until", {Verb::PlayUntil, Shape::NameTimeoutNames, "play-until NODE TIMEOUT TAP..."}},
       {"admin", {Verb::Admin, Shape::Text, "admin WORDS..."}},
       {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
+      {"setting", {Verb::Setting, Shape::NameSwitch, "setting chat|emoji on|off"}},
   };
   return verbs;
 }
@@ -157,6 +158,7 @@ Result<Command> ParseCommand(std::string_view line, int number) {
       if (info.shape == Shape::NameSwitch && !take_name(rest)) return usage();
       auto [word, after] = NextWord(rest);
       if ((word != "on" && word != "off") || !after.empty()) return usage();
+      if (c.verb == Verb::Setting && c.node != "chat" && c.node != "emoji") return usage();
       c.on = word == "on";
       break;
     }

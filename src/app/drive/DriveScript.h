@@ -35,6 +35,7 @@ enum class Verb {
   PlayUntil,      // play-until NODE TIMEOUT TAP...: plays by tapping TAPs until NODE shows
   Admin,          // admin WORDS...: an operator's command on the embedded server ({user}: the player)
   PickImage,      // pick-image FILE: the file the player chooses at the next image pick
+  Setting,        // setting chat|emoji on|off: the player's chat or emoji setting, stored
 };
 
 inline constexpr double kDefaultTimeout = 10;

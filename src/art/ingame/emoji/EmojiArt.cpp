@@ -176,33 +176,57 @@ void DrawAngry(cairo_t* cr, double w, double h, double t) {
   for (int side : {-1, 1}) Puff(cr, cx + side * r * (1.0 + 0.2 * puff), cy - r * (0.75 + 0.3 * puff), r * (0.12 + 0.08 * puff), 0.9 - 0.6 * puff);
 }
 
-// Claping: two hands meeting and parting, with sparks when they meet.
+// One open hand of size s, fingers up, its thumb on the left (mirrored for the other hand).
+void Hand(cairo_t* cr, double s) {
+  auto capsule = [cr](double x0, double y0, double x1, double y1, double width) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  };
+  const Rgba rim = kFaceBottom.Darker(0.35);
+  // Outline first (wider strokes), then the fill over it.
+  for (int pass = 0; pass < 2; ++pass) {
+    const double extra = pass == 0 ? s * 0.06 : 0;
+    if (pass == 0) {
+      paint::Set(cr, rim);
+    } else {
+      paint::Linear(cr, 0, -s * 0.7, 0, s * 0.6, {{0, kFaceTop.Lighter(0.25)}, {1, kFaceBottom}});
+    }
+    for (int f = 0; f < 4; ++f) {
+      const double x = (-0.24 + f * 0.16) * s;
+      const double top = (f == 1 || f == 2 ? -0.62 : -0.52) * s;
+      capsule(x, 0, x, top, s * 0.15 + extra);
+      cairo_stroke(cr);
+    }
+    capsule(-0.28 * s, 0.22 * s, -0.52 * s, -0.05 * s, s * 0.17 + extra);  // the thumb
+    cairo_stroke(cr);
+    paint::RoundedRect(cr, -0.33 * s - extra / 2, -0.12 * s - extra / 2, 0.66 * s + extra, 0.66 * s + extra, 0.26 * s);
+    cairo_fill(cr);
+  }
+}
+
+// Claping: two open hands meeting and parting, with a burst of lines when they meet.
 void DrawClaping(cairo_t* cr, double w, double h, double t) {
-  const double u = std::min(w, h), cx = w / 2, cy = h / 2 + u * 0.04;
-  const double gap = (0.5 + 0.5 * std::cos(t * 4 * M_PI)) * u * 0.14;
+  const double u = std::min(w, h), cx = w / 2, cy = h / 2 + u * 0.1;
+  const double open = 0.5 + 0.5 * std::cos(t * 4 * M_PI);
+  const double gap = open * u * 0.07;
   for (int side : {-1, 1}) {
     cairo_save(cr);
-    cairo_translate(cr, cx + side * (u * 0.12 + gap), cy);
-    cairo_rotate(cr, side * 0.35);
-    cairo_scale(cr, side, 1);
-    paint::RoundedRect(cr, -u * 0.12, -u * 0.26, u * 0.24, u * 0.46, u * 0.1);
-    paint::Linear(cr, 0, -u * 0.26, 0, u * 0.2, {{0, kFaceTop.Lighter(0.2)}, {1, kFaceBottom}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, u * 0.02);
-    paint::Set(cr, kFaceBottom.Darker(0.3));
-    cairo_stroke(cr);
-    cairo_move_to(cr, -u * 0.12, -u * 0.02);  // the thumb
-    cairo_curve_to(cr, -u * 0.26, -u * 0.08, -u * 0.26, -u * 0.2, -u * 0.18, -u * 0.22);
-    cairo_stroke(cr);
+    cairo_translate(cr, cx + side * (u * 0.13 + gap), cy);
+    cairo_rotate(cr, side * (0.28 + 0.2 * open));
+    cairo_scale(cr, -side, 1);
+    Hand(cr, u * 0.42);
     cairo_restore(cr);
   }
-  if (gap < u * 0.03) {
+  if (open < 0.3) {
     paint::Set(cr, Rgba::Hex("#FFD23F"));
-    for (int k = 0; k < 3; ++k) {
-      const double a = -M_PI / 2 + (k - 1) * 0.6;
-      cairo_move_to(cr, cx + std::cos(a) * u * 0.3, cy + std::sin(a) * u * 0.3);
-      cairo_line_to(cr, cx + std::cos(a) * u * 0.44, cy + std::sin(a) * u * 0.44);
-      cairo_set_line_width(cr, u * 0.03);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int k = 0; k < 5; ++k) {
+      const double a = -M_PI / 2 + (k - 2) * 0.45;
+      cairo_move_to(cr, cx + std::cos(a) * u * 0.36, cy - u * 0.12 + std::sin(a) * u * 0.3);
+      cairo_line_to(cr, cx + std::cos(a) * u * 0.47, cy - u * 0.12 + std::sin(a) * u * 0.4);
+      cairo_set_line_width(cr, u * 0.035);
       cairo_stroke(cr);
     }
   }

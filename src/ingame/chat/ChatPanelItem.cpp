@@ -17,12 +17,13 @@ ChatPanelItem::~ChatPanelItem() {
 void ChatPanelItem::ShowMessage(const std::string& message) {
   text_->SetText(message);
   bubble_.SetActive(true);
-  context_.scheduler.CancelInvokes(this);
+  context_.scheduler.CancelAll(this);  // shown again: its four seconds start afresh
   // The owner is told from a delayed call, never from inside this bubble's own routine.
   context_.scheduler.Start(this, [](ChatPanelItem* self) -> engine::Routine {
     co_await engine::WaitRealSeconds(kShownFor);
     self->context_.scheduler.Invoke(self, "ChatBubbleGone", 0, [self] {
-      if (self->gone_) self->gone_();
+      // The owner may destroy this bubble: the callback runs from a copy of its own.
+      if (std::function<void()> gone = self->gone_) gone();
     });
   }(this));
 }

@@ -10,9 +10,14 @@ namespace {
 constexpr auto kWindow = std::chrono::seconds(1);
 constexpr std::size_t kPruneEvery = 1024;  // checks between sweeps of players gone quiet
 
+// C0, DEL and C1 controls and the line and paragraph separators: a chat message is one line.
 bool HasControls(const std::string& text) {
-  for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F) return true;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (unicode::IsControl(std::string_view(text).substr(i, length))) return true;
+    i += length;
+  }
   return false;
 }
 

@@ -115,6 +115,7 @@ TEST_F(BroadcastGuardTest, WhatBreaksTheTableRulesReachesNobody) {
       {"201 characters", "c-alice", "ChatMessage", Chat("alice", Repeat("👍🏽", 201))},
       {"blanks only", "c-alice", "ChatMessage", Chat("alice", "   ")},
       {"a control character", "c-alice", "ChatMessage", Chat("alice", "line\nbreak")},
+      {"a line separator", "c-alice", "ChatMessage", Chat("alice", "line\u2028break")},
       {"a chat that is not a record", "c-alice", "ChatMessage", "spam"},
       {"an emoji for someone at another table", "c-alice", "SendEmoji", Emoji("alice", "eve", 0)},
       {"an emoji naming another's seat", "c-alice", "SendEmoji", Emoji("alice", "bob", 0)},

@@ -159,7 +159,9 @@ TEST_F(TableChatTest, ABubbleShowsThePlainWordsBesideTheSenderForFourRealSeconds
   EXPECT_EQ(BubbleText("V"), "again");
   run_.Frame();  // the replaced bubble's node goes at the frame's end
   for (const auto& child : View().BtnChat().Parent()->Children())
-    if (child->Name() == "ChatBubbles") EXPECT_EQ(child->Children().size(), 1u);
+    if (child->Name() == "ChatBubbles") {
+      EXPECT_EQ(child->Children().size(), 1u);
+    }
 
   // A paused game does not hold a bubble up: its four seconds are real ones.
   context_.scheduler.SetTimeScale(0);

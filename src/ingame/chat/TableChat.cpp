@@ -58,6 +58,13 @@ TableChat::~TableChat() {
   for (auto& flight : flights_) context_.tweens.Kill(flight->node);
 }
 
+bool TableChat::CloseDialogs() {
+  const bool open = dialog_->IsShown() || hud_->IsShown();
+  dialog_->SetActive(false);
+  hud_->SetActive(false);
+  return open;
+}
+
 void TableChat::SetButtonActive(bool active) { button_->SetActive(active); }
 
 void TableChat::SetButtonOn(bool chatOn) {

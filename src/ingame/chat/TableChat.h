@@ -49,6 +49,9 @@ class TableChat {
     hud_->InitDialog(player, std::move(chosen));
   }
 
+  // Closes the chat dialog and the player card; whether one of them was open.
+  bool CloseDialogs();
+
   engine::Button& BtnChat() const { return *button_; }
   ChatDialogController& Dialog() const { return *dialog_; }
   PlayerHudDialogController& Hud() const { return *hud_; }

@@ -214,7 +214,9 @@ TEST_F(TableChatTest, TheCardShowsTheSeatAndItsEmojiGoesToThatPlayer) {
                   R"("HudData":"{\"Earnings\":\"310\",\"WinR\":\"55\",\"TwoPWin\":\"7\"}"}])");
   // Player data sent again binds the card once: one tap, one card, one emoji.
   connection.Send(LEventCode::SET_PLAYER_DATA, R"([{"UserId":"U","Pos":0,"Name":"Me"},{"UserId":"V","Pos":2,"Name":"Vikram","Coins":1250,"HudData":"{\"WinR\":\"55\"}"}])");
+  sounds.clear();
   Seat("V").Parts().profileButton->Press();
+  EXPECT_EQ(sounds, std::vector<AUDIO>{AUDIO::BUTTON_CLICK});
   ingame::PlayerHudDialogController& card = View().Hud();
   ASSERT_TRUE(card.IsShown());
   EXPECT_EQ(card.txtName().Value(), "Vikram (V)");

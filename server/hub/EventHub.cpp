@@ -395,7 +395,18 @@ bool EventHub::PublicBroadcast(const std::string& user, const std::string& plain
     LogBadInput("a broadcast into a room the sender is not in");
     return true;
   }
-  auto cipher = envelope::ToEncrypt(records::WriteMessage(*broadcast), key_);
+  std::optional<records::BroadcastDataModel> relayed = *broadcast;
+  if (const RoomPlugin* plugin = room->plugin.get(); plugin && plugin->GuardsBroadcasts()) {
+    std::string why;
+    relayed = broadcast_guard_.Check(
+        user, *room, *broadcast,
+        [plugin](const std::string& target, int position) { return plugin->SeatsAt(target, position); }, now_(), why);
+    if (!relayed) {
+      LogBadInput(why);
+      return true;
+    }
+  }
+  auto cipher = envelope::ToEncrypt(records::WriteMessage(*relayed), key_);
   if (!cipher) return true;
   // One envelope and one hub message for the whole room, sent through the slots the seats were
   // given when they were taken: no lookup and no copy per player.

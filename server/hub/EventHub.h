@@ -24,6 +24,7 @@
 #include "envelope/Key.h"
 #include "records/HubRecords.h"
 #include "server/rooms/RoomCodeGuard.h"
+#include "server/hub/BroadcastGuard.h"
 #include "server/rooms/Rooms.h"
 #include "server/services/Procedure.h"
 #include "server/signalr/ConnectionSlot.h"
@@ -137,6 +138,7 @@ class EventHub : public Hub, public SessionLinks {
   std::set<std::pair<RoomClock::time_point, RoomKey>> wakes_;  // earliest first
   std::map<RoomKey, RoomClock::time_point> wake_of_room_;
   LogLimiter bad_input_log_{std::chrono::minutes(1), 10};
+  BroadcastGuard broadcast_guard_;  // what a room broadcast may carry, and how often
 };
 
 }  // namespace ludo::server

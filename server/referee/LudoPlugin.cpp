@@ -198,6 +198,13 @@ void LudoPlugin::OnEvent(RoomContext& room, const std::string& sender, const Roo
   }
 }
 
+bool LudoPlugin::SeatsAt(const std::string& user, int position) const {
+  if (!match_) return false;
+  for (const auto& seat : match_->seats())
+    if (seat.player.user_id == user) return seat.pos == position && !seat.out;
+  return false;
+}
+
 void LudoPlugin::OnWake(RoomContext& room) {
   if (!match_) return;
   if (finish_failed_) {

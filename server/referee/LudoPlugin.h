@@ -51,6 +51,8 @@ class LudoPlugin : public RoomPlugin {
   void OnPlayerDisconnected(RoomContext& room, const std::string& user_id) override;
   void OnEvent(RoomContext& room, const std::string& sender, const RoomEvent& event) override;
   void OnWake(RoomContext& room) override;
+  bool GuardsBroadcasts() const override { return !relay_; }
+  bool SeatsAt(const std::string& user, int position) const override;
 
   const Match* match() const { return match_ ? &*match_ : nullptr; }
 

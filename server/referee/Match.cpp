@@ -217,7 +217,7 @@ json Match::PlayerData() const {
                     {"WinRank", seat.rank},
                     {"state", started() ? (seat.rank == 1 ? "WIN" : "ACTIVE") : "INACTIVE"},
                     {"PawnData", std::move(pawns)},
-                    {"HudData", ""},
+                    {"HudData", seat.player.hud_data},
                     {"IsCanBuyEO", CanBuyEvenOdd(seat)},
                     {"EOCount", seat.eo_buying ? 0 : seat.eo_uses}});
   }

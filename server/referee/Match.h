@@ -34,6 +34,7 @@ struct MatchPlayer {
   std::string pic_url;
   std::int64_t coins = 0;
   bool is_bot = false;
+  std::string hud_data;  // the player card's statistics, HudDataModel as JSON text ("" for none)
 };
 
 struct MatchEvent {

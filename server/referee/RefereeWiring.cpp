@@ -1,6 +1,8 @@
 #include "server/referee/RefereeWiring.h"
 
 #include "base/Log.h"
+#include "records/Codec.h"
+#include "server/referee/PlayerStats.h"
 #include "server/services/AccountStore.h"
 #include "server/services/TableStore.h"
 #include "server/services/WalletStore.h"
@@ -19,6 +21,11 @@ RefereeServices RefereeServicesFor(const ServerSettings& settings, MatchJournal&
           if (!account || !*account) return std::nullopt;
           MatchPlayer player{user, (*account)->name, (*account)->picture, 0, false};
           if (auto balance = WalletStore(db).BalanceOf(user)) player.coins = balance->total() / 100;
+          if (auto stats = PlayerStatsOf(db, user)) {
+            player.hud_data = records::WriteMessage(*stats);
+          } else {
+            log::Error("referee: the statistics of a player do not read: {}", stats.error().message);
+          }
           return player;
         },
         std::move(done), std::nullopt);

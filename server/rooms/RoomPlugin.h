@@ -77,6 +77,11 @@ class RoomPlugin {
   virtual void OnPlayerDisconnected(RoomContext& /*room*/, const std::string& /*user_id*/) {}
   virtual void OnEvent(RoomContext& room, const std::string& sender, const RoomEvent& event) = 0;
   virtual void OnWake(RoomContext& /*room*/) {}
+  // Whether the room's broadcasts are a table's chat and emoji, held to their rules
+  // (hub/BroadcastGuard); a plain relay room passes them on as they come.
+  virtual bool GuardsBroadcasts() const { return false; }
+  // Whether `user` sits at seat number `position` (an emoji names both).
+  virtual bool SeatsAt(const std::string& /*user*/, int /*position*/) const { return true; }
 };
 
 // Makes the plug-in of a new room by name; never returns null (unknown names get the default).

@@ -76,12 +76,12 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
     for (auto& timer : timers_) timer->FixedStep(dt);
   });
   // The back key asks whether to leave, as the menu button does; pressed again it takes the
-  // question away.
+  // question away. An open chat dialog or player card is closed first.
   backHandler_ = loop.input().PushBackHandler([this] {
     auto* dialogs = shell::ApplicationDialogManager::Instance;
     if (dialogs != nullptr && dialogs->ConfirmationDialog->IsShown()) {
       dialogs->HideConfirmationDialog();
-    } else {
+    } else if (!presentation_->Chat().CloseDialogs()) {
       controller_->RequestLeave();
     }
     return true;

@@ -35,6 +35,8 @@ TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, 
     if (autoRollChanged_) autoRollChanged_(on);
   });
   evenOdd_ = std::make_unique<EvenOddPanel>(screen, context, layouts);
+  // The chat over the table's overlay and under the matchmaking screen; its dialogs are modal.
+  chat_ = std::make_unique<TableChat>(screen, modal, context, layouts);
   // Drawn in this order: the table's overlay, the matchmaking screen over it, the message strip
   // over both (a message about a stake may come while the screen still shows).
   searching_ = std::make_unique<SearchingPanelController>(screen, context, std::move(hooks.sound), layouts);
@@ -57,6 +59,12 @@ void TablePresentation::ConfirmLeave(std::function<void()> leave) {
   dialogs->ShowConfirmationDialog(shell::Tr("game.leave_title"), shell::Tr("game.leave_message"),
                                   shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"), std::move(leave),
                                   nullptr);
+}
+
+void TablePresentation::ConfirmSetting(const std::string& title, const std::string& message, std::function<void()> yes) {
+  if (auto* dialogs = shell::ApplicationDialogManager::Instance)
+    dialogs->ShowConfirmationDialog(title, message, shell::Tr("dialogs.yes"), shell::Tr("dialogs.no"), std::move(yes),
+                                    nullptr);
 }
 
 void TablePresentation::ShowPrivateRoom(int seconds, const std::string& roomCode, std::function<void()> onBack) {

@@ -10,6 +10,7 @@
 #include "ingame/GameStartController.h"
 #include "ingame/GameWinDialogController.h"
 #include "ingame/YourTurnItem.h"
+#include "ingame/chat/TableChat.h"
 #include "ingame/online/ButtonReady.h"
 #include "ingame/online/EvenOddPanel.h"
 #include "ingame/online/GameMessage.h"
@@ -95,6 +96,21 @@ class TablePresentation : public table::GamePresentation {
                               const std::string& cancel, std::function<void()> onSubscribe) override;
   EvenOddPanel& EvenOdd() { return *evenOdd_; }
 
+  // Chat, emoji and the player card.
+  void SetChatButtonActive(bool active) override { chat_->SetButtonActive(active); }
+  void SetChatButtonOn(bool chatOn) override { chat_->SetButtonOn(chatOn); }
+  void SetChatPressed(std::function<void()> pressed) override { chat_->SetPressed(std::move(pressed)); }
+  void OpenChat(std::function<void(const std::string&)> send) override { chat_->OpenChat(std::move(send)); }
+  void ConfirmSetting(const std::string& title, const std::string& message, std::function<void()> yes) override;
+  void ShowChatBubble(const table::ChatBubblePlace& place, const std::string& text) override {
+    chat_->ShowBubble(place, text);
+  }
+  void FlyEmoji(engine::Vec2 from, engine::Vec2 to, records::Emoji emoji) override { chat_->FlyEmoji(from, to, emoji); }
+  void OpenPlayerHud(const table::PlayerHudInfo& player, std::function<void(records::Emoji, int)> chosen) override {
+    chat_->OpenPlayerHud(player, std::move(chosen));
+  }
+  TableChat& Chat() { return *chat_; }
+
   GameStartController& GameStart() { return *gameStart_; }
   YourTurnItem& YourTurn() { return *yourTurn_; }
   GameWinDialogController& Result() { return *result_; }
@@ -116,6 +132,7 @@ class TablePresentation : public table::GamePresentation {
   std::unique_ptr<GameMessage> message_;
   std::unique_ptr<ButtonReady> ready_;
   std::unique_ptr<EvenOddPanel> evenOdd_;
+  std::unique_ptr<TableChat> chat_;
   engine::Text* txtHandId_ = nullptr;
   engine::Toggle* autoRoll_ = nullptr;
   engine::Image* syncLoader_ = nullptr;

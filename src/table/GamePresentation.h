@@ -8,6 +8,7 @@
 
 #include "records/GameEventRecords.h"
 #include "records/TableRecords.h"
+#include "table/TableChatTypes.h"
 
 namespace ludo::table {
 
@@ -73,6 +74,22 @@ class GamePresentation {
                                       std::function<void()> /*onSubscribe*/) {}
 
   // Chat, emoji and the player card.
+  // The chat button: shown or hidden, drawn full (chat on) or faded (off), and its press.
+  virtual void SetChatButtonActive(bool /*active*/) {}
+  virtual void SetChatButtonOn(bool /*chatOn*/) {}
+  virtual void SetChatPressed(std::function<void()> /*pressed*/) {}
+  // The chat dialog; `send` gets each message to broadcast, its digits already starred.
+  virtual void OpenChat(std::function<void(const std::string&)> /*send*/) {}
+  // Asks whether to switch a setting on; `yes` runs only on yes.
+  virtual void ConfirmSetting(const std::string& /*title*/, const std::string& /*message*/,
+                              std::function<void()> /*yes*/) {}
+  // A bubble beside a seat's card, replacing the one shown at that place.
+  virtual void ShowChatBubble(const ChatBubblePlace& /*place*/, const std::string& /*text*/) {}
+  // An emoji flying from one seat's picture to another's (points on the full canvas), then playing.
+  virtual void FlyEmoji(engine::Vec2 /*from*/, engine::Vec2 /*to*/, records::Emoji /*emoji*/) {}
+  // The card of a seated player; `chosen` gets the emoji picked there and its cost in coins.
+  virtual void OpenPlayerHud(const PlayerHudInfo& /*player*/,
+                             std::function<void(records::Emoji, int)> /*chosen*/) {}
 
   // Game menu.
 

@@ -154,7 +154,10 @@ void LBaseGameController::SetPlayerData(const records::LPlayerData* data) {
   seat.SetData(*data);
   seat.SetIsMine(seat.UserId() == userId_);
   if (seat.Parts().profileButton) {
-    profileClicks_.push_back(seat.Parts().profileButton->OnClick.Subscribe([this, &seat] { OnClickPlayer(seat); }));
+    // One binding per seat, however often its player's data comes: a tap opens one card.
+    if (profileClicks_.size() < view_.players.size()) profileClicks_.resize(view_.players.size());
+    profileClicks_[static_cast<size_t>(data->Pos)] =
+        seat.Parts().profileButton->OnClick.Subscribe([this, &seat] { OnClickPlayer(seat); });
   }
   if (seat.IsMine()) {
     SetPlayersTransformPosition(seat.Position(), false);

@@ -120,6 +120,11 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   // Chat, emoji and the player card (LGameChat.cpp).
   void ShowChatMessage(const std::string& json);
   void SendEmoji(const std::string& json);
+  // The chat button: offered once the local player sits at an online table, faded while chat is off.
+  void ValidateChatOption();
+  void OnClickChat();
+  // A seat's card tapped: the player card at an online table, nothing in a game on the phone.
+  void OnClickPlayer(LPlayerController& player) override;
 
   // Game menu (LGameMenu.cpp).
   void GameRules();
@@ -171,6 +176,10 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   void OnTurnEvenOdd(bool mine);
 
   // Chat, emoji and the player card: private members.
+  void SendChatMessage(const std::string& text);
+  void OnEmojiChosen(const std::string& targetUserId, records::Emoji emoji, int cost);
+  ChatBubblePlace BubblePlaceOf(const LPlayerController& seat) const;
+  engine::Vec2 EmojiPointOf(const LPlayerController& seat) const;
 
   // Game menu: private members.
 

@@ -51,6 +51,7 @@ void LGameController::StartOnlineGame() {
     }
     presentation_->SetReadyPressed([this] { OnClickReady(); });
     presentation_->SetAutoRollChanged([this](bool on) { OnAutoRollChanged(on); });
+    presentation_->SetChatPressed([this] { OnClickChat(); });
   }
   BindEvenOdd();
   SetTableStructure(table_);
@@ -137,6 +138,7 @@ records::RoomInfo LGameController::TableRoom() const {
 void LGameController::SetPlayersData(std::vector<records::LPlayerData> list) {
   LBaseGameController::SetPlayersData(list);
   if (!IsOnlineGame()) return;
+  ValidateChatOption();
   for (const records::LPlayerData& data : list) {
     if (data.UserId.value_or("") == userId_) OnMyPlayerDataEvenOdd(data);
     ShowOnSearching(data);
@@ -219,6 +221,7 @@ void LGameController::GameStartOnline() {
   }
   if (GetMePlayer()) {
     ShowEvenOddPanel();
+    ValidateChatOption();
     if (presentation_) presentation_->SetReadyButtonActive(false);
     for (LPlayerController* seat : GetPlayers()) seat->SetIsReady(false);
   }
@@ -419,10 +422,6 @@ void LGameController::HideExitGameDialog() {
   auto* dialogs = shell::ApplicationDialogManager::Instance;
   if (dialogs != nullptr && dialogs->ConfirmationDialog->IsShown()) dialogs->HideConfirmationDialog();
 }
-
-void LGameController::ShowChatMessage(const std::string& json) { log::Info("{}::ShowChatMessage::{}", kName, json); }
-
-void LGameController::SendEmoji(const std::string& json) { log::Info("{}::SendEmoji::{}", kName, json); }
 
 // ---- the rules -----------------------------------------------------------------------------
 

@@ -114,7 +114,7 @@ class LudoPluginTest : public ::testing::Test {
     services.settings = &settings_;
     services.journal = &journal_;
     services.players = [](const std::string& user, std::function<void(std::optional<MatchPlayer>)> done) {
-      done(MatchPlayer{user, "Player " + user, "pic", 250, false});
+      done(MatchPlayer{user, "Player " + user, "pic", 250, false, R"({"WinR":"50"})"});
     };
     services.private_tables = [](const std::string& code, std::function<void(std::optional<PrivateTableTerms>)> done) {
       if (code == "1234567890") return done(PrivateTableTerms{3, 25});
@@ -273,6 +273,27 @@ TEST_F(LudoPluginTest, ARunningTableTakesNobodyNewAndOtherLobbiesStillRelay) {
   Raise("dan", 12, {{"any", 1}});
   EXPECT_TRUE(outlet_.Got("eve", 12));
   EXPECT_TRUE(journal_.held.empty());
+}
+
+TEST_F(LudoPluginTest, ATableNumbersItsSeatsForEmojiAndSendsEachPlayersStatistics) {
+  Sit("ann");
+  Sit("ben");
+  const RoomPlugin& table = *room_->plugin;
+  EXPECT_TRUE(table.GuardsBroadcasts());
+  EXPECT_TRUE(table.SeatsAt("ann", 0));
+  EXPECT_TRUE(table.SeatsAt("ben", 2));
+  EXPECT_FALSE(table.SeatsAt("ben", 0));
+  EXPECT_FALSE(table.SeatsAt("cat", 1));
+  bool sent = false;
+  for (const auto& e : outlet_.events) {
+    if (e.connection != "ben" || e.code != 5) continue;
+    sent = true;
+    for (const auto& player : e.data) EXPECT_EQ(player["HudData"], R"({"WinR":"50"})") << player.dump();
+  }
+  EXPECT_TRUE(sent);
+  // A room outside the table lobbies passes its broadcasts on as they come.
+  Sit("dan", "tools");
+  EXPECT_FALSE(room_->plugin->GuardsBroadcasts());
 }
 
 TEST_F(LudoPluginTest, APrivateTableTakesItsReservationAndStartsWhenEveryoneIsReady) {

@@ -19,8 +19,9 @@
 namespace ludo::ingame {
 namespace {
 
-const char* const kLayouts[] = {kGameScreenLayout,    kEvenOddPanelLayout,  kSearchingPanelLayout,
-                                kGameMessageLayout,   kGameWinDialogLayout, kPrivateRoomInfoDialogLayout};
+const char* const kLayouts[] = {kGameScreenLayout,  kEvenOddPanelLayout, kSearchingPanelLayout, kGameMessageLayout,
+                                kGameWinDialogLayout, kPrivateRoomInfoDialogLayout, kChatLayerLayout, kChatDialogLayout,
+                                kPlayerHudLayout};
 
 class InGameLayout : public ::testing::Test {
  protected:
@@ -109,6 +110,12 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
        "game/GameWinDialog: no node 'VictoryPanel' (Image expected)"},
       {kPrivateRoomInfoDialogLayout, "name=\"TxtTimer\"", "name=\"TxtClock\"",
        "game/PrivateRoomInfoDialog: no node 'TxtTimer' (Text expected)"},
+      // The bubble's parts are checked on the template, before anyone chats.
+      {kChatLayerLayout, "name=\"TxtMessage\"", "name=\"TxtWords\"",
+       "game/ChatLayer: no node 'TxtMessage' (Text expected)"},
+      {kChatDialogLayout, "name=\"ChatItem7\"", "name=\"Phrase7\"", "game/ChatDialog: no node 'ChatItem7' (Button expected)"},
+      {kPlayerHudLayout, "name=\"EmojiButton9\"", "name=\"Emoji9\"",
+       "game/PlayerHud: no node 'EmojiButton9' (Button expected)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + ": " + c.find);

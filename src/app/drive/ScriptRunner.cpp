@@ -13,6 +13,7 @@
 #include "engine/InputField.h"
 #include "engine/Toggle.h"
 #include "engine/Utf8.h"
+#include "shell/PreferenceManager.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::app::drive {
@@ -441,6 +442,17 @@ Result<void> ScriptRunner::Execute(const Command& c) {
 
     case Verb::FriendJoins:
       return FriendJoins(c);
+
+    case Verb::Setting: {
+      // As the settings screen stores it; what the table shows follows at its next look.
+      const auto status = c.on ? records::EnableStatus::ENABLE : records::EnableStatus::DISABLE;
+      if (c.node == "chat") {
+        shell::PreferenceManager::SetChatStatus(status);
+      } else {
+        shell::PreferenceManager::SetEmojiStatus(status);
+      }
+      return Ok();
+    }
 
     case Verb::Restart:
       if (auto started = StartGame(); !started) {

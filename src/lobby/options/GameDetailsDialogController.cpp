@@ -7,14 +7,14 @@
 namespace ludo::lobby::options {
 namespace {
 
-const char* TitleKey(records::GameWinType type) {
+void ShowTitle(engine::Text& title, records::GameWinType type) {
   switch (type) {
     case records::GameWinType::FOUR_PLAYER:
-      return "options.four_player_win";
+      return shell::SetTr(title, "options.four_player_win");
     case records::GameWinType::PRIVATE:
-      return "options.private_win";
+      return shell::SetTr(title, "options.private_win");
     default:
-      return "options.two_player_win";
+      return shell::SetTr(title, "options.two_player_win");
   }
 }
 
@@ -55,7 +55,7 @@ void GameDetailsDialogController::InitDialog(records::GameWinType type) {
   gameDetailList.clear();
   ItemList->SetRowCount(0);
   TxtEmpty->SetActive(false);
-  shell::SetTr(*TxtTitle, TitleKey(type));
+  ShowTitle(*TxtTitle, type);
   Open();
   auto* rpc = services_.common.rpc;
   if (rpc == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Strings.h"
+#include "engine/Binder.h"
 #include "network/http/Url.h"
 #include "records/UserRecords.h"
 #include "shell/PreferenceManager.h"
@@ -53,7 +54,11 @@ SettingsDialogController::SettingsDialogController(engine::NodePtr root, engine:
       BtnClose(Bind().Bind<engine::Button>("BtnClose")),
       BtnOff(Bind().Bind<engine::Button>("BtnOff")),
       parent_(parent),
-      services_(std::move(services)) {}
+      services_(std::move(services)) {
+  // Each language is offered under its own name, whichever language is shown.
+  engine::Binder(*ToggleEnglish).Bind<engine::Text>("TxtLabel")->SetText("English");
+  engine::Binder(*ToggleHindi).Bind<engine::Text>("TxtLabel")->SetText("\u0939\u093F\u0928\u094D\u0926\u0940");
+}
 
 SettingsDialogController::~SettingsDialogController() { *alive_ = false; }
 
@@ -122,13 +127,13 @@ void SettingsDialogController::AttachHandlers(std::vector<engine::Subscription>&
   language(ToggleEnglish, shell::LocalizationManager::kEnglish);
   language(ToggleHindi, shell::LocalizationManager::kHindi);
   on_click(BtnPrivacyPolicy,
-           [this] { OpenPage(StoredContact().PrivacyPolicyUrl.value_or(""), "options.privacy_policy"); });
-  on_click(BtnTermsAndServices, [this] { OpenPage(StoredContact().TermsUrl.value_or(""), "options.terms"); });
+           [this] { OpenPage(StoredContact().PrivacyPolicyUrl.value_or(""), shell::Tr("options.privacy_policy")); });
+  on_click(BtnTermsAndServices, [this] { OpenPage(StoredContact().TermsUrl.value_or(""), shell::Tr("options.terms")); });
   on_click(BtnContactUs, [this] {
-    OpenPage(SitePage(StoredContact().Website.value_or(""), "contact-us.html"), "options.contact_us");
+    OpenPage(SitePage(StoredContact().Website.value_or(""), "contact-us.html"), shell::Tr("options.contact_us"));
   });
   on_click(BtnAboutUs, [this] {
-    OpenPage(SitePage(StoredContact().Website.value_or(""), "about-us.html"), "options.about_us");
+    OpenPage(SitePage(StoredContact().Website.value_or(""), "about-us.html"), shell::Tr("options.about_us"));
   });
   on_click(BtnChangePassword, [this] { ChangePasswordDialog().InitDialog(false); });
   on_click(BtnShare, [this] { Share(); });
@@ -136,13 +141,13 @@ void SettingsDialogController::AttachHandlers(std::vector<engine::Subscription>&
   on_click(BtnLogout, [this] { Logout(); });
 }
 
-void SettingsDialogController::OpenPage(const std::string& url, const std::string& title_key) {
+void SettingsDialogController::OpenPage(const std::string& url, const std::string& title) {
   // A page the server named no address for would open a blank view.
   if (strings::Trim(url).empty()) {
-    log::Warn("settings: no address for the page {}", title_key);
+    log::Warn("settings: no address for the page {}", title);
     return services_.Toast(shell::Tr("options.page_unavailable"));
   }
-  if (services_.open_page) services_.open_page(url, shell::Tr(title_key));
+  if (services_.open_page) services_.open_page(url, title);
 }
 
 void SettingsDialogController::Share() {
@@ -154,7 +159,8 @@ void SettingsDialogController::Logout() {
   if (services_.sign_out_google) services_.sign_out_google();
   if (auto forgot = shell::PreferenceManager::ResetUserProfile(); !forgot)
     log::Warn("settings: the stored login was not removed: {}", forgot.error().message);
-  HideDialog();
+  // No slide-out: the scene goes at the end of this frame, and the screen with it.
+  Deactivate();
   services_.common.LoadScene(account::kLoginScene);
 }
 

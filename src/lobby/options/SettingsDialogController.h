@@ -54,7 +54,7 @@ class SettingsDialogController : public SlideDialog {
 
  private:
   void ShowStoredSettings();
-  void OpenPage(const std::string& url, const std::string& title_key);
+  void OpenPage(const std::string& url, const std::string& title);
   void Share();
   void Logout();
 

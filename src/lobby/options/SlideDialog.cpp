@@ -26,6 +26,7 @@ SlideDialog::SlideDialog(engine::NodePtr root, engine::Node& parent, engine::Inp
 }
 
 SlideDialog::~SlideDialog() {
+  *alive_ = false;
   on_disable_.Reset();
   if (back_pushed_ && input_ != nullptr) input_->RemoveBackHandler(back_);
 }
@@ -49,7 +50,9 @@ void SlideDialog::HideDialog() {
   if (AnimationController::Tweens() == nullptr) return Deactivate();
   const unsigned closing = shown_;
   Root().SetInteractable(false);
-  AnimationController::CloseAnimate(*MainPanel, AnimationStyle::LeftSlide, [this, closing] {
+  std::weak_ptr<bool> alive = alive_;
+  AnimationController::CloseAnimate(*MainPanel, AnimationStyle::LeftSlide, [this, closing, alive] {
+    if (alive.expired()) return;
     Root().SetInteractable(true);
     if (shown_ == closing) Deactivate();
   });

@@ -2,6 +2,7 @@
 // What the settings, rules, details and profile screens share: a dialog that slides in from the
 // left and out again, closed by the phone's back key while it is shown (unless it says otherwise),
 // and that takes no taps while it slides out.
+#include <memory>
 #include <string>
 
 #include "engine/InputRouter.h"
@@ -39,6 +40,8 @@ class SlideDialog : public shell::DialogBase, public LobbyDialog {
   engine::HandlerId back_ = 0;
   bool back_pushed_ = false;
   engine::Subscription on_disable_;
+  // The slide-out's end may come after the dialog is gone (its scene unloaded meanwhile).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Reads a screen's layout ("lobby/options/Settings"); a missing or broken file stops the screen loudly.

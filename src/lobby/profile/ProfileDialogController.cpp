@@ -46,6 +46,7 @@ ProfileDialogController::ProfileDialogController(LobbyDialogHost& host, options:
       TxtPrivateTableWins(Bind().Bind<engine::Text>("TxtPrivateTableWins")),
       TxtReferralCode(Bind().Bind<engine::Text>("TxtReferralCode")),
       TxtReferredBy(Bind().Bind<engine::Text>("TxtReferredBy")),
+      TxtReferredByLabel(Bind().Bind<engine::Text>("TxtReferredByLabel")),
       InputFieldEmail(Bind().Bind<engine::InputField>("InputFieldEmail")),
       InputFieldMobile(Bind().Bind<engine::InputField>("InputFieldMobile")),
       InputFieldReferralCode(Bind().Bind<engine::InputField>("InputFieldReferralCode")),
@@ -106,6 +107,9 @@ void ProfileDialogController::FillProfile() {
   TxtFourPlayersWin->SetText(p.FourPWin.value_or("0"));
   TxtPrivateTableWins->SetText(p.PvtTblWin.value_or("0"));
   TxtReferredBy->SetText(p.ReferBy.value_or(""));
+  // Nobody referred the player: no empty line for it.
+  TxtReferredBy->SetActive(!p.ReferBy.value_or("").empty());
+  TxtReferredByLabel->SetActive(!p.ReferBy.value_or("").empty());
   ShowPicture(p.PPic.value_or(""));
   ImgFlag->SetSprite(FlagFor(countries_, p.CountryId.value_or("")));
 
@@ -170,7 +174,14 @@ void ProfileDialogController::CheckEmail(const std::string& text) {
 
 void ProfileDialogController::Update() {
   const std::string email = InputFieldEmail->Value(), mobile = InputFieldMobile->Value();
-  if (auto refusal = UpdateRefusal(email, mobile)) return services_.Toast(shell::Tr(*refusal));
+  switch (CheckUpdate(email, mobile)) {
+    case UpdateRefusal::Missing:
+      return services_.Toast(shell::Tr("profile.contact_mandatory"));
+    case UpdateRefusal::BadMobile:
+      return services_.Toast(shell::Tr("profile.invalid_mobile"));
+    case UpdateRefusal::None:
+      break;
+  }
   auto* rpc = services_.common.rpc;
   if (rpc == nullptr) return;
   records::UpdateProfileModel request;

@@ -48,6 +48,7 @@ class ProfileDialogController : public options::SlideDialog {
   engine::Text* TxtPrivateTableWins;
   engine::Text* TxtReferralCode;
   engine::Text* TxtReferredBy;
+  engine::Text* TxtReferredByLabel;
   engine::InputField* InputFieldEmail;
   engine::InputField* InputFieldMobile;
   engine::InputField* InputFieldReferralCode;

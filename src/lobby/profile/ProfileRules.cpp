@@ -77,10 +77,10 @@ records::EditProfileReqModel EditRequest(const records::UserProfileModel& stored
   return request;
 }
 
-std::optional<std::string> UpdateRefusal(std::string_view email, std::string_view mobile) {
-  if (email.empty() || mobile.empty()) return std::string("profile.contact_mandatory");
-  if (unicode::CharacterCount(mobile) != 10) return std::string("profile.invalid_mobile");
-  return std::nullopt;
+UpdateRefusal CheckUpdate(std::string_view email, std::string_view mobile) {
+  if (email.empty() || mobile.empty()) return UpdateRefusal::Missing;
+  if (unicode::CharacterCount(mobile) != 10) return UpdateRefusal::BadMobile;
+  return UpdateRefusal::None;
 }
 
 std::string WinRateText(std::string_view win_rate) {

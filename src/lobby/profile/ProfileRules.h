@@ -31,8 +31,9 @@ std::string FlagFor(const account::CountryList& countries, std::string_view id);
 records::EditProfileReqModel EditRequest(const records::UserProfileModel& stored, std::string_view name,
                                          const std::string& country_id, const std::optional<std::string>& picture);
 
-// What stops a contact update, as a toast's language key; nothing when it may be sent.
-std::optional<std::string> UpdateRefusal(std::string_view email, std::string_view mobile);
+// What stops a contact update.
+enum class UpdateRefusal { None, Missing, BadMobile };
+UpdateRefusal CheckUpdate(std::string_view email, std::string_view mobile);
 
 // The win rate as shown: the server's number with one "%".
 std::string WinRateText(std::string_view win_rate);

@@ -5,6 +5,7 @@
 #include "art/lobby/options/OptionsArt.h"
 #include "art/lobby/settings/SettingsArt.h"
 #include "lobby/LobbyDialogs.h"
+#include "lobby/LobbyScreens.h"
 #include "lobby/options/GameRuleDialogController.h"
 #include "lobby/options/SettingsDialogController.h"
 #include "lobby/profile/ProfileDialogController.h"
@@ -32,10 +33,16 @@ LobbyDialogFactory Screen() {
 const LobbyDialogRegistration kSettings{"Settings", Screen<SettingsDialogController>()};
 const LobbyDialogRegistration kGameRule{"GameRule", Screen<GameRuleDialogController>()};
 const LobbyDialogRegistration kProfile{"Profile", [](LobbyDialogHost& host) -> std::unique_ptr<LobbyDialog> {
-                                         RegisterArt();
-                                         return std::make_unique<profile::ProfileDialogController>(host,
-                                                                                                   ForApp(host.app));
-                                       }};
+  RegisterArt();
+  OptionsServices services = ForApp(host.app);
+  // The wallet's screens, built under the same layer on first use; they live as long as the
+  // profile does (the scene's).
+  auto screens = std::make_shared<LobbyScreens>(host.scene, host.app, host.parent);
+  services.open_screen = [screens](const std::string& name) { screens->Open(name); };
+  return std::make_unique<profile::ProfileDialogController>(
+      LoadScreenLayout(host.app.layouts, profile::ProfileDialogController::kLayout), host.parent,
+      std::move(services));
+}};
 
 }  // namespace
 }  // namespace ludo::lobby::options

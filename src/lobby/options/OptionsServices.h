@@ -39,6 +39,8 @@ struct OptionsServices {
   std::function<int()> current_language;
   // The game's invitation (the lobby's share button does the same).
   std::function<void()> share_invitation;
+  // Opens another screen by name (the wallet's), under the same layer; empty: nothing opens.
+  std::function<void(const std::string& name)> open_screen;
 
   bool HasInternet() const { return !internet || internet(); }
   void Toast(const std::string& text) const { common.Toast(text); }

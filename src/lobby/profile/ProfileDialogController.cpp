@@ -27,8 +27,9 @@ records::ContactModel StoredContact() {
 
 }  // namespace
 
-ProfileDialogController::ProfileDialogController(LobbyDialogHost& host, options::OptionsServices services)
-    : SlideDialog(options::LoadScreenLayout(host.app.layouts, kLayout), host.parent, services.common.input),
+ProfileDialogController::ProfileDialogController(engine::NodePtr root, engine::Node& parent,
+                                                 options::OptionsServices services)
+    : SlideDialog(std::move(root), parent, services.common.input),
       BtnOff(Bind().Bind<engine::Button>("BtnOff")),
       BtnClose(Bind().Bind<engine::Button>("BtnClose")),
       ImgProfilePic(Bind().Bind<engine::Image>("ImgProfilePic")),
@@ -60,9 +61,8 @@ ProfileDialogController::ProfileDialogController(LobbyDialogHost& host, options:
       BtnTwoPlayersWin(Bind().Bind<engine::Button>("BtnTwoPlayersWin")),
       BtnFourPlayersWin(Bind().Bind<engine::Button>("BtnFourPlayersWin")),
       BtnPrivateTableWins(Bind().Bind<engine::Button>("BtnPrivateTableWins")),
-      parent_(host.parent),
-      services_(std::move(services)),
-      screens_(host.scene, host.app, host.parent) {}
+      parent_(parent),
+      services_(std::move(services)) {}
 
 ProfileDialogController::~ProfileDialogController() = default;
 
@@ -147,11 +147,11 @@ void ProfileDialogController::AttachHandlers(std::vector<engine::Subscription>& 
   on_click(BtnShare, [this] { Share(); });
   on_click(BtnCurrentCoinBalance, [this] {
     HideDialog();
-    screens_.Open("TransactionHistory");
+    OpenScreen("TransactionHistory");
   });
   on_click(BtnWithdrawalHistory, [this] { OpenHistory(true); }, false);
   on_click(BtnWithdrawHistory, [this] { OpenHistory(false); });
-  on_click(BtnWithdrawAmount, [this] { screens_.Open("WithdrawAmount"); });
+  on_click(BtnWithdrawAmount, [this] { OpenScreen("WithdrawAmount"); });
   on_click(BtnTwoPlayersWin, [this] { GameDetails().InitDialog(records::GameWinType::TWO_PLAYER); });
   on_click(BtnFourPlayersWin, [this] { GameDetails().InitDialog(records::GameWinType::FOUR_PLAYER); });
   on_click(BtnPrivateTableWins, [this] { GameDetails().InitDialog(records::GameWinType::PRIVATE); });
@@ -201,10 +201,14 @@ void ProfileDialogController::Share() {
     services_.Toast(shell::Tr("dialogs.share_unavailable"));
 }
 
+void ProfileDialogController::OpenScreen(const std::string& name) const {
+  if (services_.open_screen) services_.open_screen(name);
+}
+
 void ProfileDialogController::OpenHistory(bool close_first) {
   if (StoredProfile().MobNo.value_or("").empty()) return services_.Toast(shell::Tr("profile.add_mobile_first"));
   if (close_first) HideDialog();
-  screens_.Open("TransactionHistory");
+  OpenScreen("TransactionHistory");
 }
 
 ProfileModificationDialogController& ProfileDialogController::Editor() {

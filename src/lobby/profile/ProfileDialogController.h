@@ -11,7 +11,6 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Text.h"
-#include "lobby/LobbyScreens.h"
 #include "lobby/options/GameDetailsDialogController.h"
 #include "lobby/options/OptionsServices.h"
 #include "lobby/options/SlideDialog.h"
@@ -24,7 +23,7 @@ class ProfileDialogController : public options::SlideDialog {
  public:
   static constexpr const char* kLayout = "lobby/profile/Profile";
 
-  ProfileDialogController(LobbyDialogHost& host, options::OptionsServices services);
+  ProfileDialogController(engine::NodePtr root, engine::Node& parent, options::OptionsServices services);
   ~ProfileDialogController() override;
 
   void InitDialog() override;
@@ -79,10 +78,10 @@ class ProfileDialogController : public options::SlideDialog {
   void Share();
   void OpenHistory(bool close_first);
   void ShowPicture(const std::string& stored);
+  void OpenScreen(const std::string& name) const;
 
   engine::Node& parent_;
   options::OptionsServices services_;
-  LobbyScreens screens_;  // the wallet's screens, by name
   account::CountryList countries_;
   std::unique_ptr<ProfileModificationDialogController> editor_;
   std::unique_ptr<options::GameDetailsDialogController> details_;

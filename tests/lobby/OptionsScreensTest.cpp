@@ -127,10 +127,10 @@ TEST_F(OptionsScreens, PastWinsListWhatTheServerSentAndAnEmptyAnswerShowsNoRows)
   auto& details = Build<GameDetailsDialogController>();
   details.InitDialog(records::GameWinType::PRIVATE);
   EXPECT_EQ(details.TxtTitle->Value(), "Private Game Win");
-  ASSERT_NO_FATAL_FAILURE(Settle());
+  // The answer goes through the server's database thread: waited for itself.
+  ASSERT_TRUE(loop.RunUntil([&] { return details.TxtEmpty->ActiveSelf(); }));
   EXPECT_EQ(Answers("getgamewindetails"), 1u);
   EXPECT_TRUE(details.gameDetailList.empty());
-  EXPECT_TRUE(details.TxtEmpty->ActiveSelf());
   EXPECT_EQ(details.ItemList->RowCount(), 0);
 
   records::GameDetails win;

@@ -5,6 +5,7 @@
 // services for the PIN change and the country picker, and the platform's browser page, share
 // sheet and image picker. Every member may be left empty: the screens then do without it.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "account/AccountServices.h"

@@ -15,6 +15,7 @@
 #include "base/Strings.h"
 #include "server/api/PaymentPage.h"
 #include "server/api/PictureFile.h"
+#include "server/services/AccountStore.h"
 #include "server/services/WalletStore.h"
 #include "server/signalr/Wire.h"
 #include "server/util/Random.h"
@@ -284,6 +285,11 @@ HttpResponse StoreForm(Database& db, const std::string& user, const std::string&
   }
   if (!documents) {
     const std::string& picture = pictures[0].address;
+    // The photo is the player's picture from now on, as every other player's app reads it.
+    if (auto set = AccountStore(db).SetPicture(user, picture); !set) {
+      log::Error("uploads: the picture of {} was not set: {}", user, set.error().message);
+      return Answer(method, false, "Could not store the pictures.", nullptr);
+    }
     return Answer(method, true, "Profile picture updated.", {{"ProfilePic", picture}, {"ProfilePicUrl", picture}, {"UserId", user}});
   }
   (void)db.RecordKyc(user, name.value(), address.value());

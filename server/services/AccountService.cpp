@@ -9,6 +9,7 @@
 #include "records/UserRecords.h"
 #include "server/services/AccountStore.h"
 #include "server/services/CodeStore.h"
+#include "server/services/ContentStore.h"
 #include "server/services/Money.h"
 #include "server/services/Secrets.h"
 #include "server/services/WalletStore.h"
@@ -165,6 +166,15 @@ Result<json> OwnProfile(Sql& sql, const Account& account, const std::string& gui
   if (!balance) return balance.error();
   json profile = ProfileJson(account, guid);
   profile["Coins"] = RupeesValue(balance->total());
+  // The statistics of the profile screen, from the finished games.
+  auto stats = ContentStore(sql).Stats(account.user_id);
+  if (!stats) return stats.error();
+  profile["Earnings"] = FormatRupees(stats->prize_paise);
+  profile["GWon"] = std::to_string(stats->won);
+  profile["WinR"] = std::to_string(stats->games == 0 ? 0 : stats->won * 100 / stats->games);
+  profile["TwoPWin"] = std::to_string(stats->two_player_won);
+  profile["FourPWin"] = std::to_string(stats->four_player_won);
+  profile["PvtTblWin"] = std::to_string(stats->private_won);
   return profile;
 }
 

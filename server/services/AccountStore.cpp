@@ -74,6 +74,10 @@ Result<void> AccountStore::SetProfile(const std::string& user_id, const std::str
                            {name, country_id, picture, user_id}));
 }
 
+Result<void> AccountStore::SetPicture(const std::string& user_id, const std::string& picture) {
+  return Done(sql_.Execute("UPDATE accounts SET picture = ? WHERE user_id = ?", {picture, user_id}));
+}
+
 Result<void> AccountStore::SetContact(const std::string& user_id, const std::string& mobile,
                                       const std::string& email) {
   return Done(sql_.Execute("UPDATE accounts SET mobile = ?, email = ? WHERE user_id = ?",

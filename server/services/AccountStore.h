@@ -41,6 +41,8 @@ class AccountStore {
   Result<void> SetProfile(const std::string& user_id, const std::string& name, const std::string& country_id,
                           const std::string& picture);
   Result<void> SetContact(const std::string& user_id, const std::string& mobile, const std::string& email);
+  // The address of an uploaded profile photo becomes the account's picture.
+  Result<void> SetPicture(const std::string& user_id, const std::string& picture);
   Result<void> SetReferral(const std::string& user_id, const std::string& referred_by);
   Result<void> SetDevice(const std::string& user_id, const std::string& device_id,
                          const std::string& device_token);

@@ -133,4 +133,27 @@ Result<std::vector<WinRow>> ContentStore::Wins(const std::string& user_id, const
   return wins;
 }
 
+Result<PlayerStats> ContentStore::Stats(const std::string& user_id) {
+  // A win counts as the details list counts it: first place, or a prize taken.
+  auto rows = sql_.Query(
+      "SELECT COUNT(*), "
+      "COALESCE(SUM(CASE WHEN win_rank = 1 OR win_paise > 0 THEN 1 ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN win_type = 'TWO_PLAYER' AND (win_rank = 1 OR win_paise > 0) THEN 1 ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN win_type = 'FOUR_PLAYER' AND (win_rank = 1 OR win_paise > 0) THEN 1 ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN win_type = 'PRIVATE' AND (win_rank = 1 OR win_paise > 0) THEN 1 ELSE 0 END), 0), "
+      "COALESCE(SUM(win_paise), 0) FROM game_results WHERE user_id = ?",
+      {user_id});
+  if (!rows) return rows.error();
+  PlayerStats stats;
+  if (rows->empty()) return stats;
+  const auto& row = rows->front();
+  stats.games = row.Int(0);
+  stats.won = row.Int(1);
+  stats.two_player_won = row.Int(2);
+  stats.four_player_won = row.Int(3);
+  stats.private_won = row.Int(4);
+  stats.prize_paise = row.Int(5);
+  return stats;
+}
+
 }  // namespace ludo::server

@@ -47,6 +47,17 @@ struct GameResult {
   std::int64_t finished_at = 0;
 };
 
+// A player's record over every finished game: games played, won (first place), won by kind, and
+// the prizes taken in paise.
+struct PlayerStats {
+  std::int64_t games = 0;
+  std::int64_t won = 0;
+  std::int64_t two_player_won = 0;
+  std::int64_t four_player_won = 0;
+  std::int64_t private_won = 0;
+  std::int64_t prize_paise = 0;
+};
+
 class ContentStore {
  public:
   explicit ContentStore(Sql& sql) : sql_(sql) {}
@@ -74,6 +85,7 @@ class ContentStore {
   // The user's won games of one kind, newest first.
   Result<std::vector<WinRow>> Wins(const std::string& user_id, const std::string& win_type,
                                    std::size_t limit);
+  Result<PlayerStats> Stats(const std::string& user_id);
 
  private:
   Sql& sql_;

@@ -1,28 +1,17 @@
 // What the lobby's buttons do. Every button but the support one plays the click first; the shop
 // button, while the shop is off, does nothing at all.
-#include <filesystem>
-
-#include "art/Art.h"
 #include "base/Log.h"
-#include "base/Paths.h"
 #include "lobby/LobbyController.h"
+#include "lobby/ShareInvitation.h"
 #include "network/RpcController.h"
 #include "platform/Platform.h"
 #include "shell/Constant.h"
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
-#include "shell/app/PictureDecoder.h"
 #include "shell/localization/Tr.h"
 
 namespace ludo::lobby {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The size of the picture a share sends.
-constexpr int kShareIconSize = 512;
-// The name players know the game by, when the server names none.
-constexpr const char* kBrandName = "Ludo Vemba";
 
 records::ContactModel Contact() {
   auto contact = shell::PreferenceManager::GetContactUsData();
@@ -125,14 +114,7 @@ void LobbyController::OpenProfile() {
   screens_.Open("Profile");
 }
 
-void LobbyController::OpenSettings() {
-  // The full settings screen once it is there; until then the lobby's own sheet.
-  if (FindLobbyDialog("Settings") != nullptr) {
-    screens_.Open("Settings");
-    return;
-  }
-  settings_sheet_->InitDialog(userProfile.userType == records::UserType::Registered);
-}
+void LobbyController::OpenSettings() { screens_.Open("Settings"); }
 
 void LobbyController::OpenSupport() {
   const std::string address = Contact().SupportContact.value_or("");
@@ -151,33 +133,7 @@ void LobbyController::OpenLike() {
 
 void LobbyController::Share() {
   if (!HasInternet()) return Toast(shell::Tr("connection.check_internet"));
-  auto* services = shell::ApplicationManager::Instance;
-  if (services == nullptr || app_.platform.share == nullptr) {
-    log::Warn("lobby: nothing to share with on this device");
-    return Toast(shell::Tr("dialogs.share_unavailable"));
-  }
-  const fs::path folder = services->SharedPicturePath().parent_path();
-  const fs::path picture = folder / "capture.png";
-  std::string png;
-  auto icon = art::Render("app_icon", kShareIconSize, kShareIconSize);
-  if (!icon) {
-    log::Warn("lobby: the game's icon cannot be drawn");
-  } else if (!paths::EnsurePrivateDir(folder)) {
-    log::Warn("lobby: no cache folder for the shared picture at {}", folder.string());
-  } else if (auto written = shell::WritePng(*icon, picture); !written) {
-    log::Warn("lobby: the shared picture was not written: {}", written.error().message);
-  } else {
-    png = picture.string();
-  }
-  const records::ContactModel contact = Contact();
-  std::string brand = contact.BrandName.value_or("");
-  if (brand.empty()) brand = kBrandName;
-  const std::string subject = shell::Tr("lobby.share_subject", brand);
-  const std::string text = shell::Tr("lobby.share_text", brand, contact.ShareLink.value_or(""));
-  if (auto shared = app_.platform.share->Share(subject + "\n\n" + text, png); !shared) {
-    log::Warn("lobby: sharing failed: {}", shared.error().message);
-    Toast(shell::Tr("dialogs.share_unavailable"));
-  }
+  ShareInvitation(app_);
 }
 
 }  // namespace ludo::lobby

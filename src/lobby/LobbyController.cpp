@@ -94,15 +94,6 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
     };
   }
 
-  settings_sheet_ = std::make_unique<LobbySettingsSheet>(
-      LoadLayout(app, LobbySettingsSheet::kLayout), scene.Root(engine::Layer::Modal),
-      scene.Root(engine::Layer::Modal), app.main_loop, app.layouts, account::ForApp(app), [this] { Logout(); });
-  // The back key closes the lobby's own sheet first; otherwise the common exit question comes.
-  back_handler_ = app.main_loop->input().PushBackHandler([this] {
-    if (!settings_sheet_->IsShown()) return false;
-    settings_sheet_->HideDialog();
-    return true;
-  });
   // Until the first counts arrive (and while offline) the counts are unknown.
   shell::SetTr(*TxtClassicOnlinePlayers, "lobby.players", std::string("-"));
   shell::SetTr(*TxtOneGotiOnlinePlayers, "lobby.players", std::string("-"));
@@ -113,7 +104,6 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
 LobbyController::~LobbyController() {
   *alive_ = false;
   Hide();
-  if (app_.main_loop != nullptr) app_.main_loop->input().RemoveBackHandler(back_handler_);
   if (g_current == this) g_current = nullptr;
 }
 

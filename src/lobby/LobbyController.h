@@ -3,8 +3,7 @@
 // daily reminder badges, the five ways to play and the bar of everything else. While shown it
 // keeps the connection alive: it reconnects when the app returns to the foreground, when the
 // internet comes back and when the connection comes back, and reads the profile again after.
-// Every other lobby screen opens by name (LobbyScreens); the small settings sheet is its own
-// until the full settings screen is registered.
+// Every other lobby screen opens by name (LobbyScreens), the settings too.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "lobby/LobbyRules.h"
 #include "lobby/announcements/News.h"
 #include "lobby/LobbyScreens.h"
-#include "lobby/LobbySettingsSheet.h"
 #include "platform/AppExtensions.h"
 #include "records/LobbyRecords.h"
 #include "records/UserRecords.h"
@@ -60,7 +58,6 @@ class LobbyController {
 
   LobbyScreens& Screens() { return screens_; }
   announcements::News& Headlines() { return *news_; }
-  LobbySettingsSheet& SettingsSheet() { return *settings_sheet_; }
 
   engine::Text* TxtUsername;
   engine::Image* ImgProfilePic;
@@ -119,14 +116,12 @@ class LobbyController {
   engine::Node* root_ = nullptr;
   records::UserProfileModel userProfile;
   LobbyScreens screens_;
-  std::unique_ptr<LobbySettingsSheet> settings_sheet_;
   std::unique_ptr<announcements::News> news_;
   // The notice button was pressed: its answer shows even when there is no notice.
   bool notice_asked_ = false;
   engine::Invoker invoker_;
   std::vector<engine::Subscription> events_;
   std::vector<engine::Subscription> buttons_;
-  engine::HandlerId back_handler_ = 0;
   bool shown_ = false;
   // Callbacks of the connection outlive nothing: they check this first.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -49,8 +49,6 @@ app::ScreenshotHook Screen(Open open, bool registered = true) {
 }
 
 const app::ScreenshotHookRegistration kLobby{"Lobby", Screen([](LobbyController&) {})};
-const app::ScreenshotHookRegistration kSettings{
-    "LobbySettings", Screen([](LobbyController& lobby) { lobby.SettingsSheet().InitDialog(true); })};
 const app::ScreenshotHookRegistration kGuest{"LobbyGuest", Screen([](LobbyController& lobby) { lobby.IsGuestUser(); },
                                                                  false)};
 const app::ScreenshotHookRegistration kNotice{"LobbyNotice", Screen([](LobbyController& lobby) {

@@ -310,14 +310,14 @@ TEST_F(LobbyProgramTest, ShareSendsTheGameIconWithTheInvitation) {
   EXPECT_EQ(Toast(), "Please check internet connection!");
 }
 
-TEST_F(LobbyProgramTest, TheBackKeyAsksWhetherToLeaveAndClosesTheSettingsSheetFirst) {
+TEST_F(LobbyProgramTest, TheBackKeyAsksWhetherToLeaveAndClosesTheSettingsFirst) {
   RegisterAndEnterLobby("9123400108");
   Lobby().BtnSettings->Press();
   Settle(0.5);
-  ASSERT_TRUE(Lobby().SettingsSheet().IsShown());
+  ASSERT_TRUE(Lobby().Screens().IsShown("Settings"));
   PressBack();
   Settle(0.5);
-  EXPECT_FALSE(Lobby().SettingsSheet().IsShown());
+  EXPECT_FALSE(Lobby().Screens().IsShown("Settings"));
   EXPECT_FALSE(Dialogs().ExitGameDialog->IsShown());
   PressBack();
   Settle(0.5);

@@ -11,6 +11,7 @@
 #include "base/Strings.h"
 #include "envelope/Base64.h"
 #include "server/api/HttpApi.h"
+#include "server/services/AccountStore.h"
 
 namespace ludo::server {
 namespace {
@@ -213,6 +214,15 @@ TEST_F(HttpApiTest, DeviceInformationIsStoredByTheDatabaseWorker) {
 
 TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
   const std::string picture = Picture(kJpeg);
+  ASSERT_TRUE(OnDatabase<bool>([](Database& db) {
+    Account a;
+    a.user_id = "u1";
+    a.name = "Asha";
+    a.picture = "3";
+    a.pin_hash = "never logs in";
+    a.referral_code = "REFU1";
+    return AccountStore(db).Create(a, 1).ok();
+  }));
   struct Case {
     std::string caller;
     std::string form;
@@ -240,6 +250,12 @@ TEST_F(HttpApiTest, ProfilePicturesAreCheckedStoredUnderOurNamesAndServed) {
   json answer = Upload("/api/UploadProfilePic", "UserId=u1&ProfilePic=" + picture);
   const std::string address = answer["Data"]["ProfilePic"];
   ASSERT_EQ(address.rfind("http://127.0.0.1:9/uploads/profile/", 0), 0u) << address;
+  // The photo is the account's picture now, for every other player's app too.
+  EXPECT_EQ(OnDatabase<std::string>([](Database& db) {
+              auto account = AccountStore(db).ById("u1");
+              return account && *account ? (*account)->picture : std::string("?");
+            }),
+            address);
   HttpRequest get;
   get.method = "GET";
   get.path = address.substr(std::string("http://127.0.0.1:9").size());

@@ -467,6 +467,17 @@ TEST_F(TablesAndContent, LeaderboardsAndWinsComeFromFinishedGames) {
                                    {"WinDate", "10/01/2027"}}));
   EXPECT_EQ(wins["Data"][1]["WinAmt"], "18.50");
   EXPECT_EQ(Ask(*bob, "getgamewindetails", {{"WinType", "FOUR_PLAYER"}})["Data"], json::array());
+
+  // The profile's statistics count the same games: two of three won, both at two-player tables.
+  AddResult("u-bob", "FOUR_PLAYER", 3, 0, kNow - 60);
+  json profile = Ask(*bob, "getprofile", json::object())["Data"];
+  EXPECT_EQ(profile["GWon"], "2");
+  EXPECT_EQ(profile["WinR"], "66");
+  EXPECT_EQ(profile["TwoPWin"], "2");
+  EXPECT_EQ(profile["FourPWin"], "0");
+  EXPECT_EQ(profile["PvtTblWin"], "0");
+  EXPECT_EQ(profile["Earnings"], "36.50");
+  EXPECT_EQ(Ask(*alice, "getprofile", json::object())["Data"]["WinR"], "0");  // no games: no division
 }
 
 TEST_F(TablesAndContent, NoticeHeadlinesAndBannersFollowTheStore) {

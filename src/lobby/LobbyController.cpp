@@ -79,6 +79,7 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
   BtnWithdrawHistory = bind.Bind<engine::Button>("BtnWithdrawHistory");
   BtnWithdrawAmount = bind.Bind<engine::Button>("BtnWithdrawAmount");
   BottomBar = bind.Bind<engine::Node>("BottomBar");
+  gift_button_ = std::make_unique<LobbyGiftButton>(*root_, screens_);
 
   settings_sheet_ = std::make_unique<LobbySettingsSheet>(
       LoadLayout(app, LobbySettingsSheet::kLayout), scene.Root(engine::Layer::Modal),
@@ -145,6 +146,7 @@ void LobbyController::Hide() {
   invoker_.CancelInvoke(kBanner);
   events_.clear();
   buttons_.clear();
+  gift_button_->Hide();
 }
 
 void LobbyController::ShowBadges() {
@@ -166,6 +168,7 @@ void LobbyController::AnimateNotificationIcon() {
 void LobbyController::ApplyFeatureSwitches() {
   const records::ContactModel contact = StoredContact();
   BtnWithdrawAmount->SetActive(contact.IsWithdrawVisible);
+  gift_button_->Show(contact.IsWithdrawVisible);
   BtnWithdrawHistory->SetActive(contact.IsWithdrawVisible);
   BtnLeaderboard->SetActive(contact.IsLeaderboardVisible);
   // Coins cannot be bought while the shop is off: its button goes rather than doing nothing.

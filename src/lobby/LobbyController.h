@@ -15,6 +15,7 @@
 #include "engine/Image.h"
 #include "engine/Scheduler.h"
 #include "engine/Text.h"
+#include "lobby/LobbyGiftButton.h"
 #include "lobby/LobbyRules.h"
 #include "lobby/LobbyScreens.h"
 #include "lobby/LobbySettingsSheet.h"
@@ -118,6 +119,7 @@ class LobbyController {
   LobbyScreens screens_;
   std::unique_ptr<LobbySettingsSheet> settings_sheet_;
   engine::Invoker invoker_;
+  std::unique_ptr<LobbyGiftButton> gift_button_;
   std::vector<engine::Subscription> events_;
   std::vector<engine::Subscription> buttons_;
   engine::HandlerId back_handler_ = 0;

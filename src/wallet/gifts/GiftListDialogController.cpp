@@ -13,7 +13,9 @@ ItemGift::ItemGift(engine::Node& row)
     : ImgPic(engine::Binder(row).Bind<engine::Image>("ImgPic")),
       TxtName(engine::Binder(row).Bind<engine::Text>("TxtName")),
       TxtCost(engine::Binder(row).Bind<engine::Text>("TxtCost")),
-      BtnClaim(engine::Binder(row).Bind<engine::Button>("BtnClaim")) {}
+      BtnClaim(dynamic_cast<engine::Button*>(&row)) {
+  if (BtnClaim == nullptr) throw engine::BindError("the gift row must be a button");
+}
 
 GiftListDialogController::GiftListDialogController(engine::NodePtr root, engine::Node& parent,
                                                    DocumentsServices services, ScreenMaker make_kyc)
@@ -75,7 +77,8 @@ void GiftListDialogController::BindRow(engine::Node& node, int index) {
   row->ImgPic->SetSprite("Gifts/Box");
   if (const std::string pic = gift.Pic.value_or(""); !pic.empty() && Services().show_picture)
     Services().show_picture(pic, *row->ImgPic);
-  // A recycled row claims the gift it shows now.
+  // A recycled row claims the gift it shows now (the whole row is the claim button: a button
+  // nested inside a list's row gets no clicks).
   row->claim = row->BtnClaim->OnClick.Subscribe([this, gift] {
     if (IsShown()) Claim(gift);
   });

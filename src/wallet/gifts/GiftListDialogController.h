@@ -17,13 +17,14 @@
 
 namespace ludo::wallet::gifts {
 
-// One row: "ImgPic", "TxtName", "TxtCost", "BtnClaim".
+// One row, a button that claims its gift: "ImgPic", "TxtName", "TxtCost" and the claim label
+// "BtnClaim".
 struct ItemGift {
   explicit ItemGift(engine::Node& row);
   engine::Image* ImgPic;
   engine::Text* TxtName;
   engine::Text* TxtCost;
-  engine::Button* BtnClaim;
+  engine::Button* BtnClaim;  // the row itself
   engine::Subscription claim;
 };
 

@@ -10,17 +10,17 @@
 namespace ludo::wallet::kyc {
 namespace {
 
-const char* ProblemKey(PictureProblem problem) {
+std::string ProblemText(PictureProblem problem) {
   switch (problem) {
     case PictureProblem::TooLarge:
-      return "documents.kyc_picture_too_large";
+      return shell::Tr("documents.kyc_picture_too_large");
     case PictureProblem::TooWide:
-      return "documents.kyc_picture_too_wide";
+      return shell::Tr("documents.kyc_picture_too_wide");
     case PictureProblem::Unreadable:
     case PictureProblem::NotAPicture:
       break;
   }
-  return "documents.kyc_picture_unreadable";
+  return shell::Tr("documents.kyc_picture_unreadable");
 }
 
 bool Blank(const std::string& text) { return strings::Trim(text).empty(); }
@@ -72,7 +72,7 @@ void KycDialogController::AttachHandlers(std::vector<engine::Subscription>& hand
 }
 
 void KycDialogController::OnHidden() {
-  for (engine::Image* preview : {ImgPanCard, ImgAdhaarCardFront, ImgAdhaarCardBack}) preview->SetActive(false);
+  for (engine::Image* preview : {ImgPanCard, ImgAdhaarCardFront, ImgAdhaarCardBack}) ShowPreview(*preview, false);
   InputFieldFullName->SetTextWithoutNotify("");
   InputFieldShippingAddress->SetTextWithoutNotify("");
 }
@@ -94,12 +94,18 @@ void KycDialogController::ShowKycState(const records::KycModel& kyc) {
                                                             {ImgAdhaarCardFront, kyc.AdhaarCardFront.value_or("")},
                                                             {ImgAdhaarCardBack, kyc.AdhaarCardBack.value_or("")}};
     for (const auto& [preview, address] : stored) {
-      preview->SetActive(true);
+      ShowPreview(*preview, true);
       if (!address.empty() && Services().show_picture) Services().show_picture(address, *preview);
     }
     ImgKycStatus->SetSprite(view.badge);
     ImgKycStatus->SetActive(true);
-    shell::SetTr(*TxtKycStatus, view.words_key);
+    if (view.approved) {
+      shell::SetTr(*TxtKycStatus, "documents.kyc_status_approved");
+    } else if (view.form_open) {
+      shell::SetTr(*TxtKycStatus, "documents.kyc_status_rejected");
+    } else {
+      shell::SetTr(*TxtKycStatus, "documents.kyc_status_pending");
+    }
     TxtKycStatus->SetActive(true);
   }
   if (view.form_open) SetFormOpen(true);
@@ -124,12 +130,19 @@ void KycDialogController::OnPicked(UploadType type, const std::string& path) {
   auto picked = ReadPickedPicture(path);
   if (auto* problem = std::get_if<PictureError>(&picked)) {
     log::Warn("Failed to load texture url: {}", problem->detail);
-    return Services().Toast(shell::Tr(ProblemKey(problem->problem)));
+    return Services().Toast(ProblemText(problem->problem));
   }
   auto& picture = std::get<PickedPicture>(picked);
   preview->SetSprite(shell::ApplicationManager::GetSpriteFromTexture(std::move(picture.scaled)));
-  preview->SetActive(true);
+  ShowPreview(*preview, true);
   *field = std::move(picture.jpeg_base64);
+}
+
+void KycDialogController::ShowPreview(engine::Image& preview, bool shown) {
+  preview.SetActive(shown);
+  // The slot's own card picture shows only while the slot is empty.
+  if (engine::Node* slot = preview.Parent())
+    if (engine::Node* icon = slot->Find("IconCard")) icon->SetActive(!shown);
 }
 
 engine::Image* KycDialogController::PreviewOf(UploadType type) const {
@@ -170,7 +183,7 @@ void KycDialogController::Submit() {
   for (UploadType type : {UploadType::PAN_CARD, UploadType::ADHAAR_CARD_FRONT, UploadType::ADHAAR_CARD_BACK}) {
     if (!FieldOf(type)->value_or("").empty()) continue;
     // A stored picture shown after a rejection is not sent again: it must be picked anew.
-    PreviewOf(type)->SetActive(false);
+    ShowPreview(*PreviewOf(type), false);
     all_picked = false;
   }
   if (!all_picked) return Services().Toast(shell::Tr("documents.kyc_upload_again"));

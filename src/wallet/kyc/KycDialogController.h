@@ -58,6 +58,7 @@ class KycDialogController : public DocumentsScreen {
   void Pick(UploadType type);
   void Upload();
   void SetFormOpen(bool open);
+  static void ShowPreview(engine::Image& preview, bool shown);
   engine::Image* PreviewOf(UploadType type) const;
   records::Text* FieldOf(UploadType type);
 

@@ -12,7 +12,6 @@ KycView ViewOf(const std::string& status) {
   view.form_open = lower == "rejected";
   view.approved = lower == "approved";
   view.badge = "KycStatus/" + status;
-  view.words_key = view.approved ? "documents.kyc_status_approved" : view.form_open ? "documents.kyc_status_rejected" : "documents.kyc_status_pending";
   return view;
 }
 

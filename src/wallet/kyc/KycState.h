@@ -11,7 +11,6 @@ struct KycView {
   bool form_open = true;   // name, address, the three pickers and submit take input
   bool approved = false;
   std::string badge;       // "KycStatus/" + the status as received; empty without a submission
-  std::string words_key;   // the language key of the status line; empty without a submission
 };
 
 KycView ViewOf(const std::string& status);

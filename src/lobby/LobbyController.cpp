@@ -79,7 +79,6 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
   BtnWithdrawHistory = bind.Bind<engine::Button>("BtnWithdrawHistory");
   BtnWithdrawAmount = bind.Bind<engine::Button>("BtnWithdrawAmount");
   BottomBar = bind.Bind<engine::Node>("BottomBar");
-  gift_button_ = std::make_unique<LobbyGiftButton>(*root_, screens_);
 
   settings_sheet_ = std::make_unique<LobbySettingsSheet>(
       LoadLayout(app, LobbySettingsSheet::kLayout), scene.Root(engine::Layer::Modal),
@@ -93,6 +92,7 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
   // Until the first counts arrive (and while offline) the counts are unknown.
   shell::SetTr(*TxtClassicOnlinePlayers, "lobby.players", std::string("-"));
   shell::SetTr(*TxtOneGotiOnlinePlayers, "lobby.players", std::string("-"));
+  gift_button_ = std::make_unique<LobbyGiftButton>(*root_, screens_);
   g_current = this;
   Show();
 }

@@ -96,7 +96,7 @@ class WalletScreensTest : public ::testing::Test {
 
   template <class Controller, class... Args>
   Controller& Make(Args&&... args) {
-    auto screen = std::make_unique<Controller>(LoadWalletLayout(layouts, Controller::kLayout),
+    auto screen = std::make_unique<Controller>(LoadDocumentsLayout(layouts, Controller::kLayout),
                                                stage.LayerRoot(engine::Layer::Modal), Services(),
                                                std::forward<Args>(args)...);
     Controller& ref = *screen;
@@ -272,7 +272,7 @@ TEST_F(WalletScreensTest, ClaimsNeedDocumentsCoinsAndWinnings) {
   ASSERT_NO_FATAL_FAILURE(Admin({"gift", "add", "Headphones", "250", "hp"}));
   std::vector<lobby::LobbyDialog*> kyc_screens;
   auto& gifts = Make<gifts::GiftListDialogController>([&]() -> std::unique_ptr<lobby::LobbyDialog> {
-    auto screen = std::make_unique<kyc::KycDialogController>(LoadWalletLayout(layouts, kyc::KycDialogController::kLayout),
+    auto screen = std::make_unique<kyc::KycDialogController>(LoadDocumentsLayout(layouts, kyc::KycDialogController::kLayout),
                                                              stage.LayerRoot(engine::Layer::Modal), Services());
     kyc_screens.push_back(screen.get());
     return screen;

@@ -8,7 +8,7 @@ namespace ludo::wallet {
 
 using shell::AnimationController;
 
-engine::NodePtr LoadWalletLayout(const engine::LayoutLoader& layouts, const std::string& name) {
+engine::NodePtr LoadDocumentsLayout(const engine::LayoutLoader& layouts, const std::string& name) {
   auto root = layouts.Load("wallet/" + name);
   if (!root) throw std::runtime_error("cannot load layout wallet/" + name + ": " + root.error().message);
   return std::move(root.value());

@@ -46,6 +46,6 @@ class DocumentsScreen : public shell::DialogBase, public lobby::LobbyDialog {
 };
 
 // Reads a screen's layout ("wallet/<name>"); a missing or broken file stops the screen loudly.
-engine::NodePtr LoadWalletLayout(const engine::LayoutLoader& layouts, const std::string& name);
+engine::NodePtr LoadDocumentsLayout(const engine::LayoutLoader& layouts, const std::string& name);
 
 }  // namespace ludo::wallet

@@ -10,7 +10,7 @@
 
 namespace ludo::wallet {
 
-DocumentsServices ForApp(app::AppContext& app) {
+DocumentsServices DocumentsServicesFor(app::AppContext& app) {
   DocumentsServices s;
   s.rpc = network::RpcController::Instance;
   s.input = app.main_loop != nullptr ? &app.main_loop->input() : nullptr;

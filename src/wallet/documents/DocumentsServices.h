@@ -1,7 +1,7 @@
 #pragma once
 // What the documents, history and gift screens reach outside themselves: the procedure layer, the
-// common dialogs, the image picker, the picture loader and the lobby's other screens by name. The
-// game wires the real ones (ForApp); tests wire their own. Every member may be left empty: the
+// common dialogs, the image picker, the picture loader and the stored profile. The game wires the
+// real ones (DocumentsServicesFor); tests wire their own. Every member may be left empty: the
 // screens then do without it.
 #include <functional>
 #include <optional>
@@ -54,6 +54,6 @@ struct DocumentsServices {
 };
 
 // The running game's services.
-DocumentsServices ForApp(app::AppContext& app);
+DocumentsServices DocumentsServicesFor(app::AppContext& app);
 
 }  // namespace ludo::wallet

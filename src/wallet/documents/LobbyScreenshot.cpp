@@ -4,7 +4,7 @@
 
 namespace ludo::wallet {
 
-lobby::LobbyDialog* OpenOverLobby(app::AppContext& app, const std::string& name) {
+lobby::LobbyDialog* ShowOverLobby(app::AppContext& app, const std::string& name) {
   if (app.scene_manager == nullptr) return nullptr;
   if (app.scene_manager->CurrentName() != "_Lobby" && app.load_scene && app.load_scene("_Lobby"))
     app.scene_manager->ProcessPending();

@@ -9,11 +9,11 @@
 namespace ludo::wallet {
 
 // Builds the screen registered as `name` over the lobby and opens it; null when it cannot.
-lobby::LobbyDialog* OpenOverLobby(app::AppContext& app, const std::string& name);
+lobby::LobbyDialog* ShowOverLobby(app::AppContext& app, const std::string& name);
 
 template <class Screen>
-Screen* OpenOverLobbyAs(app::AppContext& app, const std::string& name) {
-  return dynamic_cast<Screen*>(OpenOverLobby(app, name));
+Screen* ShowOverLobbyAs(app::AppContext& app, const std::string& name) {
+  return dynamic_cast<Screen*>(ShowOverLobby(app, name));
 }
 
 }  // namespace ludo::wallet

@@ -21,8 +21,8 @@ const lobby::LobbyDialogRegistration kGifts{"GiftList", [](lobby::LobbyDialogHos
     lobby::LobbyDialogHost kyc_host{scene, app, parent};
     return (*factory)(kyc_host);
   };
-  return std::make_unique<GiftListDialogController>(LoadWalletLayout(*host.app.layouts, GiftListDialogController::kLayout),
-                                                    host.parent, ForApp(host.app), make_kyc);
+  return std::make_unique<GiftListDialogController>(LoadDocumentsLayout(*host.app.layouts, GiftListDialogController::kLayout),
+                                                    host.parent, DocumentsServicesFor(host.app), make_kyc);
 }};
 
 std::vector<records::GiftModel> SampleGifts() {
@@ -39,12 +39,12 @@ std::vector<records::GiftModel> SampleGifts() {
 }
 
 const app::ScreenshotHookRegistration kGiftShot{"GiftList", [](app::AppContext& app) {
-  if (auto* dialog = OpenOverLobbyAs<GiftListDialogController>(app, "GiftList")) dialog->ShowGifts(SampleGifts());
+  if (auto* dialog = ShowOverLobbyAs<GiftListDialogController>(app, "GiftList")) dialog->ShowGifts(SampleGifts());
   if (app.advance) app.advance(0.8);
 }};
 
 const app::ScreenshotHookRegistration kEmptyShot{"GiftListEmpty", [](app::AppContext& app) {
-  if (auto* dialog = OpenOverLobbyAs<GiftListDialogController>(app, "GiftList")) dialog->ShowGifts({});
+  if (auto* dialog = ShowOverLobbyAs<GiftListDialogController>(app, "GiftList")) dialog->ShowGifts({});
   if (app.advance) app.advance(0.8);
 }};
 

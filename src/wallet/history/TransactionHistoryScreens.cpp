@@ -17,8 +17,8 @@ const lobby::LobbyDialogRegistration kHistory{
       if (host.app.layouts == nullptr) throw std::logic_error("the transaction history needs layouts");
       art::wallet::documents::RegisterDocumentsArt();
       return std::make_unique<TransactionHistoryDialogController>(
-          LoadWalletLayout(*host.app.layouts, TransactionHistoryDialogController::kLayout), host.parent,
-          ForApp(host.app));
+          LoadDocumentsLayout(*host.app.layouts, TransactionHistoryDialogController::kLayout), host.parent,
+          DocumentsServicesFor(host.app));
     }};
 
 records::TransHistoryListDataModel SamplePage() {
@@ -46,7 +46,7 @@ records::TransHistoryListDataModel SamplePage() {
 }
 
 const app::ScreenshotHookRegistration kHistoryShot{"TransactionHistory", [](app::AppContext& app) {
-  if (auto* dialog = OpenOverLobbyAs<TransactionHistoryDialogController>(app, "TransactionHistory"))
+  if (auto* dialog = ShowOverLobbyAs<TransactionHistoryDialogController>(app, "TransactionHistory"))
     dialog->OnPage(SamplePage());
   if (app.advance) app.advance(0.8);
 }};

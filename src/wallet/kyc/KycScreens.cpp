@@ -16,12 +16,12 @@ const lobby::LobbyDialogRegistration kKyc{"Kyc", [](lobby::LobbyDialogHost& host
   if (host.app.layouts == nullptr) throw std::logic_error("the KYC screen needs layouts");
   art::wallet::documents::RegisterDocumentsArt();
   art::account::RegisterAccountRecipes();  // the fields are the account screens' fields
-  return std::make_unique<KycDialogController>(LoadWalletLayout(*host.app.layouts, KycDialogController::kLayout),
-                                               host.parent, ForApp(host.app));
+  return std::make_unique<KycDialogController>(LoadDocumentsLayout(*host.app.layouts, KycDialogController::kLayout),
+                                               host.parent, DocumentsServicesFor(host.app));
 }};
 
 const app::ScreenshotHookRegistration kKycShot{"Kyc", [](app::AppContext& app) {
-  if (auto* dialog = OpenOverLobbyAs<KycDialogController>(app, "Kyc")) {
+  if (auto* dialog = ShowOverLobbyAs<KycDialogController>(app, "Kyc")) {
     dialog->ShowKycState({});
     dialog->InputFieldFullName->SetText("Asha Verma");
     dialog->InputFieldShippingAddress->SetText("12 MG Road, Pune 411001");
@@ -30,7 +30,7 @@ const app::ScreenshotHookRegistration kKycShot{"Kyc", [](app::AppContext& app) {
 }};
 
 const app::ScreenshotHookRegistration kPendingShot{"KycPending", [](app::AppContext& app) {
-  if (auto* dialog = OpenOverLobbyAs<KycDialogController>(app, "Kyc")) {
+  if (auto* dialog = ShowOverLobbyAs<KycDialogController>(app, "Kyc")) {
     records::KycModel kyc;
     kyc.Name = "Asha Verma";
     kyc.Address = "12 MG Road, Pune 411001";

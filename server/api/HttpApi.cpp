@@ -16,6 +16,7 @@
 #include "server/api/PaymentPage.h"
 #include "server/api/PictureFile.h"
 #include "server/services/AccountStore.h"
+#include "server/services/WalletService.h"
 #include "server/services/WalletStore.h"
 #include "server/signalr/Wire.h"
 #include "server/util/Random.h"
@@ -205,6 +206,8 @@ void HttpApi::AdmitUpload(const HttpRequest& head, std::function<void(UploadAdmi
   const std::string user = Param(head, "UserId");
   const std::string guid = Param(head, "Guid");
   if (head.method != "POST") return refuse("Uploads are sent with POST.");
+  // Documents are the wallet's: refused whole, like its procedures, while cash features are off.
+  if (upload->documents && !settings_.cash_features) return refuse(kCashFeaturesOff);
   if (!ValidUserId(user) || guid.empty() || !check_session_) return refuse("Please log in first.");
   auto left_today = quota_->Begin(user);
   if (!left_today) return refuse(left_today.error().message);
@@ -276,6 +279,19 @@ HttpResponse StoreForm(Database& db, const std::string& user, const std::string&
     return Answer(method, false, "Name and address are required.", nullptr);
   for (auto& picture : pictures)
     if (!picture.file->given()) return Answer(method, false, std::string(picture.field) + ": picture missing", nullptr);
+  if (documents) {
+    // Documents under review or approved stay as they are: a new upload would reopen an approval.
+    auto status = WalletStore(db).KycStatus(user);
+    if (!status) {
+      log::Error("api: {}", status.error().message);
+      return Answer(method, false, "The documents cannot be stored now.", nullptr);
+    }
+    if (!status->empty() && !strings::EqualsIgnoreCase(*status, "REJECTED"))
+      return Answer(method, false,
+                    strings::EqualsIgnoreCase(*status, "APPROVED") ? "Your documents are already approved."
+                                                                   : "Your documents are being checked.",
+                    nullptr);
+  }
 
   for (auto& picture : pictures) {
     const std::string file_name = RandomHex(16) + ".jpg";

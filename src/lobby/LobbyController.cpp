@@ -97,6 +97,7 @@ LobbyController::LobbyController(engine::Scene& scene, app::AppContext& app)
   // Until the first counts arrive (and while offline) the counts are unknown.
   shell::SetTr(*TxtClassicOnlinePlayers, "lobby.players", std::string("-"));
   shell::SetTr(*TxtOneGotiOnlinePlayers, "lobby.players", std::string("-"));
+  gift_button_ = std::make_unique<LobbyGiftButton>(*root_, screens_);
   g_current = this;
   Show();
 }
@@ -154,6 +155,7 @@ void LobbyController::Hide() {
   if (auto* services = shell::ApplicationManager::Instance) services->Marquee = nullptr;
   events_.clear();
   buttons_.clear();
+  gift_button_->Hide();
 }
 
 void LobbyController::ShowBadges() {
@@ -175,6 +177,7 @@ void LobbyController::AnimateNotificationIcon() {
 void LobbyController::ApplyFeatureSwitches() {
   const records::ContactModel contact = StoredContact();
   BtnWithdrawAmount->SetActive(contact.IsWithdrawVisible);
+  gift_button_->Show(contact.IsWithdrawVisible);
   BtnWithdrawHistory->SetActive(contact.IsWithdrawVisible);
   BtnLeaderboard->SetActive(contact.IsLeaderboardVisible);
   // Coins cannot be bought while the shop is off: its button goes rather than doing nothing.

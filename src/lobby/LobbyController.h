@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Scheduler.h"
 #include "engine/Text.h"
+#include "lobby/LobbyGiftButton.h"
 #include "lobby/LobbyRules.h"
 #include "lobby/announcements/News.h"
 #include "lobby/LobbyScreens.h"
@@ -120,6 +121,7 @@ class LobbyController {
   // The notice button was pressed: its answer shows even when there is no notice.
   bool notice_asked_ = false;
   engine::Invoker invoker_;
+  std::unique_ptr<LobbyGiftButton> gift_button_;
   std::vector<engine::Subscription> events_;
   std::vector<engine::Subscription> buttons_;
   bool shown_ = false;

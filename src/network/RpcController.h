@@ -176,6 +176,8 @@ class RpcController : public engine::SingleInstance<RpcController> {
   inline static engine::Event<double> EventWithdrawAmount;
   inline static engine::Event<const records::OnlinePlayers&> EventGetOnlinePlayers;
   inline static engine::Event<> OnGetScaleRatio;
+  // A new gift catalogue was cached ("giftlist").
+  inline static engine::Event<> EventGiftListUpdated;
 
  private:
   using Handler = std::function<void(const records::BaseDataModel&)>;

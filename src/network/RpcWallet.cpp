@@ -27,6 +27,7 @@ void RpcController::AddWalletProcedures() {
   AddProcedure(RPC::GIFT_LIST, "GIFT_LIST", Overlay::DataLoader, [this](const BaseDataModel& r) {
     if (!r.Status) return Toast(r);
     store_->SetGiftList(records::WriteMessage(r.Data));
+    EventGiftListUpdated.Invoke();
   });
   AddProcedure(RPC::WITHDRAWAL_REQUEST, "WITHDRAWAL_REQUEST", Overlay::DataLoader,
                [this](const BaseDataModel& r) { OnGiftClaimed(r); });

@@ -12,6 +12,8 @@
 #include "envelope/Base64.h"
 #include "server/api/HttpApi.h"
 #include "server/services/AccountStore.h"
+#include "server/services/WalletService.h"
+#include "server/services/WalletStore.h"
 
 namespace ludo::server {
 namespace {
@@ -37,6 +39,7 @@ class HttpApiTest : public ::testing::Test {
     });
     ASSERT_TRUE(OnDatabase<bool>([](Database& opened) { return opened.RecordUser("u1", "", "").ok(); }));
     settings_.max_picture_bytes = 1024;
+    settings_.cash_features = true;
     MakeApi();
   }
   void MakeApi() {
@@ -291,6 +294,38 @@ TEST_F(HttpApiTest, DocumentsNeedAllThreePicturesAndANameAndAddress) {
   EXPECT_EQ(FilesIn("kyc"), 3u);
   EXPECT_EQ(Count("uploads"), 3);
   EXPECT_EQ(Count("kyc"), 1);
+}
+
+TEST_F(HttpApiTest, DocumentsUnderReviewOrApprovedAreNotReplaced) {
+  const std::string picture = Picture(kJpeg);
+  const std::string form =
+      "UserId=u1&Name=Asha&Address=Pune&PanCard=" + picture + "&AdhaarCardFront=" + picture + "&AdhaarCardBack=" + picture;
+  ASSERT_EQ(Upload("/api/Kyc", form)["Status"], true);
+  auto decide = [this](const char* status) {
+    ASSERT_TRUE(OnDatabase<bool>([status](Database& db) { return WalletStore(db).SetKycStatus("u1", status, 5).ok(); }));
+  };
+  // Pending, then approved: a second upload changes nothing and says why.
+  for (const char* status : {"PENDING", "APPROVED"}) {
+    decide(status);
+    json again = Upload("/api/Kyc", form);
+    EXPECT_EQ(again["Status"], false) << status;
+    EXPECT_EQ(FilesIn("kyc"), 3u) << status;
+    EXPECT_EQ(OnDatabase<std::string>([](Database& db) { return *WalletStore(db).KycStatus("u1"); }), status);
+  }
+  // Rejected documents may be sent again, and are under review once more.
+  decide("REJECTED");
+  json resent = Upload("/api/Kyc", form);
+  EXPECT_EQ(resent["Status"], true);
+  EXPECT_EQ(OnDatabase<std::string>([](Database& db) { return *WalletStore(db).KycStatus("u1"); }), "PENDING");
+}
+
+TEST_F(HttpApiTest, DocumentsAreRefusedWhileCashFeaturesAreOff) {
+  settings_.cash_features = false;
+  UploadAdmission documents = Admit("/api/Kyc", "u1");
+  ASSERT_TRUE(documents.refusal);
+  EXPECT_EQ(json::parse(documents.refusal->body)["Message"], kCashFeaturesOff);
+  EXPECT_FALSE(Admit("/api/UploadProfilePic", "u1").refusal);  // a profile picture is no cash feature
+  EXPECT_EQ(FilesIn("kyc"), 0u);
 }
 
 TEST_F(HttpApiTest, UploadsAreDecidedByTheirHeadBeforeAnyBodyIsRead) {

@@ -18,7 +18,7 @@ const engine::Color kDotOff = engine::Color::FromHex("#FFFFFF66");
 }  // namespace
 
 BannerDialogController::BannerDialogController(engine::NodePtr root, engine::Node& parent, InfoServices services)
-    : SlideDialog(std::move(root), parent, std::move(services), shell::AnimationStyle::Pop),
+    : SlideDialog(std::move(root), parent, std::move(services), records::AnimationStyle::Pop),
       pagedRect(Bind().Bind<engine::PagedView>("pagedRect")),
       page(Bind().BindTemplate<engine::Button>("page")),
       Dots(Bind().Bind<engine::Node>("Dots")),

@@ -214,7 +214,7 @@ void ProfileDialogController::OpenHistory(bool close_first) {
 ProfileModificationDialogController& ProfileDialogController::Editor() {
   if (!editor_)
     editor_ = std::make_unique<ProfileModificationDialogController>(
-        options::LoadScreenLayout(services_.layouts, ProfileModificationDialogController::kLayout), parent_,
+        LoadScreenLayout(services_.layouts, ProfileModificationDialogController::kLayout), parent_,
         services_);
   return *editor_;
 }
@@ -222,7 +222,7 @@ ProfileModificationDialogController& ProfileDialogController::Editor() {
 options::GameDetailsDialogController& ProfileDialogController::GameDetails() {
   if (!details_)
     details_ = std::make_unique<options::GameDetailsDialogController>(
-        options::LoadScreenLayout(services_.layouts, options::GameDetailsDialogController::kLayout), parent_,
+        LoadScreenLayout(services_.layouts, options::GameDetailsDialogController::kLayout), parent_,
         services_);
   return *details_;
 }

@@ -4,60 +4,16 @@
 
 #include "base/Log.h"
 #include "engine/LayoutLoader.h"
-#include "shell/dialogs/AnimationController.h"
 #include "shell/localization/Tr.h"
 
 namespace ludo::lobby::settings {
 
-using shell::AnimationController;
-using shell::AnimationStyle;
-
 engine::NodePtr LoadSettingsLayout(const engine::LayoutLoader& layouts, const std::string& name) {
-  auto root = layouts.Load("lobby/settings/" + name);
-  if (!root) throw std::runtime_error("cannot load layout lobby/settings/" + name + ": " + root.error().message);
-  return std::move(root.value());
+  return LoadScreenLayout(&layouts, "lobby/settings/" + name);
 }
 
 SettingsDialog::SettingsDialog(engine::NodePtr root, engine::Node& parent, SettingsServices services)
-    : DialogBase(std::move(root), parent),
-      MainPanel(Bind().Bind<engine::Node>("MainPanel")),
-      services_(std::move(services)) {
-  on_disable_ = Root().OnDisable.Subscribe([this] {
-    if (back_pushed_ && services_.input != nullptr) services_.input->RemoveBackHandler(back_);
-    back_pushed_ = false;
-  });
-}
-
-SettingsDialog::~SettingsDialog() {
-  on_disable_.Reset();
-  if (back_pushed_ && services_.input != nullptr) services_.input->RemoveBackHandler(back_);
-}
-
-void SettingsDialog::Open() {
-  ++shown_;
-  Root().SetInteractable(true);
-  Activate();
-  if (!back_pushed_ && services_.input != nullptr) {
-    back_ = services_.input->PushBackHandler([this] {
-      OnBack();
-      return true;
-    });
-    back_pushed_ = true;
-  }
-  if (AnimationController::Tweens() != nullptr) AnimationController::OpenAnimate(*MainPanel, style_);
-}
-
-void SettingsDialog::HideDialog() {
-  if (!IsShown()) return;
-  // A closing screen takes no more taps (its handlers go when it is deactivated).
-  if (AnimationController::Tweens() == nullptr) return Deactivate();
-  const unsigned closing = shown_;
-  Root().SetInteractable(false);
-  AnimationController::CloseAnimate(*MainPanel, style_, [this, closing] {
-    Root().SetInteractable(true);
-    if (shown_ == closing) Deactivate();
-  });
-}
+    : LobbyScreen(std::move(root), parent, services.input), services_(std::move(services)) {}
 
 void SettingsDialog::AttachColourToggles(std::vector<engine::Subscription>& handlers, records::PinColor& color,
                                          engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,

@@ -41,7 +41,7 @@ KycDialogController::KycDialogController(engine::NodePtr root, engine::Node& par
       ImgAdhaarCardBack(Bind().Bind<engine::Image>("ImgAdhaarCardBack")),
       ImgKycStatus(Bind().Bind<engine::Image>("ImgKycStatus")),
       TxtKycStatus(Bind().Bind<engine::Text>("TxtKycStatus")) {
-  OnHidden();
+  Closed();
 }
 
 KycDialogController::~KycDialogController() { *alive_ = false; }
@@ -71,7 +71,7 @@ void KycDialogController::AttachHandlers(std::vector<engine::Subscription>& hand
   handlers.push_back(BtnSubmit->OnClick.Subscribe([this] { Submit(); }));
 }
 
-void KycDialogController::OnHidden() {
+void KycDialogController::Closed() {
   for (engine::Image* preview : {ImgPanCard, ImgAdhaarCardFront, ImgAdhaarCardBack}) ShowPreview(*preview, false);
   InputFieldFullName->SetTextWithoutNotify("");
   InputFieldShippingAddress->SetTextWithoutNotify("");

@@ -52,7 +52,7 @@ class KycDialogController : public DocumentsScreen {
 
  protected:
   void AttachHandlers(std::vector<engine::Subscription>& handlers) override;
-  void OnHidden() override;
+  void Closed() override;
 
  private:
   void Pick(UploadType type);

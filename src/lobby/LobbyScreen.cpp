@@ -1,13 +1,12 @@
-#include "lobby/options/SlideDialog.h"
+#include "lobby/LobbyScreen.h"
 
 #include <stdexcept>
 
 #include "shell/dialogs/AnimationController.h"
 
-namespace ludo::lobby::options {
+namespace ludo::lobby {
 
 using shell::AnimationController;
-using shell::AnimationStyle;
 
 engine::NodePtr LoadScreenLayout(const engine::LayoutLoader* layouts, const std::string& path) {
   if (layouts == nullptr) throw std::logic_error("the screen " + path + " needs layouts");
@@ -16,8 +15,9 @@ engine::NodePtr LoadScreenLayout(const engine::LayoutLoader* layouts, const std:
   return std::move(root.value());
 }
 
-SlideDialog::SlideDialog(engine::NodePtr root, engine::Node& parent, engine::InputRouter* input)
-    : DialogBase(std::move(root), parent), MainPanel(Bind().Bind<engine::Node>("MainPanel")), input_(input) {
+LobbyScreen::LobbyScreen(engine::NodePtr root, engine::Node& parent, engine::InputRouter* input,
+                         records::AnimationStyle style)
+    : DialogBase(std::move(root), parent), MainPanel(Bind().Bind<engine::Node>("MainPanel")), input_(input), style_(style) {
   on_disable_ = Root().OnDisable.Subscribe([this] {
     if (back_pushed_ && input_ != nullptr) input_->RemoveBackHandler(back_);
     back_pushed_ = false;
@@ -25,13 +25,13 @@ SlideDialog::SlideDialog(engine::NodePtr root, engine::Node& parent, engine::Inp
   });
 }
 
-SlideDialog::~SlideDialog() {
+LobbyScreen::~LobbyScreen() {
   *alive_ = false;
   on_disable_.Reset();
   if (back_pushed_ && input_ != nullptr) input_->RemoveBackHandler(back_);
 }
 
-void SlideDialog::Open() {
+void LobbyScreen::Open() {
   ++shown_;
   Root().SetInteractable(true);
   Activate();
@@ -42,20 +42,21 @@ void SlideDialog::Open() {
     });
     back_pushed_ = true;
   }
-  if (AnimationController::Tweens() != nullptr) AnimationController::OpenAnimate(*MainPanel, AnimationStyle::LeftSlide);
+  if (AnimationController::Tweens() != nullptr) AnimationController::OpenAnimate(*MainPanel, style_);
 }
 
-void SlideDialog::HideDialog() {
+void LobbyScreen::HideDialog() {
   if (!IsShown()) return;
   if (AnimationController::Tweens() == nullptr) return Deactivate();
+  // A closing screen takes no more taps (its handlers go when it is deactivated).
   const unsigned closing = shown_;
   Root().SetInteractable(false);
   std::weak_ptr<bool> alive = alive_;
-  AnimationController::CloseAnimate(*MainPanel, AnimationStyle::LeftSlide, [this, closing, alive] {
+  AnimationController::CloseAnimate(*MainPanel, style_, [this, closing, alive] {
     if (alive.expired()) return;
     Root().SetInteractable(true);
     if (shown_ == closing) Deactivate();
   });
 }
 
-}  // namespace ludo::lobby::options
+}  // namespace ludo::lobby

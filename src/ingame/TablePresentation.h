@@ -10,6 +10,8 @@
 #include "ingame/GameStartController.h"
 #include "ingame/GameWinDialogController.h"
 #include "ingame/YourTurnItem.h"
+#include "ingame/menu/GameMenuController.h"
+#include "ingame/menu/RemovePlayerDialogController.h"
 #include "ingame/online/ButtonReady.h"
 #include "ingame/online/GameMessage.h"
 #include "ingame/online/SearchingPanelController.h"
@@ -21,6 +23,8 @@ namespace ludo::ingame {
 struct PresentationHooks {
   SearchingSound sound;
   ShareScreenshot share;
+  // Opens a screen by name over the table (the menu's settings); empty: "Coming soon".
+  OpenScreen openScreen;
 };
 
 class TablePresentation : public table::GamePresentation {
@@ -77,6 +81,18 @@ class TablePresentation : public table::GamePresentation {
   void SetSyncLoaderActive(bool active) override;
   void HideExitDialog() override;
 
+  void ShowGameMenu(records::GameType type, table::GameMenuActions actions) override {
+    menu_->Show(type, std::move(actions));
+  }
+  void HideGameMenu() override { menu_->Hide(); }
+  bool IsGameMenuShown() const override { return menu_->IsShown(); }
+  void ShowRemovePlayer(const std::vector<table::RemovePlayerRow>& rows,
+                        std::function<void(const std::string& userId)> remove) override {
+    removePlayer_->Init(rows, std::move(remove));
+  }
+  void HideRemovePlayer() override { removePlayer_->Hide(); }
+  bool IsRemovePlayerShown() const override { return removePlayer_->IsShown(); }
+
   GameStartController& GameStart() { return *gameStart_; }
   YourTurnItem& YourTurn() { return *yourTurn_; }
   GameWinDialogController& Result() { return *result_; }
@@ -86,6 +102,8 @@ class TablePresentation : public table::GamePresentation {
   engine::Text& TxtHandId() { return *txtHandId_; }
   engine::Toggle& ToggleAutoRoll() { return *autoRoll_; }
   engine::Image& SyncLoader() { return *syncLoader_; }
+  GameMenuController& GameMenu() { return *menu_; }
+  RemovePlayerDialogController& RemovePlayer() { return *removePlayer_; }
 
  private:
   table::TableContext& context_;
@@ -95,6 +113,8 @@ class TablePresentation : public table::GamePresentation {
   std::unique_ptr<SearchingPanelController> searching_;
   std::unique_ptr<GameMessage> message_;
   std::unique_ptr<ButtonReady> ready_;
+  std::unique_ptr<GameMenuController> menu_;
+  std::unique_ptr<RemovePlayerDialogController> removePlayer_;
   engine::Text* txtHandId_ = nullptr;
   engine::Toggle* autoRoll_ = nullptr;
   engine::Image* syncLoader_ = nullptr;

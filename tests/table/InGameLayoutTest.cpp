@@ -1,5 +1,5 @@
 // The in-game presentation built from its layouts (the game screen's overlay, the matchmaking
-// screen, the message strip and the result dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
+// screen, the message strip, the result dialog, the menu and the remove-player dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
 // names the part and the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@
 namespace ludo::ingame {
 namespace {
 
-const char* const kLayouts[] = {kGameScreenLayout, kSearchingPanelLayout, kGameMessageLayout, kGameWinDialogLayout};
+const char* const kLayouts[] = {kGameScreenLayout,   kSearchingPanelLayout, kGameMessageLayout,
+                                kGameWinDialogLayout, kGameMenuLayout,       kRemovePlayerLayout};
 
 class InGameLayout : public ::testing::Test {
  protected:
@@ -104,6 +105,10 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
        "game/GameWinDialog: no node 'BtnShare' (Button expected)"},
       {kGameWinDialogLayout, "name=\"VictoryPanel\"", "name=\"Banner\"",
        "game/GameWinDialog: no node 'VictoryPanel' (Image expected)"},
+      {kGameMenuLayout, "name=\"BtnExit\"", "name=\"BtnLeave\"",
+       "game/GameMenu: no node 'MainPanel/Entries/BtnExit' (Button expected)"},
+      {kRemovePlayerLayout, "name=\"ItemPlayer3\"", "name=\"ItemPlayer4\"",
+       "game/RemovePlayer: no node 'MainPanel/Rows/ItemPlayer3' (Image expected)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + ": " + c.find);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ class RecordingPresentation : public GamePresentation {
   }
   void HideLoader() override { loaderShown = false; }
   void SetSyncLoaderActive(bool active) override { syncCalls.push_back(active); }
+  void ShowGameMenu(records::GameType type, GameMenuActions actions) override {
+    menuType = type;
+    menu = std::move(actions);
+  }
 
   // The player flips the auto-roll toggle.
   void FlipAutoRoll(bool on) {
@@ -161,6 +166,8 @@ class RecordingPresentation : public GamePresentation {
   bool loaderShown = false;
   std::string loaderText;
   std::vector<bool> syncCalls;
+  std::optional<records::GameType> menuType;
+  GameMenuActions menu;
 
  private:
   bool ready_ = false;

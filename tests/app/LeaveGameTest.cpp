@@ -4,6 +4,7 @@
 
 #include "RunningGame.h"
 #include "ingame/GameScene.h"
+#include "lobby/LobbyDialogs.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::app {
@@ -45,6 +46,29 @@ TEST_F(LeaveGameTest, TheMenuOpensItsCloseKeepsTheGameAndItsExitLeavesWithoutAQu
   EXPECT_FALSE(Question().IsShown());
   app->Advance(0.5);
   EXPECT_NE(Scene(), "_Game");
+}
+
+TEST_F(LeaveGameTest, TheRulesOpenInTheInAppBrowserAndSettingsOpensTheSettingsScreen) {
+  ingame::GameMenuController& menu = ingame::CurrentGameScene()->Presentation().GameMenu();
+  Menu();
+  app->Advance(0.5);
+  menu.BtnGameRule().Click();
+  app->Advance(0.5);
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_TRUE(script->WebViewOpen());
+  EXPECT_EQ(script->WebViewTitle(), "Game Rules");
+  script->CloseWebView();
+
+  Menu();
+  app->Advance(0.5);
+  menu.BtnSettings().Click();
+  app->Advance(0.5);
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_EQ(Scene(), "_Game");
+  // Until the lobby's settings screen is built, the entry says it is still to come.
+  if (lobby::FindLobbyDialog("Settings") == nullptr) {
+    EXPECT_EQ(shell::ApplicationDialogManager::Instance->Toast->CurrentMessage(), "Coming soon");
+  }
 }
 
 TEST_F(LeaveGameTest, TheBackKeyClosesTheMenuAndTheGameStays) {

@@ -180,6 +180,11 @@ void LGameController::ResetTurnProperties() {
 
 void LGameController::SetWinner(std::vector<records::LWinningDataModel> list) {
   ResetActiveTurn();
+  // The game ended under the menu: nothing in it applies any more.
+  if (presentation_) {
+    presentation_->HideGameMenu();
+    presentation_->HideRemovePlayer();
+  }
   context_.Play(AUDIO::WIN_PLAYER);
   // Pass-and-play has no single local player: the result names the winner instead.
   const bool passAndPlay = tableInfo().gameType == records::GameType::LOCAL;

@@ -45,6 +45,14 @@ TEST(GameMenu, HiddenUntilTheFirstTurnThenClosesWithoutTouchingTheGame) {
   EXPECT_TRUE(harness.PlayToResult()) << "the game goes on to its end";
 }
 
+TEST(GameMenu, TheEndOfTheGameClosesTheMenu) {
+  TableHarness harness(ComputerGame(2, 7));
+  ToFirstTurn(harness);
+  OpenMenu(harness);
+  ASSERT_TRUE(harness.PlayToResult());
+  EXPECT_FALSE(harness.Presentation().GameMenu().IsShown()) << "the result is not hidden under it";
+}
+
 TEST(GameMenu, ExitLeavesAGameOnThePhoneAtOnce) {
   TableHarness harness(ComputerGame(2, 7));
   ToFirstTurn(harness);

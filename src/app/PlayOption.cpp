@@ -141,6 +141,7 @@ void BuildGame(engine::Scene& scene, AppContext& app) {
   services.secondsSinceMidnight = SecondsSinceMidnight;
   services.readGame = ReadStoredGame;
   services.layouts = app.layouts;
+  services.app = &app;
   if (platform::WebView* page = app.platform.web_view.get()) {
     services.openPage = [page](const std::string& url, const std::string& title) {
       if (auto opened = page->Open(url, title, nullptr); !opened) log::Warn("the page did not open: {}", opened.error().message);

@@ -5,6 +5,7 @@
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
+#include "shell/localization/Tr.h"
 #include "table/online/ServerRoomConnection.h"
 
 namespace ludo::ingame {
@@ -62,9 +63,17 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
     timers[i] = timers_[i].get();
   }
   table::TableView view = table::BuildTableView(board, context_, viewRng_, timers, services.layouts);
+  if (services.app != nullptr) screens_ = std::make_unique<lobby::LobbyScreens>(scene, *services.app, modal);
+  PresentationHooks hooks;
+  hooks.openScreen = [this](const std::string& name) {
+    if (screens_) return screens_->Open(name);
+    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(shell::Tr("lobby.coming_soon"));
+    return false;
+  };
   // The game screen's layout brings its own full-canvas root, "GameScreen".
   presentation_ = std::make_unique<TablePresentation>(scene.Root(engine::Layer::Screen), modal, context_,
-                                                      input.userId, services.loadLobby, services.layouts);
+                                                      input.userId, services.loadLobby, services.layouts,
+                                                      std::move(hooks));
   table::online::RoomConnection* connection = services.connection;
   if (connection == nullptr && network::ServerManager::Instance != nullptr) {
     ownConnection_ = std::make_unique<table::online::ServerRoomConnection>(*network::ServerManager::Instance);
@@ -75,12 +84,16 @@ GameScene::GameScene(engine::MainLoop& loop, engine::Scene& scene, table::LocalG
   fixedStep_ = loop.OnFixedUpdate.Subscribe([this](double dt) {
     for (auto& timer : timers_) timer->FixedStep(dt);
   });
-  // The back key asks whether to leave, as the menu button does; pressed again it takes the
-  // question away. An open chat dialog or player card is closed first.
+  // The back key asks whether to leave; pressed again it takes the question away. With the
+  // table's menu, the remove-player dialog, the chat dialog or a player card open it only closes that.
   backHandler_ = loop.input().PushBackHandler([this] {
     auto* dialogs = shell::ApplicationDialogManager::Instance;
     if (dialogs != nullptr && dialogs->ConfirmationDialog->IsShown()) {
       dialogs->HideConfirmationDialog();
+    } else if (presentation_->IsGameMenuShown()) {
+      presentation_->HideGameMenu();
+    } else if (presentation_->IsRemovePlayerShown()) {
+      presentation_->HideRemovePlayer();
     } else if (!presentation_->Chat().CloseDialogs()) {
       controller_->RequestLeave();
     }

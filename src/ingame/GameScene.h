@@ -9,6 +9,7 @@
 #include "engine/MainLoop.h"
 #include "ingame/ActionTimeController.h"
 #include "ingame/TablePresentation.h"
+#include "lobby/LobbyScreens.h"
 #include "table/LGameController.h"
 #include "table/online/RoomConnection.h"
 
@@ -27,6 +28,8 @@ struct GameSceneServices {
   table::online::RoomConnection* connection = nullptr;
   // The in-app browser (the game rules); nothing opens when empty.
   std::function<void(const std::string& url, const std::string& title)> openPage;
+  // The running app, for the lobby's screens the table's menu opens (settings); null: none open.
+  app::AppContext* app = nullptr;
 };
 
 class GameScene {
@@ -42,6 +45,7 @@ class GameScene {
   table::TableContext context_;
   rules::Rng viewRng_;
   std::array<std::unique_ptr<ActionTimeController>, 4> timers_;
+  std::unique_ptr<lobby::LobbyScreens> screens_;  // the lobby's screens opened over the table
   std::unique_ptr<TablePresentation> presentation_;
   std::unique_ptr<table::online::RoomConnection> ownConnection_;
   std::unique_ptr<table::LGameController> controller_;

@@ -17,6 +17,8 @@ inline constexpr const char* kGameWinDialogLayout = "game/GameWinDialog";
 inline constexpr const char* kSearchingPanelLayout = "game/SearchingPanel";
 inline constexpr const char* kGameMessageLayout = "game/GameMessage";
 inline constexpr const char* kPrivateRoomInfoDialogLayout = "game/PrivateRoomInfoDialog";
+inline constexpr const char* kGameMenuLayout = "game/GameMenu";
+inline constexpr const char* kRemovePlayerLayout = "game/RemovePlayer";
 
 // Loads layout `name` from `layouts` (null: table::GameLayouts()) and adds its tree under
 // `parent`. Throws std::runtime_error when the file cannot be read or parsed.

@@ -43,6 +43,15 @@ TablePresentation::TablePresentation(engine::Node& screen, engine::Node& modal, 
   privateRoom_ = std::make_unique<PrivateRoomInfoDialogController>(screen, context, layouts, std::move(hooks.confirm_leave_room));
   message_ = std::make_unique<GameMessage>(screen, context, layouts);
   result_ = std::make_unique<GameWinDialogController>(modal, context, std::move(userId), layouts, std::move(hooks.share));
+  OpenScreen openScreen = std::move(hooks.openScreen);
+  if (!openScreen) {
+    openScreen = [](const std::string&) {
+      if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(shell::Tr("lobby.coming_soon"));
+      return false;
+    };
+  }
+  menu_ = std::make_unique<GameMenuController>(modal, std::move(openScreen), layouts);
+  removePlayer_ = std::make_unique<RemovePlayerDialogController>(modal, layouts);
 }
 
 TablePresentation::~TablePresentation() {

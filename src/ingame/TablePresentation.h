@@ -11,6 +11,8 @@
 #include "ingame/GameWinDialogController.h"
 #include "ingame/YourTurnItem.h"
 #include "ingame/chat/TableChat.h"
+#include "ingame/menu/GameMenuController.h"
+#include "ingame/menu/RemovePlayerDialogController.h"
 #include "ingame/online/ButtonReady.h"
 #include "ingame/online/EvenOddPanel.h"
 #include "ingame/online/GameMessage.h"
@@ -25,6 +27,8 @@ struct PresentationHooks {
   SearchingSound sound;
   ShareScreenshot share;
   PrivateRoomInfoDialogController::Confirm confirm_leave_room;  // empty: the common confirmation
+  // Opens a screen by name over the table (the menu's settings); empty: "Coming soon".
+  OpenScreen openScreen;
 };
 
 class TablePresentation : public table::GamePresentation {
@@ -111,6 +115,19 @@ class TablePresentation : public table::GamePresentation {
   }
   TableChat& Chat() { return *chat_; }
 
+  // Game menu.
+  void ShowGameMenu(records::GameType type, table::GameMenuActions actions) override {
+    menu_->Show(type, std::move(actions));
+  }
+  void HideGameMenu() override { menu_->Hide(); }
+  bool IsGameMenuShown() const override { return menu_->IsShown(); }
+  void ShowRemovePlayer(const std::vector<table::RemovePlayerRow>& rows,
+                        std::function<void(const std::string& userId)> remove) override {
+    removePlayer_->Init(rows, std::move(remove));
+  }
+  void HideRemovePlayer() override { removePlayer_->Hide(); }
+  bool IsRemovePlayerShown() const override { return removePlayer_->IsShown(); }
+
   GameStartController& GameStart() { return *gameStart_; }
   YourTurnItem& YourTurn() { return *yourTurn_; }
   GameWinDialogController& Result() { return *result_; }
@@ -121,6 +138,8 @@ class TablePresentation : public table::GamePresentation {
   engine::Text& TxtHandId() { return *txtHandId_; }
   engine::Toggle& ToggleAutoRoll() { return *autoRoll_; }
   engine::Image& SyncLoader() { return *syncLoader_; }
+  GameMenuController& GameMenu() { return *menu_; }
+  RemovePlayerDialogController& RemovePlayer() { return *removePlayer_; }
 
  private:
   table::TableContext& context_;
@@ -133,6 +152,8 @@ class TablePresentation : public table::GamePresentation {
   std::unique_ptr<ButtonReady> ready_;
   std::unique_ptr<EvenOddPanel> evenOdd_;
   std::unique_ptr<TableChat> chat_;
+  std::unique_ptr<GameMenuController> menu_;
+  std::unique_ptr<RemovePlayerDialogController> removePlayer_;
   engine::Text* txtHandId_ = nullptr;
   engine::Toggle* autoRoll_ = nullptr;
   engine::Image* syncLoader_ = nullptr;

@@ -63,12 +63,10 @@ inline DiceDraw GetDiceValue(DiceInfoData& info, bool hasPawnOut, Rng& rng) {
   draw.list = SelectDiceList(info, hasPawnOut);
   const auto values = DiceListValues(draw.list);
   draw.value = values[rng.Below(static_cast<std::uint32_t>(values.size()))];
-  if (draw.value == 6) {
-    info.SixCount += 1;
-    info.LastNon6Turn = 0;
-  } else if (!hasPawnOut) {
-    info.LastNon6Turn += 1;
-  }
+  // Without branches: a six is as good as random.
+  const bool six = draw.value == 6;
+  info.SixCount += six;
+  info.LastNon6Turn = (info.LastNon6Turn + !hasPawnOut) * !six;
   return draw;
 }
 

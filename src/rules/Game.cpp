@@ -1,6 +1,7 @@
 #include "rules/Game.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace ludo::rules {
 
@@ -203,9 +204,12 @@ bool LocalGame::Move(int pawnId, int value, MoveResult& move) {
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.
-  for (SeatState& other : seats_) {
-    if (!other.seated || other.position == seat.position) continue;
-    if ((others >> (4 * other.position) & 0xF) != 1) continue;
+  // Only the seats with a pawn on the cell are looked at (a seat's four bits are its count there).
+  for (unsigned rest = others; rest != 0;) {
+    const int position = std::countr_zero(rest) / 4;
+    rest &= ~(0xFu << (4 * position));
+    if ((others >> (4 * position) & 0xF) != 1) continue;
+    SeatState& other = seats_[static_cast<std::size_t>(position)];
     const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
     int victim = 0;
     while (victim < kPawnsPerPlayer && other.pawns[static_cast<std::size_t>(victim)] != index) ++victim;
@@ -263,9 +267,16 @@ int LocalGame::ComputerPawn(int value, const MovablePawns& movable) const {
 
 std::vector<RankEntry> LocalGame::Ranking() const {
   std::vector<RankEntry> ranking;
-  for (const SeatState& seat : seats_)
-    if (seat.seated) ranking.push_back({seat.position, seat.rank != 0 ? seat.rank : setup_.maxPlayer});
-  std::stable_sort(ranking.begin(), ranking.end(), [](const RankEntry& a, const RankEntry& b) { return a.Rank < b.Rank; });
+  ranking.reserve(seats_.size());
+  // At most four entries, kept in seat order among equal ranks: an insertion sort is stable and,
+  // unlike a library stable sort, needs no buffer of its own for every game simulated.
+  for (const SeatState& seat : seats_) {
+    if (!seat.seated) continue;
+    const RankEntry entry{seat.position, seat.rank != 0 ? seat.rank : setup_.maxPlayer};
+    auto at = ranking.end();
+    while (at != ranking.begin() && (at - 1)->Rank > entry.Rank) --at;
+    ranking.insert(at, entry);
+  }
   return ranking;
 }
 

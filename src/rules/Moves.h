@@ -145,6 +145,8 @@ inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
   // the path.
   const auto room = static_cast<unsigned>(kTotalPosition - dice);
   unsigned onPath = 0, inYard = 0;
+  // Four pawns, written out: the loop's own counting would cost about as much as the tests.
+#pragma GCC unroll 4
   for (int id = 0; id < kPawnsPerPlayer; ++id) {
     const auto p = static_cast<unsigned>(pawns[static_cast<std::size_t>(id)]);
     onPath |= static_cast<unsigned>(p <= room) << id;

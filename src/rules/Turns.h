@@ -80,12 +80,12 @@ class TurnRotation {
     if (!lastTurn) return std::countr_zero(seated_);  // a fresh list: the first seated position starts
     const unsigned open = seated_ & ~won_;
     if (open == 0) return std::nullopt;
-    // Seat by seat: mostly the very next one is open, which a step predicts well. Four seats: the
-    // remainders are masks (also for a negative position, as unsigned).
-    unsigned next = static_cast<unsigned>(*lastTurn);
-    do next = (next + 1) & (kSeats - 1);
-    while ((open >> next & 1) == 0);
-    return static_cast<int>(next);
+    // The open seats doubled into eight bits and turned so that the seat after `lastTurn` comes
+    // first: the lowest bit left is the next open seat (`lastTurn` itself comes last). Four seats:
+    // the remainders are masks (also for a negative position, as unsigned).
+    const unsigned after = (static_cast<unsigned>(*lastTurn) + 1) & (kSeats - 1);
+    const unsigned turned = (open | open << kSeats) >> after;
+    return static_cast<int>((after + static_cast<unsigned>(std::countr_zero(turned | 1u << kSeats))) & (kSeats - 1));
   }
 
   // The entry's `IsWin`.

@@ -12,6 +12,23 @@
 
 namespace ludo::table {
 
+// What the game menu's entries do.
+struct GameMenuActions {
+  std::function<void()> rules;
+  std::function<void()> exit;
+  std::function<void()> removePlayer;  // games passed round the phone only
+};
+
+// A seat of the remove-player dialog: its table position, who sits there and whether they still
+// play (a seat no longer playing shows an empty row that cannot be pressed).
+struct RemovePlayerRow {
+  int Pos = 0;
+  std::string UserId;
+  std::string Name;
+  records::PinColor Color = records::PinColor::red;  // the seat's colour on the board
+  bool IsPlaying = false;
+};
+
 class GamePresentation {
  public:
   virtual ~GamePresentation() = default;
@@ -92,6 +109,17 @@ class GamePresentation {
                              std::function<void(records::Emoji, int)> /*chosen*/) {}
 
   // Game menu.
+  // The table's menu for a game of `type`; `actions` say what its entries do (an empty one hides
+  // its entry). The settings entry opens the settings screen itself.
+  virtual void ShowGameMenu(records::GameType /*type*/, GameMenuActions /*actions*/) {}
+  virtual void HideGameMenu() {}
+  virtual bool IsGameMenuShown() const { return false; }
+  // The remove-player dialog: a row per seat position 0..3 (rows not listed are hidden); a row's
+  // button hands the player's user id to `remove`.
+  virtual void ShowRemovePlayer(const std::vector<RemovePlayerRow>& /*rows*/,
+                                std::function<void(const std::string& userId)> /*remove*/) {}
+  virtual void HideRemovePlayer() {}
+  virtual bool IsRemovePlayerShown() const { return false; }
 
   // Private room.
 

@@ -48,14 +48,7 @@ LGameController::~LGameController() {
 }
 
 void LGameController::OnSceneShown() {
-  if (view_.BtnMenu) {
-    view_.BtnMenu->SetActive(false);
-    // Until the table has its game menu, the button asks whether to leave.
-    menuClick_ = view_.BtnMenu->OnClick.Subscribe([this] {
-      context_.Play(AUDIO::BUTTON_CLICK);
-      RequestLeave();
-    });
-  }
+  BindMenuButton();
   SetBoardAngle(table_.pinColor);
   if (events_) {
     events_->AttachEvent();
@@ -119,6 +112,7 @@ void LGameController::ScheduleTurn(double delay) {
 
 void LGameController::GetPlayerTurn() {
   if (gameOver_) return;
+  ApplyPendingRemovals();
   for (LPlayerController* seat : GetActivePlayers()) seat->HideTurn();
   std::optional<rules::TurnStart> turn = game_.GetPlayerTurn(rng_);
   if (!turn) {
@@ -130,7 +124,8 @@ void LGameController::GetPlayerTurn() {
       entry.Name = seat->Name();
       entry.PicUrl = seat->ProfilePicUrl();
       entry.Pos = seat->Position();
-      entry.Rank = seat->Rank() != 0 ? seat->Rank() : table_.MaxPlayer;
+      // Players taken out of the game leave their places to those still at the table.
+      entry.Rank = seat->Rank() != 0 ? seat->Rank() : table_.MaxPlayer - removedCount_;
       entry.WinAmt = 0;
       list.push_back(std::move(entry));
     }
@@ -185,6 +180,11 @@ void LGameController::ResetTurnProperties() {
 
 void LGameController::SetWinner(std::vector<records::LWinningDataModel> list) {
   ResetActiveTurn();
+  // The game ended under the menu: nothing in it applies any more.
+  if (presentation_) {
+    presentation_->HideGameMenu();
+    presentation_->HideRemovePlayer();
+  }
   context_.Play(AUDIO::WIN_PLAYER);
   // Pass-and-play has no single local player: the result names the winner instead.
   const bool passAndPlay = tableInfo().gameType == records::GameType::LOCAL;

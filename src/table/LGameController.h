@@ -128,6 +128,15 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
 
   // Game menu (LGameMenu.cpp).
   void GameRules();
+  // The menu button: the game menu for this table.
+  void OpenGameMenu();
+  // The menu's exit: a game on the phone ends at once; online the player is asked first.
+  void ExitFromMenu();
+  // The remove-player dialog with the seats of this game (pass-and-play tables).
+  void ShowRemovePlayer();
+  // Stands the player up as if they had left: now when the table waits for a tap, else as soon
+  // as the move under way is over (before the next turn is given).
+  void RemovePlayer(const std::string& userId);
 
   // Private room.
 
@@ -182,6 +191,12 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   engine::Vec2 EmojiPointOf(const LPlayerController& seat) const;
 
   // Game menu: private members.
+  void BindMenuButton();
+  bool TableAtRest();
+  void ApplyPendingRemovals();
+  // The table came to rest with removals waiting (a pawn to choose): they happen now.
+  void SettlePendingRemovals();
+  void StandUpLocalPlayer(LPlayerController& seat);
 
   // Private room: private members.
 
@@ -218,6 +233,8 @@ class LGameController : public LBaseGameController, public engine::SingleInstanc
   // Chat, emoji and the player card: state.
 
   // Game menu: state.
+  std::vector<int> pendingRemovals_;  // seat positions to stand up once the move under way ends
+  int removedCount_ = 0;              // players taken out of a game on the phone
 
   // Private room: state.
 

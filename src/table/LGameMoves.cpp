@@ -73,6 +73,7 @@ void LGameController::FindMoveablePawn(LPlayerController& player, int diceNumber
     if (pawn.Position() != -1) pawn.Node().SetScale(1.0f);
     pawn.SetAsEnable([this, diceNumber](Pawn& tapped) { OnPawnClick(tapped, diceNumber); });
   }
+  SettlePendingRemovals();
 }
 
 void LGameController::PlayAIMove(LPlayerController& player, int diceNumber) {

@@ -425,13 +425,4 @@ void LGameController::HideExitGameDialog() {
 
 // ---- the rules -----------------------------------------------------------------------------
 
-void LGameController::GameRules() {
-  if (online_.internetReachable && !online_.internetReachable()) {
-    if (online_.toast) online_.toast(shell::Tr("connection.check_internet"));
-    return;
-  }
-  const std::string url = online_.gameRuleUrl ? online_.gameRuleUrl() : std::string();
-  if (online_.openPage) online_.openPage(url, shell::Tr("flow.game_rules"));
-}
-
 }  // namespace ludo::table

@@ -1,9 +1,10 @@
-// Leaving a game on the phone, as the player does it: the menu button and the back key both ask
-// first, and only "Yes" leaves the table.
+// Leaving a game on the phone, as the player does it: the menu's exit leaves at once, its close
+// keeps the game; the back key asks first (and closes an open menu), and only "Yes" leaves.
 #include <gtest/gtest.h>
 
 #include "RunningGame.h"
 #include "ingame/GameScene.h"
+#include "lobby/LobbyDialogs.h"
 #include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::app {
@@ -29,15 +30,54 @@ class LeaveGameTest : public testing_support::RunningGameTest {
   }
 };
 
-TEST_F(LeaveGameTest, TheMenuButtonAsksAndNoKeepsTheGame) {
+TEST_F(LeaveGameTest, TheMenuOpensItsCloseKeepsTheGameAndItsExitLeavesWithoutAQuestion) {
+  ingame::GameMenuController& menu = ingame::CurrentGameScene()->Presentation().GameMenu();
   Menu();
   app->Advance(1);
-  ASSERT_TRUE(Question().IsShown());
-  EXPECT_EQ(Question().TxtTitle->Value(), "Exit");
-  EXPECT_EQ(Question().TxtMessage->Value(), "Do you want to leave this game?");
-  EXPECT_EQ(Scene(), "_Game");
-  Question().BtnCancel->Click();
+  ASSERT_TRUE(menu.IsShown());
+  EXPECT_FALSE(Question().IsShown()) << "a tap on the menu button never leaves by itself";
+  menu.BtnClose().Click();
   app->Advance(1);
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_EQ(Scene(), "_Game");
+  Menu();
+  app->Advance(1);
+  menu.BtnExit().Click();
+  EXPECT_FALSE(Question().IsShown());
+  app->Advance(0.5);
+  EXPECT_NE(Scene(), "_Game");
+}
+
+TEST_F(LeaveGameTest, TheRulesOpenInTheInAppBrowserAndSettingsOpensTheSettingsScreen) {
+  ingame::GameMenuController& menu = ingame::CurrentGameScene()->Presentation().GameMenu();
+  Menu();
+  app->Advance(0.5);
+  menu.BtnGameRule().Click();
+  app->Advance(0.5);
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_TRUE(script->WebViewOpen());
+  EXPECT_EQ(script->WebViewTitle(), "Game Rules");
+  script->CloseWebView();
+
+  Menu();
+  app->Advance(0.5);
+  menu.BtnSettings().Click();
+  app->Advance(0.5);
+  EXPECT_FALSE(menu.IsShown());
+  EXPECT_EQ(Scene(), "_Game");
+  // Until the lobby's settings screen is built, the entry says it is still to come.
+  if (lobby::FindLobbyDialog("Settings") == nullptr) {
+    EXPECT_EQ(shell::ApplicationDialogManager::Instance->Toast->CurrentMessage(), "Coming soon");
+  }
+}
+
+TEST_F(LeaveGameTest, TheBackKeyClosesTheMenuAndTheGameStays) {
+  Menu();
+  app->Advance(0.5);
+  ASSERT_TRUE(ingame::CurrentGameScene()->Presentation().GameMenu().IsShown());
+  PressBack();
+  app->Advance(0.5);
+  EXPECT_FALSE(ingame::CurrentGameScene()->Presentation().GameMenu().IsShown());
   EXPECT_FALSE(Question().IsShown());
   EXPECT_EQ(Scene(), "_Game");
 }

@@ -8,6 +8,7 @@
 
 #include "art/Art.h"
 #include "art/ingame/InGameArt.h"
+#include "art/ingame/menu/MenuArt.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ uint32_t PixelAt(const ludo::art::Bitmap& bmp, int x, int y) {
 
 TEST(InGameArt, EveryPictureDrawsAndTheStockAvatarsDiffer) {
   ludo::art::ingame::RegisterInGameArt();
-  for (const std::string& path : ludo::art::ingame::InGamePicturePaths()) {
+  ludo::art::ingame::RegisterMenuArt();
+  std::vector<std::string> paths = ludo::art::ingame::InGamePicturePaths();
+  for (const std::string& path : ludo::art::ingame::MenuPicturePaths()) paths.push_back(path);
+  for (const std::string& path : paths) {
     auto bmp = Render(path, 64, 64);
     ASSERT_TRUE(bmp.has_value()) << path;
     size_t drawn = 0;

@@ -1,5 +1,5 @@
 // The in-game presentation built from its layouts (the game screen's overlay, the matchmaking
-// screen, the message strip, the result dialog and the private room's dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
+// screen, the message strip, the result dialog, the private room's dialog, the menu and the remove-player dialog): a layout that lacks a part, or a file that is missing, stops it with a message that
 // names the part and the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,9 +19,10 @@
 namespace ludo::ingame {
 namespace {
 
-const char* const kLayouts[] = {kGameScreenLayout,  kEvenOddPanelLayout, kSearchingPanelLayout, kGameMessageLayout,
-                                kGameWinDialogLayout, kPrivateRoomInfoDialogLayout, kChatLayerLayout, kChatDialogLayout,
-                                kPlayerHudLayout};
+const char* const kLayouts[] = {kGameScreenLayout,    kEvenOddPanelLayout,  kSearchingPanelLayout,
+                                kGameMessageLayout,   kGameWinDialogLayout, kPrivateRoomInfoDialogLayout,
+                                kChatLayerLayout,     kChatDialogLayout,    kPlayerHudLayout,
+                                kGameMenuLayout,      kRemovePlayerLayout};
 
 class InGameLayout : public ::testing::Test {
  protected:
@@ -116,6 +117,10 @@ TEST_F(InGameLayout, ALayoutWithoutAPartStopsNamingThePartAndTheFile) {
       {kChatDialogLayout, "name=\"ChatItem7\"", "name=\"Phrase7\"", "game/ChatDialog: no node 'ChatItem7' (Button expected)"},
       {kPlayerHudLayout, "name=\"EmojiButton9\"", "name=\"Emoji9\"",
        "game/PlayerHud: no node 'EmojiButton9' (Button expected)"},
+      {kGameMenuLayout, "name=\"BtnExit\"", "name=\"BtnLeave\"",
+       "game/GameMenu: no node 'MainPanel/Entries/BtnExit' (Button expected)"},
+      {kRemovePlayerLayout, "name=\"ItemPlayer3\"", "name=\"ItemPlayer4\"",
+       "game/RemovePlayer: no node 'MainPanel/Rows/ItemPlayer3' (Image expected)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + ": " + c.find);

@@ -346,6 +346,11 @@ TEST_F(OnlineTableTest, LeavingFromTheMenuAsksTheServerAndItsAnswerLeadsToTheLob
   connection.Send(LEventCode::SET_PLAYER_TURN, TurnJson("V", 2, 4));
   connection.raised.clear();
   controller_->View().BtnMenu->Press();
+  EXPECT_TRUE(connection.raised.empty()) << "the button only opens the menu";
+  ASSERT_EQ(presentation.menuType, records::GameType::ONLINE);
+  EXPECT_FALSE(presentation.menu.removePlayer) << "nobody is taken out of an online table";
+  ASSERT_TRUE(presentation.menu.exit);
+  presentation.menu.exit();
   EXPECT_EQ(connection.RaisedNames(), Strings{"GAME_LEAVE_REQUEST"});
   EXPECT_EQ(presentation.lobbyLoads, 0) << "the server's answer decides";
   connection.Send(LEventCode::GAME_LEAVE_RESPONSE);

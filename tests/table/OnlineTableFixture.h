@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ class RecordingPresentation : public GamePresentation {
   }
   void HideLoader() override { loaderShown = false; }
   void SetSyncLoaderActive(bool active) override { syncCalls.push_back(active); }
+  void ShowGameMenu(records::GameType type, GameMenuActions actions) override {
+    menuType = type;
+    menu = std::move(actions);
+  }
 
   // Even-odd: the panel's state, and the player's taps on its toggles and on the shop's button.
   void SetEvenOddPanelActive(bool active) override { evenOddShown = active; }
@@ -196,6 +201,8 @@ class RecordingPresentation : public GamePresentation {
   bool loaderShown = false;
   std::string loaderText;
   std::vector<bool> syncCalls;
+  std::optional<records::GameType> menuType;
+  GameMenuActions menu;
 
  private:
   bool ready_ = false;

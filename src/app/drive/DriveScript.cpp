@@ -63,7 +63,6 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"pay-page", {Verb::PayPage, Shape::Word, "pay-page pay|cancel|close"}},
       {"expect-picture", {Verb::ExpectPicture, Shape::NameText, "expect-picture NODE PATH|PATH..."}},
       {"friend-joins", {Verb::FriendJoins, Shape::Text, "friend-joins NODE [ARGS...]"}},
-      {"setting", {Verb::Setting, Shape::NameSwitch, "setting chat|emoji on|off"}},
   };
   return verbs;
 }
@@ -164,7 +163,6 @@ Result<Command> ParseCommand(std::string_view line, int number) {
       if (info.shape == Shape::NameSwitch && !take_name(rest)) return usage();
       auto [word, after] = NextWord(rest);
       if ((word != "on" && word != "off") || !after.empty()) return usage();
-      if (c.verb == Verb::Setting && c.node != "chat" && c.node != "emoji") return usage();
       c.on = word == "on";
       break;
     }

@@ -38,7 +38,6 @@ enum class Verb {
   PayPage,        // pay-page pay|cancel|close: the player's press on the sandbox payment page, then closing it
   ExpectPicture,  // expect-picture NODE PATH|PATH...: the picture an image shows is one of these
   FriendJoins,    // friend-joins NODE [ARGS...]: a fresh player's bot joins the private table whose code NODE shows
-  Setting,        // setting chat|emoji on|off: the player's chat or emoji setting, stored
 };
 
 inline constexpr double kDefaultTimeout = 10;

@@ -443,17 +443,6 @@ Result<void> ScriptRunner::Execute(const Command& c) {
     case Verb::FriendJoins:
       return FriendJoins(c);
 
-    case Verb::Setting: {
-      // As the settings screen stores it; what the table shows follows at its next look.
-      const auto status = c.on ? records::EnableStatus::ENABLE : records::EnableStatus::DISABLE;
-      if (c.node == "chat") {
-        shell::PreferenceManager::SetChatStatus(status);
-      } else {
-        shell::PreferenceManager::SetEmojiStatus(status);
-      }
-      return Ok();
-    }
-
     case Verb::Restart:
       if (auto started = StartGame(); !started) {
         return ludo::Fail("expected the game to start again, found " + started.error().message);

@@ -33,6 +33,7 @@ struct Options {
   bool private_create = false;
   std::string private_join;
   bool auto_roll = false;
+  int leave_after_turns = 0;
 };
 
 int Usage(const std::string& message) {
@@ -85,6 +86,7 @@ int Run(const Options& o) {
   bot.private_create = o.private_create;
   bot.private_join = o.private_join;
   bot.auto_roll = o.auto_roll;
+  bot.leave_after_turns = o.leave_after_turns;
   auto key = ludo::envelope::Key::FromFile(o.key_file);
   if (!key) return Usage(key.error().message);
 
@@ -151,6 +153,9 @@ ludoctl::Registration registration(
       auto* join = sub.add_option("--private-join", options->private_join, "join the private table with this code");
       create->excludes(join);
       sub.add_flag("--auto-roll", options->auto_roll, "let the server roll for the bot");
+      sub.add_option("--leave-after-turns", options->leave_after_turns,
+                     "leave the table (forfeiting the game) after this many turns of the bot's own")
+          ->check(CLI::PositiveNumber);
       return [options] { return Run(*options); };
     });
 

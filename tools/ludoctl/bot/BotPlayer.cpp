@@ -104,7 +104,7 @@ void BotPlayer::PlayGame() {
   room_ = {};
   room_code_.clear();
   last_message_.clear();
-  started_ = focusing_ = gap_ = auto_roll_sent_ = false;
+  started_ = focusing_ = gap_ = auto_roll_sent_ = leaving_ = false;
   wait_limit_ = 0;
   result_ = {};
   failure_.clear();
@@ -315,6 +315,7 @@ void BotPlayer::Dispatch(Code code, const records::Any& data) {
       return;
     case Code::STANDUP_RESPONSE:
       if (auto seat = Read<records::PlayerInfoModel>(data)) {
+        if (seat->UserId == user_id_ && leaving_) return;
         if (seat->UserId == user_id_) {
           return Fail(started_ ? "the bot was removed from the table" + (last_message_.empty() ? "" : ": " + last_message_)
                                : "the bot was stood up before the start" +
@@ -327,7 +328,13 @@ void BotPlayer::Dispatch(Code code, const records::Any& data) {
       if (auto winners = Read<std::vector<records::LWinningDataModel>>(data)) OnWinners(*winners);
       return;
     case Code::GAME_LEAVE_RESPONSE:
-      return Fail("the server sent the bot away from the table");
+      if (!leaving_) return Fail("the server sent the bot away from the table");
+      // The forfeit is the bot's result, unless the table's result (which ranks it) came first.
+      if (phase_ == Phase::Waiting || phase_ == Phase::Playing) {
+        if (result_.rank == 0) result_.rank = options_.players;
+        LeaveAndCount();
+      }
+      return;
     case Code::SYNC_GAME_DATA:
       if (auto seats = Read<std::vector<records::SyncGameDataModel>>(data)) witness_.Sync(*seats, true);
       return;
@@ -343,6 +350,12 @@ void BotPlayer::OnTurn(const records::LTurnModel& turn) {
   witness_.Turn(turn, focusing_);
   if (turn.UserId != user_id_ || !turn.SetTimer) return;
   if (!focusing_) ++result_.turns;
+  if (options_.leave_after_turns > 0 && result_.turns >= options_.leave_after_turns && !leaving_) {
+    leaving_ = true;
+    Raise(Code::GAME_LEAVE_REQUEST, records::Any{{"UserId", user_id_}});
+    return;
+  }
+  if (leaving_) return;
   // A roll the server does not expect (already made, or made by the server) is ignored there.
   if (!options_.auto_roll)
     Raise(Code::ON_DICE_ROLL, records::Any{{"UserId", user_id_}, {"DiceNumber", std::to_string(turn.DiceNumber)}});
@@ -369,6 +382,10 @@ void BotPlayer::OnWinners(const std::vector<records::LWinningDataModel>& winners
     result_.won = winner.WinAmt;
   }
   if (result_.rank == 0) return Fail("the result does not list the bot");
+  LeaveAndCount();
+}
+
+void BotPlayer::LeaveAndCount() {
   phase_ = Phase::Leaving;
   std::weak_ptr<bool> alive = alive_;
   client_.manager().LeaveRoom(room_.LobbyId, room_.RoomId, [this, alive](const records::RoomInfo&) {

@@ -26,6 +26,9 @@ struct BotOptions {
   bool private_create = false;
   std::string private_join;  // a room code
   bool auto_roll = false;
+  // 0: every game is played to its end; else the bot leaves the table (and forfeits) once it has
+  // been given that many turns.
+  int leave_after_turns = 0;
   double quiet_limit = 120;  // seconds without a word from the server before a game is given up
 };
 
@@ -85,6 +88,8 @@ class BotPlayer {
   void Dispatch(Code code, const ludo::records::Any& data);
   void OnTurn(const ludo::records::LTurnModel& turn);
   void ChoosePawn(int dice);
+  // Leaves the room and reads the balance: the game is over for the bot.
+  void LeaveAndCount();
   void OnWinners(const std::vector<ludo::records::LWinningDataModel>& winners);
   void OnConnectionState(ludo::network::hub::ConnectionState old_state, ludo::network::hub::ConnectionState new_state);
   void Rejoin();
@@ -108,6 +113,7 @@ class BotPlayer {
   bool focusing_ = false;  // ON_APPLICATION_FOCUS sent, its response not yet in
   bool gap_ = false;       // events may have been missed since the last full set-up
   bool auto_roll_sent_ = false;
+  bool leaving_ = false;  // asked to leave the running game
   double last_word_ = 0;
   double wait_limit_ = 0;  // how long an unstarted table may keep quiet (the room's open time)
   int rejoins_ = 0;

@@ -86,9 +86,7 @@ void OnlineGameSettingsController::ResetFields() {
 void OnlineGameSettingsController::AttachHandlers(std::vector<engine::Subscription>& handlers) {
   handlers.push_back(BtnBack->OnClick.Subscribe([this] { Back(); }));
   auto players = [this](engine::Toggle* toggle, int count) {
-    return toggle->OnValueChanged.Subscribe([this, count](bool on) {
-      PlayClick();
-      if (!on) return;
+    return OnSwitchedOn(toggle, [this, count] {
       tableInfo.MaxPlayer = count;
       AskForBets();
     });
@@ -97,9 +95,7 @@ void OnlineGameSettingsController::AttachHandlers(std::vector<engine::Subscripti
   handlers.push_back(players(ToggleThreePlayers, 3));
   handlers.push_back(players(ToggleFourPlayers, 4));
   auto mode = [this](engine::Toggle* toggle, records::GameMode game_mode) {
-    return toggle->OnValueChanged.Subscribe([this, game_mode](bool on) {
-      PlayClick();
-      if (!on) return;
+    return OnSwitchedOn(toggle, [this, game_mode] {
       tableInfo.gameMode = game_mode;
       const int count = ChosenPlayers();
       if (count == 0) return;

@@ -78,10 +78,7 @@ void PlayOfflineSettingsController::AttachHandlers(std::vector<engine::Subscript
     Start();
   }));
   auto players = [this](engine::Toggle* toggle, records::PlayersCount count) {
-    return toggle->OnValueChanged.Subscribe([this, count](bool on) {
-      PlayClick();
-      if (on) ManagePlayers(count);
-    });
+    return OnSwitchedOn(toggle, [this, count] { ManagePlayers(count); });
   };
   handlers.push_back(players(ToggleTwoPlayers, records::PlayersCount::TWO));
   handlers.push_back(players(ToggleFourPlayers, records::PlayersCount::FOUR));

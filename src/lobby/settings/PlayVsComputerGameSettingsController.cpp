@@ -48,10 +48,7 @@ void PlayVsComputerGameSettingsController::AttachHandlers(std::vector<engine::Su
     Start();
   }));
   auto players = [this](engine::Toggle* toggle, int count) {
-    return toggle->OnValueChanged.Subscribe([this, count](bool on) {
-      PlayClick();
-      if (on) tableInfo.MaxPlayer = count;
-    });
+    return OnSwitchedOn(toggle, [this, count] { tableInfo.MaxPlayer = count; });
   };
   handlers.push_back(players(ToggleTwoPlayers, 2));
   handlers.push_back(players(ToggleFourPlayers, 4));

@@ -15,6 +15,13 @@ engine::NodePtr LoadSettingsLayout(const engine::LayoutLoader& layouts, const st
 SettingsDialog::SettingsDialog(engine::NodePtr root, engine::Node& parent, SettingsServices services)
     : LobbyScreen(std::move(root), parent, services.input), services_(std::move(services)) {}
 
+engine::Subscription SettingsDialog::OnSwitchedOn(engine::Toggle* toggle, std::function<void()> chosen) {
+  return toggle->OnValueChanged.Subscribe([chosen = std::move(chosen)](bool on) {
+    PlayClick();
+    if (on) chosen();
+  });
+}
+
 void SettingsDialog::AttachColourToggles(std::vector<engine::Subscription>& handlers, records::PinColor& color,
                                          engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,
                                          engine::Toggle* yellow) {

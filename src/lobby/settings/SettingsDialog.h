@@ -1,6 +1,7 @@
 #pragma once
 // What the lobby's game-settings screens share: a lobby screen that pops in and out, with the
 // services they reach, the colour toggles and the start of a game on the phone.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class SettingsDialog : public LobbyScreen {
 
  protected:
   const SettingsServices& Services() const { return services_; }
+  // A choice among toggles: every change plays the click, `chosen` runs when the toggle goes on.
+  static engine::Subscription OnSwitchedOn(engine::Toggle* toggle, std::function<void()> chosen);
   // The four colour toggles: the one switched on sets `color` (each plays the click).
   static void AttachColourToggles(std::vector<engine::Subscription>& handlers, records::PinColor& color,
                                   engine::Toggle* red, engine::Toggle* green, engine::Toggle* blue,

@@ -2,21 +2,13 @@
 
 #include "base/Log.h"
 #include "engine/Binder.h"
+#include "lobby/settings/LocalGameStart.h"
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
 #include "shell/localization/Tr.h"
 #include "wallet/WalletMoney.h"
 
 namespace ludo::wallet {
-namespace {
-
-std::string StoredUserId() {
-  auto profile = shell::PreferenceManager::GetUserProfile();
-  if (!profile || !*profile) return "";
-  return (*profile)->UserId.value_or("");
-}
-
-}  // namespace
 
 ShopDialogController::ShopDialogController(engine::NodePtr root, engine::Node& parent, WalletServices services,
                                            std::unique_ptr<BrowserController> browser)
@@ -125,7 +117,7 @@ void ShopDialogController::PageClosed() {
   // The page said nothing to the game: whatever happened there, the balance is asked for again.
   if (services_.rpc == nullptr) return;
   std::weak_ptr<bool> alive = alive_;
-  services_.rpc->GetUserData(StoredUserId(), [this, alive](const records::UserProfileModel&) {
+  services_.rpc->GetUserData(lobby::settings::StoredUserId(), [this, alive](const records::UserProfileModel&) {
     if (!alive.expired() && IsShown()) AskForBalance();
   });
 }

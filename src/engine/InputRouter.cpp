@@ -79,6 +79,9 @@ bool InputRouter::PointerDown(Vec2 at) {
   Node* hit = HitTest(at);
   Node* pressable = NearestUp(hit, [](const Node& n) { return n.IsPressable(); });
   Node* draggable = NearestUp(hit, [](const Node& n) { return n.IsDraggable(); });
+  // A finger put on a list that is still gliding stops it; it means "hold on", not a tap on
+  // whichever row happened to pass under it.
+  if (draggable && draggable->Catch()) pressable = nullptr;
   if (InputField* field = Focused(); field && field != pressable) Focus(nullptr);
   pointer_down_ = true;
   dragging_ = false;
@@ -122,7 +125,11 @@ bool InputRouter::PointerUp(Vec2 at) {
   auto pressed = pressed_.lock();
   pressed_.reset();
   if (!pressed) return down_target_.lock() != nullptr;
-  bool inside = pressed->ActiveInHierarchy() && !pressed->IsDestroyed() && pressed->ContainsCanvasPoint(at);
+  // A finger lifted where it went down taps what it pressed, even if that moved under it meanwhile
+  // (a panel still sliding in, a list row settling); one that wandered must come up over it.
+  const bool still = Distance(at, down_at_) < drag_threshold_;
+  bool inside =
+      pressed->ActiveInHierarchy() && !pressed->IsDestroyed() && (still || pressed->ContainsCanvasPoint(at));
   pressed->PointerUp(inside);
   if (!inside) return true;
   if (auto* field = dynamic_cast<InputField*>(pressed.get())) {

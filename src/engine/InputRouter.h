@@ -7,6 +7,9 @@
 // fields); moving further than the drag threshold hands the gesture to the nearest draggable
 // ancestor (lists, pages) and cancels the press. Text input goes to the focused input field. The
 // back key goes to the back handlers, newest first, until one handles it.
+//
+// A release within the drag threshold of the press taps the pressed node wherever it is now (it may
+// have moved under a still finger); a press that only stopped a gliding list taps nothing.
 #include <functional>
 #include <vector>
 

@@ -8,9 +8,10 @@
 
 namespace ludo::engine {
 namespace {
-constexpr float kWheelStep = 120;  // reference units per wheel notch
-constexpr float kGlideDecay = 4;   // per second: how fast a flung list slows down
-constexpr float kGlideStop = 20;   // units per second below which the glide stops
+constexpr float kWheelStep = 120;   // reference units per wheel notch
+constexpr float kGlideDecay = 4;    // per second: how fast a flung list slows down
+constexpr float kGlideStop = 20;    // units per second below which the glide stops
+constexpr float kCatchSpeed = 300;  // units per second above which a press only stops the glide
 }  // namespace
 
 ListView::ListView(std::string name) : Image(std::move(name)) {
@@ -209,6 +210,12 @@ void ListView::Update(double dt) {
   SetScrollOffset(scroll_ + velocity_ * static_cast<float>(dt));
   velocity_ *= std::exp(-kGlideDecay * static_cast<float>(dt));
   if (scroll_ == before) velocity_ = 0;  // hit an end
+}
+
+bool ListView::Catch() {
+  const bool fast = std::abs(velocity_) >= kCatchSpeed;
+  velocity_ = 0;
+  return fast;
 }
 
 void ListView::DragBegin() {

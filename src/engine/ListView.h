@@ -56,6 +56,7 @@ class ListView : public Image {
   void LayoutChildren() override;
   bool ClipsChildren() const override { return true; }
   bool IsDraggable() const override { return true; }
+  bool Catch() override;
   void DragBegin() override;
   void Drag(Vec2 canvas_delta) override;
   void DragEnd() override;

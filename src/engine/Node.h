@@ -206,6 +206,9 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void PointerUp(bool inside) { (void)inside; }
   virtual void Click() {}
   virtual bool IsDraggable() const { return false; }
+  // A finger went down on this draggable: stop any glide under it. Returns true when it was
+  // still moving fast, so that the press only stopped it and taps nothing.
+  virtual bool Catch() { return false; }
   virtual void DragBegin() {}
   virtual void Drag(Vec2 canvas_delta) { (void)canvas_delta; }
   virtual void DragEnd() {}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "EngineFixture.h"
+#include "engine/Button.h"
 #include "engine/ListView.h"
 #include "engine/PagedView.h"
 #include "engine/Text.h"
@@ -113,6 +115,105 @@ TEST_F(ListViewTest, DragScrollsAndGlidesClippedToTheList) {
   float before_wheel = list->ScrollOffset();
   loop.HandleInput(InputEvent{InputKind::Wheel, center, {0, -1}, {}, 0});
   EXPECT_GT(list->ScrollOffset(), before_wheel);
+}
+
+// Rows copied from a template holding a button, each button reporting the index its row shows.
+class ListRowButtonTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    list = Screen().Add<ListView>("LstRequests");
+    list->SetSizeDelta({800, 500});
+    Node* model = list->Add<Node>("RowTemplate");
+    model->SetAnchors({0, 0}, {1, 0});
+    auto* cancel = model->Add<Button>("BtnCancel");
+    cancel->SetAnchor({1, 1});
+    cancel->SetPivot({1, 1});
+    cancel->SetSizeDelta({200, 60});
+    list->SetRowHeight(100);
+    list->SetSpacing(10);
+    list->SetRowBinder([this](Node& row, int i) {
+      shown[&row] = i;
+      if (!clicks.contains(&row)) {
+        clicks[&row] = row.FindAs<Button>("BtnCancel")->OnClick.Subscribe([this, node = &row] {
+          tapped.push_back(shown[node]);
+        });
+      }
+    });
+    list->SetRowCount(50);
+    run.Frame();
+  }
+  Button* CancelOf(int index) const {
+    Node* row = list->RowFor(index);
+    return row ? row->FindAs<Button>("BtnCancel") : nullptr;
+  }
+
+  ListView* list = nullptr;
+  std::map<Node*, int> shown;
+  std::map<Node*, Subscription> clicks;
+  std::vector<int> tapped;
+};
+
+TEST_F(ListRowButtonTest, AButtonInsideARowTakesTapsBeforeAndAfterAScroll) {
+  ASSERT_NE(CancelOf(1), nullptr);
+  EXPECT_TRUE(loop.input().Tap(*CancelOf(1)));
+  run.Frame();
+  EXPECT_EQ(tapped, (std::vector<int>{1}));
+
+  Vec2 center = list->CanvasCenter();
+  loop.input().Drag(center, center + Vec2{0, -550}, 10);  // five rows up: row 7 sits where row 2 was
+  run.Advance(2);
+  ASSERT_NE(CancelOf(7), nullptr);
+  EXPECT_TRUE(loop.input().Tap(*CancelOf(7)));
+  run.Frame();
+  EXPECT_EQ(tapped, (std::vector<int>{1, 7})) << "a recycled row's button answers for the row it shows now";
+
+  Vec2 at = CancelOf(8)->CanvasCenter();
+  loop.input().Drag(at, at + Vec2{0, 200}, 10);
+  EXPECT_EQ(tapped, (std::vector<int>{1, 7})) << "a drag that starts on a button is no tap";
+}
+
+TEST_F(ListRowButtonTest, AStillFingerTapsTheButtonItPressedThoughThePanelMovedUnderIt) {
+  // A panel sliding in moves the row's button by more than half its width between press and release.
+  Vec2 at = CancelOf(2)->CanvasCenter();
+  loop.HandleInput(InputEvent{InputKind::PointerDown, at, {}, {}, 0});
+  run.Frame();
+  list->SetAnchoredPosition({-150, 0});
+  run.Frame();
+  ASSERT_FALSE(CancelOf(2)->ContainsCanvasPoint(at));
+  loop.HandleInput(InputEvent{InputKind::PointerUp, at, {}, {}, 0});
+  EXPECT_EQ(tapped, (std::vector<int>{2}));
+
+  // A finger that wandered off the button and came up elsewhere taps nothing.
+  at = CancelOf(3)->CanvasCenter();
+  loop.HandleInput(InputEvent{InputKind::PointerDown, at, {}, {}, 0});
+  loop.HandleInput(InputEvent{InputKind::PointerUp, at + Vec2{0, 60}, {}, {}, 0});
+  EXPECT_EQ(tapped, (std::vector<int>{2}));
+}
+
+TEST_F(ListRowButtonTest, APressOnAGlidingListStopsItAndTheNextTapCounts) {
+  Vec2 center = list->CanvasCenter();
+  loop.HandleInput(InputEvent{InputKind::PointerDown, center, {}, {}, 0});
+  for (int i = 1; i <= 10; ++i) {
+    run.Frame();
+    loop.HandleInput(
+        InputEvent{InputKind::PointerMove, center + Vec2{0, -40.0f * static_cast<float>(i)}, {}, {}, 0});
+  }
+  run.Frame();
+  loop.HandleInput(InputEvent{InputKind::PointerUp, center + Vec2{0, -400}, {}, {}, 0});  // a fling
+  run.Frames(3);
+  const float gliding = list->ScrollOffset();
+  run.Frame();
+  ASSERT_GT(list->ScrollOffset(), gliding) << "the list glides after the fling";
+
+  const int row = list->VisibleIndices()[1];
+  EXPECT_TRUE(loop.input().TapAt(CancelOf(row)->CanvasCenter()));
+  const float caught = list->ScrollOffset();
+  run.Frames(10);
+  EXPECT_EQ(list->ScrollOffset(), caught) << "the press stopped the glide";
+  EXPECT_TRUE(tapped.empty()) << "the press that stopped the list tapped nothing";
+
+  EXPECT_TRUE(loop.input().Tap(*CancelOf(row)));
+  EXPECT_EQ(tapped, (std::vector<int>{row}));
 }
 
 TEST_F(EngineTest, PagedViewSnapsToTheNearestPageAndReportsTheChange) {

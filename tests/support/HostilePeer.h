@@ -79,6 +79,25 @@ class PeerConnection {
     }
   }
 
+  // Waits until the client sends something after its request head; false if the peer stops.
+  bool WaitForData() {
+    while (!stop_) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (::poll(&waiting, 1, 50) > 0) return true;
+    }
+    return false;
+  }
+  // Ends what the peer sends, as a server that goes away does, while it keeps reading.
+  void StopSending() { ::shutdown(fd_, SHUT_WR); }
+  // Reads and drops whatever the client sends until it hangs up (or the peer stops).
+  void DrainUntilClosed() {
+    char buffer[64u << 10];
+    while (!stop_) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (::poll(&waiting, 1, 50) > 0 && ::recv(fd_, buffer, sizeof buffer, 0) <= 0) return;
+    }
+  }
+
   std::string head;
 
  private:

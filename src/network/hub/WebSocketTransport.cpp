@@ -85,19 +85,24 @@ class Session final : public WebSocketTransport::Session,
   }
 
   void Write(std::string text, std::function<void(Result<void>)> done) override {
+    if (failed_) {
+      report_([done = std::move(done), why = failure_](WebSocketTransport::MainSide&) {
+        if (done) done(ludo::Fail(why));
+      });
+      return;
+    }
     outbox_.push_back({std::move(text), std::move(done)});
-    if (outbox_.size() == 1 && open_) WriteNext();
+    if (open_ && !in_flight_) WriteNext();
   }
 
   void Close() override {
     closing_ = true;
     resolver_.cancel();
-    if (open_) {
+    if (open_ && !failed_) {
       auto self = this->shared_from_this();
       ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
     } else {
-      beast::error_code ignored;
-      beast::get_lowest_layer(ws_).socket().close(ignored);
+      CloseSocket();
     }
   }
 
@@ -154,7 +159,7 @@ class Session final : public WebSocketTransport::Session,
       });
       if (self->closing_) return self->Close();
       self->Read();
-      if (!self->outbox_.empty()) self->WriteNext();
+      if (!self->outbox_.empty() && !self->in_flight_) self->WriteNext();
     });
   }
 
@@ -171,18 +176,24 @@ class Session final : public WebSocketTransport::Session,
     });
   }
 
+  // One write at a time. The message being written leaves the outbox for the handler, which owns
+  // its buffer until Asio is done with it, whatever fails or closes meanwhile.
   void WriteNext() {
+    in_flight_ = true;
+    auto message = std::make_shared<Outgoing>(std::move(outbox_.front()));
+    outbox_.pop_front();
     auto self = this->shared_from_this();
     ws_.text(true);
-    ws_.async_write(asio::buffer(outbox_.front().first), [self](beast::error_code ec, std::size_t) {
-      auto done = std::move(self->outbox_.front().second);
-      self->outbox_.pop_front();
-      Result<void> result = ec ? Result<void>(ludo::Fail(ec.message())) : Ok();
-      self->report_([done = std::move(done), result](WebSocketTransport::MainSide&) {
+    ws_.async_write(asio::buffer(message->first), [self, message](beast::error_code ec, std::size_t) {
+      self->in_flight_ = false;
+      // A write cut short by an earlier failure reports that failure, not its own abort.
+      Result<void> result = Ok();
+      if (ec) result = ludo::Fail(self->failed_ ? self->failure_ : ec.message());
+      self->report_([done = std::move(message->second), result](WebSocketTransport::MainSide&) {
         if (done) done(result);
       });
       if (ec) return self->Fail(ec, "write");
-      if (!self->outbox_.empty()) self->WriteNext();
+      if (!self->outbox_.empty() && !self->failed_ && !self->closing_) self->WriteNext();
     });
   }
 
@@ -193,11 +204,15 @@ class Session final : public WebSocketTransport::Session,
     return ec.message();
   }
 
+  // The first failure ends the connection: the socket closes, so an operation still pending ends
+  // at once, and every message not yet sent reports why.
   void Fail(beast::error_code ec, const char* step) {
     if (failed_) return;
     failed_ = true;
     const bool deliberate = closing_;
     std::string why = std::string(step) + ": " + Describe(ec);
+    failure_ = why;
+    CloseSocket();
     for (auto& pending : outbox_) {
       report_([done = std::move(pending.second), why](WebSocketTransport::MainSide&) {
         if (done) done(ludo::Fail(why));
@@ -214,14 +229,23 @@ class Session final : public WebSocketTransport::Session,
     });
   }
 
+  void CloseSocket() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+  using Outgoing = std::pair<std::string, std::function<void(Result<void>)>>;
+
   IoWorker::Impl& io_;
   Report report_;
   tcp::resolver resolver_;
   WsStream<Layer> ws_;
   beast::flat_buffer buffer_;
   http::Url url_;
-  std::deque<std::pair<std::string, std::function<void(Result<void>)>>> outbox_;
+  std::deque<Outgoing> outbox_;  // waiting; the one being written is the write handler's
+  std::string failure_;          // why the connection failed, for messages sent after it
   bool open_ = false;
+  bool in_flight_ = false;
   bool closing_ = false;
   bool failed_ = false;
 };

@@ -62,6 +62,8 @@ const std::map<std::string, VerbInfo, std::less<>>& Verbs() {
       {"pick-image", {Verb::PickImage, Shape::Text, "pick-image FILE"}},
       {"pay-page", {Verb::PayPage, Shape::Word, "pay-page pay|cancel|close"}},
       {"expect-picture", {Verb::ExpectPicture, Shape::NameText, "expect-picture NODE PATH|PATH..."}},
+      {"remember", {Verb::Remember, Shape::NameText, "remember NODE NAME"}},
+      {"tap-chars", {Verb::TapChars, Shape::NameText, "tap-chars NAME PREFIX"}},
       {"friend-joins", {Verb::FriendJoins, Shape::Text, "friend-joins NODE [ARGS...]"}},
   };
   return verbs;

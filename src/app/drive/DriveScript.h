@@ -37,6 +37,8 @@ enum class Verb {
   PickImage,      // pick-image FILE: the file the player chooses at the next image pick
   PayPage,        // pay-page pay|cancel|close: the player's press on the sandbox payment page, then closing it
   ExpectPicture,  // expect-picture NODE PATH|PATH...: the picture an image shows is one of these
+  Remember,       // remember NODE NAME: keeps the text NODE shows under NAME
+  TapChars,       // tap-chars NAME PREFIX: taps PREFIX<c> for each character c of the text kept as NAME
   FriendJoins,    // friend-joins NODE [ARGS...]: a fresh player's bot joins the private table whose code NODE shows
 };
 

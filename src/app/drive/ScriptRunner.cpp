@@ -44,6 +44,7 @@ bool LetsTimePass(Verb verb) {
     case Verb::ExpectToast:
     case Verb::ExpectScene:
     case Verb::Shot:
+    case Verb::Remember:
       return false;
     default:
       return true;
@@ -442,6 +443,29 @@ Result<void> ScriptRunner::Execute(const Command& c) {
 
     case Verb::FriendJoins:
       return FriendJoins(c);
+
+    case Verb::Remember: {
+      const Lookup lookup = Find(c.node);
+      Node* node = lookup.Top();
+      if (node == nullptr) return ludo::Fail("expected " + c.node + " shown, found " + lookup.Describe(c.node));
+      const auto text = ShownText(*node);
+      if (!text) return ludo::Fail("expected a text to remember, found no text on " + node->Path());
+      remembered_[c.text] = *text;
+      return Ok();
+    }
+
+    case Verb::TapChars: {
+      // As a player types back what they saw earlier (a room code) on a keypad of buttons.
+      const auto kept = remembered_.find(c.node);
+      if (kept == remembered_.end()) return ludo::Fail("expected a text remembered as " + c.node + ", found none");
+      for (const char ch : kept->second) {
+        Command tap = c;
+        tap.verb = Verb::Tap;
+        tap.node = c.text + std::string(1, ch);
+        if (auto tapped = Execute(tap); !tapped) return tapped;
+      }
+      return Ok();
+    }
 
     case Verb::Restart:
       if (auto started = StartGame(); !started) {

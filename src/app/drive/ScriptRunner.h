@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,6 +61,7 @@ class ScriptRunner {
   std::string friend_failure_;
   // Toast texts on screen at some frame of the previous command that let time pass and since.
   std::set<std::string> toasts_before_, toasts_now_;
+  std::map<std::string, std::string> remembered_;  // remember NODE NAME
 };
 
 }  // namespace ludo::app::drive

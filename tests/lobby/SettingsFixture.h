@@ -56,25 +56,7 @@ class SettingsFixture : public ::testing::Test {
 
   // "getotp" and "registeruser" as the registration screens send them: the profile is stored.
   void RegisterPlayer() {
-    records::OtpReqModel otp;
-    otp.MobNo = kMobile;
-    otp.UName = "Asha";
-    otp.PIN = "482915";
-    otp.DeviceId = "device-1";
-    bool sent = false;
-    rpc.GetOtp(otp, [&](const records::OtpResModel&) { sent = true; });
-    ASSERT_TRUE(loop.RunUntil([&] { return sent; })) << ::testing::PrintToString(ui->toasts);
-    const std::string code =
-        ludo::testing::NewestOutboxCode(dir.path() / "server" / "outbox.jsonl", kMobile, "otp");
-    records::RegisterReqModel request;
-    request.MobNo = kMobile;
-    request.UName = std::string("Asha");
-    request.PIN = code;
-    request.Otp = code;
-    request.DeviceId = "device-1";
-    bool registered = false;
-    rpc.RegisterUser(request, [&](const records::UserProfileModel&) { registered = true; });
-    ASSERT_TRUE(loop.RunUntil([&] { return registered; })) << ::testing::PrintToString(ui->toasts);
+    network::testing::RegisterByCode(rpc, loop, dir.path() / "server" / "outbox.jsonl", kMobile, "Asha", ui->toasts);
   }
 
   SettingsServices Services() {

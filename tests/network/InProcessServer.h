@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ConnectionFixture.h"
+#include "OutboxCodes.h"
 #include "TestLoop.h"
 #include "network/RpcController.h"
 #include "network/ServerManager.h"
@@ -42,6 +43,30 @@ inline void ConnectClientStack(ServerManager& manager, RpcController& rpc, int p
   bool connected = false;
   manager.Connect([&] { connected = true; }, [](const std::string&) {});
   ASSERT_TRUE(loop.RunUntil([&] { return connected; })) << "the client stack did not connect";
+}
+
+// "getotp" and "registeruser" as the registration screens send them, with the code the server's
+// outbox holds for `mobile`: the profile is stored. `toasts` explains a failure.
+inline void RegisterByCode(RpcController& rpc, TestLoop& loop, const std::filesystem::path& outbox,
+                           const std::string& mobile, const std::string& name, const std::vector<std::string>& toasts) {
+  records::OtpReqModel otp;
+  otp.MobNo = mobile;
+  otp.UName = name;
+  otp.PIN = "482915";
+  otp.DeviceId = "device-1";
+  bool sent = false;
+  rpc.GetOtp(otp, [&](const records::OtpResModel&) { sent = true; });
+  ASSERT_TRUE(loop.RunUntil([&] { return sent; })) << ::testing::PrintToString(toasts);
+  const std::string code = ludo::testing::NewestOutboxCode(outbox, mobile, "otp");
+  records::RegisterReqModel request;
+  request.MobNo = mobile;
+  request.UName = name;
+  request.PIN = code;
+  request.Otp = code;
+  request.DeviceId = "device-1";
+  bool registered = false;
+  rpc.RegisterUser(request, [&](const records::UserProfileModel&) { registered = true; });
+  ASSERT_TRUE(loop.RunUntil([&] { return registered; })) << ::testing::PrintToString(toasts);
 }
 
 }  // namespace ludo::network::testing

@@ -343,6 +343,7 @@ std::optional<RunResult> RunOnce(int tables, int seconds, int workers, std::size
 std::pair<double, double> RefereeAlone(int matches) {
   using ludo::server::Match;
   double with_snapshot = 0, without = 0;
+  std::size_t sink = 0;
   for (const bool snapshots : {true, false}) {
     std::size_t turns = 0;
     const auto started = SteadyClock::now();
@@ -364,9 +365,13 @@ std::pair<double, double> RefereeAlone(int matches) {
         match.SetAutoRoll(user, true, now);
       }
       match.FeesTaken(true, {}, now);
+      std::size_t logged = 0;  // the part of the log already stored
       auto account = [&](const ludo::server::MatchOutput& out) {
         for (const auto& event : out.events) turns += event.code == ludo::server::EventCode::SET_PLAYER_TURN;
-        if (snapshots && out.journal != ludo::server::JournalStep::None) (void)match.Snapshot(now);
+        if (snapshots && out.journal != ludo::server::JournalStep::None) {
+          sink += match.StateText(now).size() + match.log().substr(logged).size();
+          logged = match.log().size();
+        }
       };
       for (int step = 0; step < 100000 && match.phase() != ludo::server::MatchPhase::Finished; ++step) {
         if (match.phase() == ludo::server::MatchPhase::Choosing && match.turn_pos()) {
@@ -384,6 +389,7 @@ std::pair<double, double> RefereeAlone(int matches) {
     const double us = std::chrono::duration<double, std::micro>(SteadyClock::now() - started).count();
     (snapshots ? with_snapshot : without) = turns ? us / static_cast<double>(turns) : 0;
   }
+  if (sink == 0) std::fprintf(stderr, "no state was stored\n");
   return {with_snapshot, without};
 }
 

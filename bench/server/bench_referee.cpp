@@ -41,6 +41,7 @@ Played PlayMatch(bool snapshots, std::size_t& sink) {
   Match match(terms, settings, MatchDice::Fresh(), "BENCH", now);
   // The host plays at once (rolls, and the first pawn the referee accepts); bots fill the rest.
   MatchPlayer host{"host", "Host", "", 0, false};
+  std::size_t logged = 0;  // the part of the log already stored
   match.Join(host, now);
   match.Init("host", now);
   for (int guard = 0; guard < 100000 && match.phase() != MatchPhase::Finished; ++guard) {
@@ -53,7 +54,10 @@ Played PlayMatch(bool snapshots, std::size_t& sink) {
     for (int pawn = 0; pawn < 4 && match.turn_pos() == 0 && match.phase() == MatchPhase::Choosing; ++pawn)
       out.Merge(match.PawnClick("host", pawn, now));
     for (const auto& event : out.events) played.turns += event.code == EventCode::SET_PLAYER_TURN ? 1 : 0;
-    if (snapshots && out.journal == JournalStep::Save) sink += match.Snapshot(now).dump().size();
+    if (snapshots && out.journal == JournalStep::Save) {  // what the plug-in hands the journal
+      sink += match.StateText(now).size() + match.log().substr(logged).size();
+      logged = match.log().size();
+    }
   }
   played.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   return played;

@@ -1,5 +1,6 @@
 #include "server/referee/LudoPlugin.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/Log.h"
@@ -42,6 +43,7 @@ std::unique_ptr<LudoPlugin> LudoPlugin::Resume(RefereeServices services, const S
   plugin->terms_ = match->terms();
   plugin->terms_known_ = true;
   plugin->match_ = std::move(match);
+  plugin->log_saved_ = plugin->match_->log().size();
   return plugin;
 }
 
@@ -240,27 +242,34 @@ void LudoPlugin::Deliver(RoomContext& room, MatchOutput out) {
   // What comes with the start (the set-up, the bots' seats) goes out before the fees are taken;
   // the start itself follows from the journal's answer.
   queue_.push_back({id, std::move(out), step == JournalStep::None || step == JournalStep::Start});
-  auto done = [this, id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](bool ok) {
+  const auto now = room.Now();
+  const std::size_t log_from = log_saved_;
+  auto done = [this, id, log_from, alive = std::weak_ptr<bool>(alive_), later = room.Later()](bool ok) {
     if (alive.expired()) return;
     later([&](RoomContext& ctx) {
-      if (!ok) log::Error("referee: the journal could not store hand {}", match_->hand_id());
+      if (!ok) {
+        log::Error("referee: the journal could not store hand {}", match_->hand_id());
+        log_saved_ = std::min(log_saved_, log_from);  // the next save carries that part again
+      }
       Stored(ctx, id);
     });
   };
-  const auto now = room.Now();
   if (out_has_purchase) {
     // The buyer hears of it once the cost is taken (or not), in order with everything before.
     const PowerUpPurchase purchase = *queue_.back().out.purchase;
     services_.journal->BuyPowerUp(
-        purchase, match_->Snapshot(now),
-        [this, user = purchase.user_id, alive = std::weak_ptr<bool>(alive_), later = room.Later()](PurchaseOutcome outcome) {
+        purchase, StateToSave(now),
+        [this, user = purchase.user_id, log_from, alive = std::weak_ptr<bool>(alive_), later = room.Later()](PurchaseOutcome outcome) {
           if (alive.expired()) return;
-          later([&](RoomContext& ctx) { Deliver(ctx, match_->PowerUpBought(user, outcome, ctx.Now())); });
+          later([&](RoomContext& ctx) {
+            if (outcome.status != PurchaseOutcome::Status::Bought) log_saved_ = std::min(log_saved_, log_from);
+            Deliver(ctx, match_->PowerUpBought(user, outcome, ctx.Now()));
+          });
         });
   }
   switch (step) {
     case JournalStep::None: break;
-    case JournalStep::Save: services_.journal->Save(match_->hand_id(), match_->Snapshot(now), done); break;
+    case JournalStep::Save: services_.journal->Save(match_->hand_id(), StateToSave(now), done); break;
     case JournalStep::Start:
       services_.journal->Start(match_->StartRecord(), [this, alive = std::weak_ptr<bool>(alive_), later = room.Later()](
                                                           bool ok, std::vector<std::string> short_users) {
@@ -318,6 +327,13 @@ void LudoPlugin::Send(RoomContext& room, const MatchOutput& out) {
 void LudoPlugin::Arm(RoomContext& room) {
   if (finish_failed_) return room.WakeAt(room.Now() + std::chrono::seconds(2));
   room.WakeAt(match_ ? match_->NextWake() : std::nullopt);
+}
+
+MatchState LudoPlugin::StateToSave(MatchTime now) {
+  const std::string& log = match_->log();
+  MatchState state{match_->StateText(now), log_saved_, log.substr(std::min(log_saved_, log.size()))};
+  log_saved_ = log.size();
+  return state;
 }
 
 void LudoPlugin::Relay(RoomContext& room, const std::string& sender, const RoomEvent& event) {

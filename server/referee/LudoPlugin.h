@@ -71,6 +71,8 @@ class LudoPlugin : public RoomPlugin {
   void Flush(RoomContext& room);
   void Send(RoomContext& room, const MatchOutput& out);
   void Arm(RoomContext& room);
+  // The state to store now, with the log from where the last save ended.
+  MatchState StateToSave(MatchTime now);
   void Relay(RoomContext& room, const std::string& sender, const RoomEvent& event);
 
   RefereeServices services_;
@@ -85,6 +87,7 @@ class LudoPlugin : public RoomPlugin {
   std::uint64_t next_id_ = 0;
   std::string leaving_;  // the player the hub is unseating right now (it removes the seat itself)
   bool finish_failed_ = false;
+  std::size_t log_saved_ = 0;  // how much of the match's log has gone to the journal
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -6,6 +6,7 @@
 #include "records/Codec.h"
 #include "records/TableRecords.h"
 #include "base/Strings.h"
+#include "server/util/JsonText.h"
 #include "server/util/Random.h"
 
 namespace ludo::server {
@@ -756,48 +757,74 @@ MatchFinish Match::FinishRecord() const {
 
 // ---- state for the journal ----
 
-json Match::Snapshot(MatchTime now) const {
-  json seats = json::array();
+std::string Match::StateText(MatchTime now) const {
+  JsonText out(1024);
+  out.BeginObject();
+  out.Key("version").Value(1);
+  out.Key("phase").Value(PhaseName(phase_));
+  out.Key("mode").Value(terms_.game_mode);
+  out.Key("players").Value(terms_.players);
+  out.Key("stake").Value(terms_.stake);
+  out.Key("prize").Value(terms_.prize);
+  out.Key("is_public").Value(terms_.is_public);
+  out.Key("room_code").Value(terms_.room_code);
+  out.Key("seats").BeginArray();
   for (const auto& seat : seats_) {
-    json pawns = json::array();
+    out.BeginObject();
+    out.Key("user_id").Value(seat.player.user_id);
+    out.Key("name").Value(seat.player.name);
+    out.Key("pic_url").Value(seat.player.pic_url);
+    out.Key("coins").Value(seat.player.coins);
+    out.Key("is_bot").Value(seat.player.is_bot);
+    out.Key("pos").Value(seat.pos);
+    out.Key("initialized").Value(seat.initialized);
+    out.Key("auto_roll").Value(seat.auto_roll);
+    out.Key("ready").Value(seat.ready);
+    out.Key("eo_uses").Value(seat.eo_uses);
+    out.Key("eo_used").Value(seat.eo_used);
+    out.Key("skips").Value(seat.skips);
+    out.Key("out").Value(seat.out);
+    out.Key("out_order").Value(seat.out_order);
+    out.Key("rank").Value(seat.rank);
+    out.Key("pawns").BeginArray();
     for (int i = 0; i < rules::kPawnsPerPlayer; ++i)
-      pawns.push_back(game_ ? game_->Seat(seat.pos).pawns[static_cast<std::size_t>(i)] : -1);
-    seats.push_back({{"user_id", seat.player.user_id}, {"name", seat.player.name}, {"pic_url", seat.player.pic_url},
-                     {"coins", seat.player.coins}, {"is_bot", seat.player.is_bot}, {"pos", seat.pos},
-                     {"initialized", seat.initialized}, {"auto_roll", seat.auto_roll}, {"ready", seat.ready},
-                     {"eo_uses", seat.eo_uses}, {"eo_used", seat.eo_used},
-                     {"skips", seat.skips}, {"out", seat.out}, {"out_order", seat.out_order}, {"rank", seat.rank},
-                     {"pawns", std::move(pawns)}});
+      out.Value(game_ ? game_->Seat(seat.pos).pawns[static_cast<std::size_t>(i)] : -1);
+    out.EndArray();
+    out.EndObject();
   }
+  out.EndArray();
   const rules::TurnFlags flags = game_ ? game_->Flags() : rules::TurnFlags{};
-  auto in = [&](const std::optional<MatchTime>& at) -> json {
-    return at ? json(SecondsBetween(now, *at)) : json(nullptr);
+  auto optional = [&out](const char* key, const std::optional<int>& value) {
+    out.Key(key);
+    value ? out.Value(*value) : out.Null();
   };
-  return {{"version", 1},
-          {"phase", PhaseName(phase_)},
-          {"mode", terms_.game_mode},
-          {"players", terms_.players},
-          {"stake", terms_.stake},
-          {"prize", terms_.prize},
-          {"is_public", terms_.is_public},
-          {"room_code", terms_.room_code},
-          {"seats", std::move(seats)},
-          {"turn_pos", turn_pos_ ? json(*turn_pos_) : json(nullptr)},
-          {"value", value_},
-          {"rolled", rolled_},
-          {"movable", movable_.candidates.Bits()},
-          {"forced", movable_.forced},
-          {"sixes", flags.Player6Count},
-          {"got6", flags.IsPlayerGet6},
-          {"bite", flags.IsPlayerBite},
-          {"winbox", flags.IsPlayerPawnInWinBox},
-          {"rolls", dice_.rolls()},
-          {"deadline_in", in(deadline_)},
-          {"act_in", in(act_at_)},
-          {"outs", outs_},
-          {"bots", bot_count_},
-          {"winner_pending", winner_pending_ ? json(*winner_pending_) : json(nullptr)},
-          {"log", log_}};
+  auto in = [&](const char* key, const std::optional<MatchTime>& at) {
+    out.Key(key);
+    at ? out.Value(SecondsBetween(now, *at)) : out.Null();
+  };
+  optional("turn_pos", turn_pos_);
+  out.Key("value").Value(value_);
+  out.Key("rolled").Value(rolled_);
+  out.Key("movable").Value(movable_.candidates.Bits());
+  out.Key("forced").Value(movable_.forced);
+  out.Key("sixes").Value(flags.Player6Count);
+  out.Key("got6").Value(flags.IsPlayerGet6);
+  out.Key("bite").Value(flags.IsPlayerBite);
+  out.Key("winbox").Value(flags.IsPlayerPawnInWinBox);
+  out.Key("rolls").Value(dice_.rolls());
+  in("deadline_in", deadline_);
+  in("act_in", act_at_);
+  out.Key("outs").Value(outs_);
+  out.Key("bots").Value(bot_count_);
+  optional("winner_pending", winner_pending_);
+  out.EndObject();
+  return out.Take();
+}
+
+json Match::Snapshot(MatchTime now) const {
+  json state = json::parse(StateText(now));
+  state["log"] = log_;
+  return state;
 }
 
 std::optional<Match> Match::Restore(const MatchStart& start, const json& state, RefereeSettings settings, MatchTime now) {
@@ -872,7 +899,7 @@ std::optional<Match> Match::Restore(const MatchStart& start, const json& state, 
     if (!state.at("deadline_in").is_null()) match.deadline_ = After(now, state.at("deadline_in").get<double>());
     if (!state.at("act_in").is_null()) match.act_at_ = After(now, state.at("act_in").get<double>());
     if (!state.at("winner_pending").is_null()) match.winner_pending_ = state.at("winner_pending").get<int>();
-    match.log_ = state.at("log").get<std::string>();
+    match.log_ = state.value("log", std::string());  // none until the first turn
     return match;
   } catch (const json::exception&) {
     return std::nullopt;

@@ -107,7 +107,12 @@ class Match {
   MatchOutput FeesTaken(bool ok, const std::vector<std::string>& short_users, MatchTime now);
   MatchStart StartRecord() const;
   MatchFinish FinishRecord() const;
-  // The whole state, deadlines as seconds from `now`, for the journal and a restart.
+  // The state without the log, deadlines as seconds from `now`, as JSON text: what the journal
+  // stores after every action (the log goes in pieces, `log()` from where the last save ended).
+  std::string StateText(MatchTime now) const;
+  // Every turn, move and departure so far (see `log_`).
+  const std::string& log() const { return log_; }
+  // The whole state with the log, as a restart reads it back.
   nlohmann::json Snapshot(MatchTime now) const;
   static std::optional<Match> Restore(const MatchStart& start, const nlohmann::json& state, RefereeSettings settings,
                                       MatchTime now);

@@ -3,6 +3,7 @@
 // accepted action (so a restarted server resumes it), and the result with its prizes. Every money
 // change is a ledger transaction; every call answers once, on the I/O thread, after its commit, so
 // the referee answers a player only once the action is stored.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,10 +59,19 @@ struct PurchaseOutcome {
   std::int64_t coins_after = 0;  // whole coins left in all pots, once bought
 };
 
+// A match's state after an accepted action, as it is stored: the state itself as JSON text, and
+// the part of the match's log that came since the last save (the log grows with every turn, so it
+// is stored piece by piece, never whole again).
+struct MatchState {
+  std::string text;          // a JSON object: `Match::StateText`
+  std::size_t log_from = 0;  // where `log_added` starts in the match's log
+  std::string log_added;
+};
+
 // A match that was stored as started and not finished.
 struct StoredMatch {
   MatchStart start;
-  nlohmann::json state;  // the last state saved
+  nlohmann::json state;  // the last state saved, with the whole log under "log"
 };
 
 class MatchJournal {
@@ -72,13 +82,13 @@ class MatchJournal {
   virtual void Start(const MatchStart& start,
                      std::function<void(bool ok, std::vector<std::string> short_users)> done) = 0;
   // The match's state after an accepted action.
-  virtual void Save(const std::string& hand_id, nlohmann::json state, std::function<void(bool ok)> done) = 0;
+  virtual void Save(const std::string& hand_id, MatchState state, std::function<void(bool ok)> done) = 0;
   // Pays the prizes and stores the result, in one transaction; a second call for the same hand pays
   // nothing and answers true.
   virtual void Finish(const MatchFinish& finish, std::function<void(bool ok)> done) = 0;
   // Takes the power-up's cost from the buyer's pots and stores `state` (the match with the uses
   // granted), in one transaction; nothing changes unless the buyer can pay.
-  virtual void BuyPowerUp(const PowerUpPurchase& purchase, nlohmann::json state,
+  virtual void BuyPowerUp(const PowerUpPurchase& purchase, MatchState state,
                           std::function<void(PurchaseOutcome)> done) = 0;
   // Gives the fees back to a started match that cannot go on, once.
   virtual void Refund(const std::string& hand_id, std::function<void(bool ok)> done) = 0;
@@ -90,10 +100,10 @@ class MatchJournal {
 class MemoryMatchJournal : public MatchJournal {
  public:
   void Start(const MatchStart&, std::function<void(bool, std::vector<std::string>)> done) override { done(true, {}); }
-  void Save(const std::string&, nlohmann::json, std::function<void(bool)> done) override { done(true); }
+  void Save(const std::string&, MatchState, std::function<void(bool)> done) override { done(true); }
   void Finish(const MatchFinish&, std::function<void(bool)> done) override { done(true); }
   void Refund(const std::string&, std::function<void(bool)> done) override { done(true); }
-  void BuyPowerUp(const PowerUpPurchase&, nlohmann::json, std::function<void(PurchaseOutcome)> done) override {
+  void BuyPowerUp(const PowerUpPurchase&, MatchState, std::function<void(PurchaseOutcome)> done) override {
     done({PurchaseOutcome::Status::Bought, 0});
   }
   std::vector<StoredMatch> Unfinished() override { return {}; }

@@ -195,9 +195,40 @@ Result<StartOutcome> MatchStore::Start(const MatchStart& start, const MatchRoom&
   return outcome;
 }
 
-Result<bool> MatchStore::Save(const std::string& hand_id, const nlohmann::json& state, std::int64_t now) {
-  auto changed = sql_.Execute("UPDATE matches SET state = ?, saved_at = ? WHERE hand_id = ? AND status = ?",
-                              {StoredText(state), now, hand_id, std::string(kRunning)});
+Result<std::int64_t> MatchStore::StoreState(const std::string& hand_id, const MatchState& state, std::int64_t now) {
+  std::int64_t changed = 0;
+  auto done = sql_.Transaction([&]() -> Result<void> {
+    auto updated = sql_.Execute("UPDATE matches SET state = ?, saved_at = ? WHERE hand_id = ? AND status = ?",
+                                {state.text, now, hand_id, std::string(kRunning)});
+    if (!updated) return updated.error();
+    changed = *updated;
+    if (changed != 1 || state.log_added.empty()) return Ok();
+    // A piece sent again after a failed save takes the same place: it replaces, never repeats.
+    auto added = sql_.Execute("INSERT OR REPLACE INTO match_log (hand_id, log_from, entries) VALUES (?, ?, ?)",
+                              {hand_id, static_cast<std::int64_t>(state.log_from), state.log_added});
+    if (!added) return added.error();
+    return Ok();
+  });
+  if (!done) return done.error();
+  return changed;
+}
+
+Result<std::string> MatchStore::StoredLog(const std::string& hand_id, std::string log) {
+  auto rows = sql_.Query("SELECT log_from, entries FROM match_log WHERE hand_id = ? ORDER BY log_from", {hand_id});
+  if (!rows) return rows.error();
+  for (const SqlRow& r : *rows) {
+    const auto from = static_cast<std::size_t>(std::max<std::int64_t>(0, r.Int(0)));
+    const std::string entries = r.Text(1);
+    // Pieces may overlap (one sent again from an earlier place) and always agree where they do;
+    // one beyond the end (a save that was lost) is put next to what is known.
+    if (from >= log.size()) log += entries;
+    else if (from + entries.size() > log.size()) log += entries.substr(log.size() - from);
+  }
+  return log;
+}
+
+Result<bool> MatchStore::Save(const std::string& hand_id, const MatchState& state, std::int64_t now) {
+  auto changed = StoreState(hand_id, state, now);
   if (!changed) return changed.error();
   return *changed == 1;
 }
@@ -254,6 +285,9 @@ Result<ClosingOutcome> MatchStore::Finish(const MatchFinish& finish, std::int64_
         {std::string(kFinished), StoredText(ranks), StoredText(finish.log), now, finish.hand_id, std::string(kRunning)});
     if (!closed) return closed.error();
     if (*closed != 1) return Fail("it changed meanwhile", kRefuse);
+    // The whole log is in the result now.
+    auto pieces = sql_.Execute("DELETE FROM match_log WHERE hand_id = ?", {finish.hand_id});
+    if (!pieces) return pieces.error();
 
     WalletStore wallet(sql_);
     ContentStore results(sql_);
@@ -282,7 +316,7 @@ Result<ClosingOutcome> MatchStore::Finish(const MatchFinish& finish, std::int64_
   return ClosingOutcome{closing, {}};
 }
 
-Result<PurchaseOutcome> MatchStore::BuyPowerUp(const PowerUpPurchase& purchase, const nlohmann::json& state,
+Result<PurchaseOutcome> MatchStore::BuyPowerUp(const PowerUpPurchase& purchase, const MatchState& state,
                                                std::int64_t now) {
   if (purchase.cost_paise <= 0 || purchase.uses <= 0 || IsBotId(purchase.user_id))
     return PurchaseOutcome{PurchaseOutcome::Status::Refused, 0};
@@ -315,8 +349,7 @@ Result<PurchaseOutcome> MatchStore::BuyPowerUp(const PowerUpPurchase& purchase, 
       after = **taken;
       left -= part;
     }
-    auto saved = sql_.Execute("UPDATE matches SET state = ?, saved_at = ? WHERE hand_id = ? AND status = ?",
-                              {StoredText(state), now, purchase.hand_id, std::string(kRunning)});
+    auto saved = StoreState(purchase.hand_id, state, now);
     if (!saved) return saved.error();
     if (*saved != 1) return Fail("it changed meanwhile", kRefuse);
     outcome.coins_after = after.total() / 100;
@@ -392,6 +425,12 @@ Result<std::vector<UnfinishedMatch>> MatchStore::Unfinished() {
     u.room = MatchRoom{r.Text(11), r.Int(12) != 0, static_cast<int>(r.Int(13)), static_cast<int>(r.Int(14)),
                        r.Text(15)};
     u.match.state = ParseStored(r.Text(16));
+    if (u.match.state.is_object()) {
+      // States stored before the log went into pieces carry it themselves.
+      auto log = StoredLog(s.hand_id, u.match.state.value("log", std::string()));
+      if (!log) return log.error();
+      if (!log->empty()) u.match.state["log"] = std::move(*log);
+    }
     u.started_at = r.Int(17);
     auto seats = SeatsOf(sql_, s.hand_id);
     if (!seats) return seats.error();

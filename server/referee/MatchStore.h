@@ -70,18 +70,18 @@ class MatchStore {
   // seat cannot pay, nothing is taken and every such seat is named. A repeated start of a running
   // hand with the same seats answers ok and takes nothing again.
   Result<StartOutcome> Start(const MatchStart& start, const MatchRoom& room, std::int64_t now);
-  // The latest state of a running match; false when the hand is not running.
-  Result<bool> Save(const std::string& hand_id, const nlohmann::json& state, std::int64_t now);
+  // The latest state of a running match and the log it added; false when the hand is not running.
+  Result<bool> Save(const std::string& hand_id, const MatchState& state, std::int64_t now);
   // Pays the prizes (to human seats of the match, at most the match's prize in all) and writes the
-  // result and one `game_results` row per human seat, once per hand.
+  // result with the whole log and one `game_results` row per human seat, once per hand.
   Result<ClosingOutcome> Finish(const MatchFinish& finish, std::int64_t now);
   // Takes a power-up's cost from the buyer's pots (in the fee's order) and stores the match's state
   // with the uses granted, in one transaction, while the hand runs and the buyer holds a human seat.
-  Result<PurchaseOutcome> BuyPowerUp(const PowerUpPurchase& purchase, const nlohmann::json& state, std::int64_t now);
+  Result<PurchaseOutcome> BuyPowerUp(const PowerUpPurchase& purchase, const MatchState& state, std::int64_t now);
   // Gives every fee back to the pots that paid it, once per hand; never after a finish.
   Result<ClosingOutcome> Refund(const std::string& hand_id, std::int64_t now);
 
-  // Running matches, oldest first.
+  // Running matches, oldest first, each state with its whole log under "log".
   Result<std::vector<UnfinishedMatch>> Unfinished();
   // The running matches the user holds a human seat in, newest first.
   Result<std::vector<RunningMatch>> RunningOf(const std::string& user_id);
@@ -94,6 +94,11 @@ class MatchStore {
   static std::int64_t Points(const std::string& game_type, int players, int rank);
 
  private:
+  // The state and the new part of the log; the number of running hands changed (0 or 1).
+  Result<std::int64_t> StoreState(const std::string& hand_id, const MatchState& state, std::int64_t now);
+  // The log a running match's saves stored, put together.
+  Result<std::string> StoredLog(const std::string& hand_id, std::string log);
+
   Sql& sql_;
 };
 

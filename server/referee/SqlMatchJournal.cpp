@@ -42,7 +42,7 @@ void SqlMatchJournal::Start(const MatchStart& start,
       StartOutcome{});
 }
 
-void SqlMatchJournal::Save(const std::string& hand_id, nlohmann::json state, std::function<void(bool ok)> done) {
+void SqlMatchJournal::Save(const std::string& hand_id, MatchState state, std::function<void(bool ok)> done) {
   database_.Ask<bool>(
       [hand_id, state = std::move(state), now = wall_clock_()](Database& db) {
         auto saved = MatchStore(db).Save(hand_id, state, now);
@@ -71,7 +71,7 @@ void SqlMatchJournal::Refund(const std::string& hand_id, std::function<void(bool
       std::move(done), false);
 }
 
-void SqlMatchJournal::BuyPowerUp(const PowerUpPurchase& purchase, nlohmann::json state,
+void SqlMatchJournal::BuyPowerUp(const PowerUpPurchase& purchase, MatchState state,
                                  std::function<void(PurchaseOutcome)> done) {
   database_.Ask<PurchaseOutcome>(
       [purchase, state = std::move(state), now = wall_clock_()](Database& db) {

@@ -21,10 +21,10 @@ class SqlMatchJournal final : public MatchJournal {
   SqlMatchJournal(DatabaseWorker& database, WallClock wall_clock, RoomOf room_of = {});
 
   void Start(const MatchStart& start, std::function<void(bool ok, std::vector<std::string> short_users)> done) override;
-  void Save(const std::string& hand_id, nlohmann::json state, std::function<void(bool ok)> done) override;
+  void Save(const std::string& hand_id, MatchState state, std::function<void(bool ok)> done) override;
   void Finish(const MatchFinish& finish, std::function<void(bool ok)> done) override;
   void Refund(const std::string& hand_id, std::function<void(bool ok)> done) override;
-  void BuyPowerUp(const PowerUpPurchase& purchase, nlohmann::json state,
+  void BuyPowerUp(const PowerUpPurchase& purchase, MatchState state,
                   std::function<void(PurchaseOutcome)> done) override;
   // Waits for the database thread: for the start-up, before the I/O thread serves anyone.
   std::vector<StoredMatch> Unfinished() override;

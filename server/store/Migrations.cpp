@@ -7,7 +7,7 @@ namespace {
 
 // Migration N brings the schema from version N-1 to N. Never edit a shipped entry: add one at
 // the end. Times are Unix seconds written by the server; money is integer paise.
-constexpr std::array<const char*, 5> kMigrations = {
+constexpr std::array<const char*, 6> kMigrations = {
     // 1: who connected, devices, uploads, documents.
     R"sql(
 CREATE TABLE users (
@@ -263,6 +263,17 @@ CREATE TABLE match_seats (
   PRIMARY KEY (hand_id, pos)
 );
 CREATE INDEX match_seats_by_user ON match_seats (user_id, hand_id);
+)sql",
+    // 6: a running match's log in the pieces its saves added, each at its place in the log (the
+    // state row holds the rest), so a save writes only what is new. A finished match keeps its
+    // whole log in `matches.log`.
+    R"sql(
+CREATE TABLE match_log (
+  hand_id  TEXT NOT NULL,
+  log_from INTEGER NOT NULL,
+  entries  TEXT NOT NULL,
+  PRIMARY KEY (hand_id, log_from)
+) WITHOUT ROWID;
 )sql",
 };
 

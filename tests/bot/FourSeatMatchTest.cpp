@@ -35,16 +35,20 @@ class RecordingJournal final : public server::MatchJournal {
     }
     inner->Start(start, std::move(done));
   }
-  void Save(const std::string& hand, nlohmann::json state, std::function<void(bool)> done) override {
+  void Save(const std::string& hand, server::MatchState state, std::function<void(bool)> done) override {
     {
       std::lock_guard lock(mutex_);
-      // The log is one text of entries apart by spaces; a move's entry starts with "M".
+      // Each save brings the part of the log since the one before; the log is one text of
+      // entries apart by spaces, and a move's entry starts with "M".
+      std::string& log = logs_[hand];
+      log.resize(std::min(log.size(), state.log_from));
+      log += state.log_added;
       std::size_t moves = 0;
-      const std::string log = state.value("log", "");
       for (std::size_t at = 0; at < log.size(); at = log.find(' ', at) == std::string::npos ? log.size() : log.find(' ', at) + 1)
         moves += log[at] == 'M';
       Board board;
-      for (const auto& seat : state["seats"]) {
+      const auto stored = nlohmann::json::parse(state.text);
+      for (const auto& seat : stored["seats"]) {
         rules::PawnPositions pawns{};
         for (std::size_t i = 0; i < pawns.size(); ++i) pawns[i] = seat["pawns"][i].get<int>();
         board[seat["pos"].get<int>()] = pawns;
@@ -53,7 +57,7 @@ class RecordingJournal final : public server::MatchJournal {
     }
     inner->Save(hand, std::move(state), std::move(done));
   }
-  void BuyPowerUp(const server::PowerUpPurchase& purchase, nlohmann::json state,
+  void BuyPowerUp(const server::PowerUpPurchase& purchase, server::MatchState state,
                   std::function<void(server::PurchaseOutcome)> done) override {
     inner->BuyPowerUp(purchase, std::move(state), std::move(done));
   }
@@ -84,6 +88,7 @@ class RecordingJournal final : public server::MatchJournal {
   std::mutex mutex_;
   std::vector<server::MatchStart> starts_;
   std::map<std::size_t, Board> boards_;
+  std::map<std::string, std::string> logs_;  // every hand's log so far
   std::vector<server::MatchFinish> finishes_;
 };
 

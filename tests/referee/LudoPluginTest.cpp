@@ -27,7 +27,8 @@ class HeldJournal : public MatchJournal {
     held.push_back([done](bool ok) { done(ok, {}); });
     kinds.push_back("start");
   }
-  void Save(const std::string&, json, std::function<void(bool)> done) override {
+  void Save(const std::string&, MatchState state, std::function<void(bool)> done) override {
+    saves.push_back(std::move(state));
     held.push_back(std::move(done));
     kinds.push_back("save");
   }
@@ -41,9 +42,9 @@ class HeldJournal : public MatchJournal {
     done(true);
   }
   std::vector<StoredMatch> Unfinished() override { return {}; }
-  void BuyPowerUp(const PowerUpPurchase& purchase, json state, std::function<void(PurchaseOutcome)> done) override {
+  void BuyPowerUp(const PowerUpPurchase& purchase, MatchState state, std::function<void(PurchaseOutcome)> done) override {
     purchases.push_back(purchase);
-    purchase_states.push_back(std::move(state));
+    purchase_states.push_back(json::parse(state.text));
     held.push_back([done](bool ok) { done({ok ? PurchaseOutcome::Status::Bought : PurchaseOutcome::Status::Short, 240}); });
     kinds.push_back("purchase");
   }
@@ -64,6 +65,7 @@ class HeldJournal : public MatchJournal {
   std::deque<std::function<void(bool)>> held;
   std::deque<std::string> kinds;
   std::vector<MatchStart> starts;
+  std::vector<MatchState> saves;
   std::vector<PowerUpPurchase> purchases;
   std::vector<json> purchase_states;
   std::vector<MatchFinish> finishes;
@@ -195,6 +197,31 @@ TEST_F(LudoPluginTest, NothingGoesOutBeforeTheJournalHasStoredIt) {
   journal_.ReleaseAll();
   EXPECT_TRUE(outlet_.Got("ann", 7));
   EXPECT_TRUE(outlet_.Got("ben", 7));
+}
+
+TEST_F(LudoPluginTest, EachSaveCarriesTheLogSinceTheLastAndALostOneIsSentAgain) {
+  Sit("ann");
+  Sit("ben");
+  journal_.ReleaseAll();
+  Advance(3s);  // the first turn
+  ASSERT_EQ(journal_.saves.size(), 2u);
+  const MatchState turn = journal_.saves.back();
+  EXPECT_EQ(turn.log_from, 0u);
+  EXPECT_EQ(turn.log_added.substr(0, 1), "T") << turn.log_added;
+  EXPECT_FALSE(json::parse(turn.text).contains("log")) << "the state goes without its log";
+  journal_.ReleaseAll(false);  // that save is lost
+
+  // The next save (the turn times out) starts where the lost one did.
+  for (int i = 0; i < 120 && journal_.saves.size() == 2u; ++i) Advance(1s);
+  ASSERT_GT(journal_.saves.size(), 2u);
+  const MatchState next = journal_.saves[2];
+  EXPECT_EQ(next.log_from, 0u);
+  EXPECT_EQ(next.log_added.rfind(turn.log_added, 0), 0u) << next.log_added;
+  EXPECT_GT(next.log_added.size(), turn.log_added.size());
+  journal_.ReleaseAll();
+  for (int i = 0; i < 120 && journal_.saves.size() == 3u; ++i) Advance(1s);
+  ASSERT_GT(journal_.saves.size(), 3u);
+  EXPECT_EQ(journal_.saves[3].log_from, next.log_from + next.log_added.size()) << "stored: only what is new";
 }
 
 TEST_F(LudoPluginTest, APowerUpIsAnsweredOnlyOnceItsPaymentIsStored) {

@@ -231,6 +231,28 @@ TEST_F(MatchJournalTest, APowerUpIsPaidFromThePotsInTheFeesOrderWithItsState) {
   EXPECT_EQ(Mismatches(), "");
 }
 
+TEST_F(MatchJournalTest, ARunningMatchsLogIsStoredInPiecesAndPutTogetherAgain) {
+  rig_->Give("alice", Pot::Deposit, 5000);
+  ASSERT_TRUE(rig_->Start(Match("H9", {"alice", "bot:c1"}, 1000, 1800)).first);
+  EXPECT_TRUE(rig_->Save("H9", {{"turn", 1}}, 0, "T0,6"));
+  EXPECT_TRUE(rig_->Save("H9", {{"turn", 1}}, 4, " M0,1,-1,0"));
+  EXPECT_TRUE(rig_->Save("H9", {{"turn", 2}}));  // nothing new in the log
+  // A save that failed is sent again from its place, with what came after it.
+  EXPECT_TRUE(rig_->Save("H9", {{"turn", 2}}, 4, " M0,1,-1,0 T2,3"));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM match_log WHERE hand_id = 'H9'"), 2);
+
+  rig_.reset();  // the server stops
+  rig_ = std::make_unique<JournalRig>(dir_.path() / "ludo-server.db");
+  auto unfinished = rig_->journal().Unfinished();
+  ASSERT_EQ(unfinished.size(), 1u);
+  EXPECT_EQ(unfinished[0].state, json({{"turn", 2}, {"log", "T0,6 M0,1,-1,0 T2,3"}}));
+
+  // The finished match keeps its whole log in its result; the pieces go.
+  EXPECT_TRUE(rig_->Finish(Result("H9", {{"alice", 0, 1, 1800}, {"bot:c1", 2, 2, 0}})));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM match_log WHERE hand_id = 'H9'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM matches WHERE hand_id = 'H9' AND log IS NOT NULL"), 1);
+}
+
 TEST_F(MatchJournalTest, UnfinishedMatchesAreFoundAfterTheStoreIsReopened) {
   rig_->Give("alice", Pot::Deposit, 5000);
   rig_->Give("bob", Pot::Deposit, 5000);

@@ -38,7 +38,7 @@ class StandInReferee : public server::RoomPlugin {
       for (std::size_t i = 0; i < players.size(); ++i)
         m.seats.push_back({players[i], static_cast<int>(i) * 2, "Player", "", false});
       journal.Start(m, [](bool, std::vector<std::string>) {});
-      journal.Save(kHand, {{"turn", 3}, {"holder", sender}}, [](bool) {});
+      journal.Save(kHand, {json{{"turn", 3}, {"holder", sender}}.dump(), 0, ""}, [](bool) {});
     } else if (event.Method == "finish") {
       journal.Finish({kHand, {{sender, 0, 1, 1800}}, json::array({{{"roll", 6}}})}, [](bool) {});
     }

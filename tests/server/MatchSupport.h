@@ -44,8 +44,9 @@ class JournalRig {
     });
     return answer.get_future().get();
   }
-  bool Save(const std::string& hand, const nlohmann::json& state) {
-    return Wait([&](auto done) { journal_->Save(hand, state, std::move(done)); });
+  // `state` as the referee stores it, with the piece of the log that came since the last save.
+  bool Save(const std::string& hand, const nlohmann::json& state, std::size_t log_from = 0, std::string log_added = {}) {
+    return Wait([&](auto done) { journal_->Save(hand, Stored(state, log_from, std::move(log_added)), std::move(done)); });
   }
   bool Finish(const server::MatchFinish& finish) {
     return Wait([&](auto done) { journal_->Finish(finish, std::move(done)); });
@@ -56,8 +57,12 @@ class JournalRig {
 
   server::PurchaseOutcome BuyPowerUp(const server::PowerUpPurchase& purchase, const nlohmann::json& state) {
     std::promise<server::PurchaseOutcome> answer;
-    journal_->BuyPowerUp(purchase, state, [&](server::PurchaseOutcome outcome) { answer.set_value(outcome); });
+    journal_->BuyPowerUp(purchase, Stored(state, 0, {}), [&](server::PurchaseOutcome outcome) { answer.set_value(outcome); });
     return answer.get_future().get();
+  }
+
+  static server::MatchState Stored(const nlohmann::json& state, std::size_t log_from, std::string log_added) {
+    return {state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), log_from, std::move(log_added)};
   }
 
   // A second connection to the same file, for reading what was stored.

@@ -259,6 +259,7 @@ TEST_F(RefereedMatch, AMatchGoesOnAfterTheServerRestartsWithItsBoardAndItsMoney)
   const json before = LastOf(alice, 23);
   ASSERT_TRUE(before.is_array()) << "no pawn synchronisation";
 
+  const auto moved_before = moves();
   alice.client.reset();
   bob.client.reset();
   RestartServer();
@@ -292,6 +293,14 @@ TEST_F(RefereedMatch, AMatchGoesOnAfterTheServerRestartsWithItsBoardAndItsMoney)
                              {{"UserId", player->user_id}, {"Guid", User(player == &alice ? "alice" : "bob").guid}});
     EXPECT_DOUBLE_EQ(balance["Data"]["Coins"].get<double>(), player->user_id == winner ? 108.0 : 90.0);
   }
+  // The stored log of the finished match holds every move, from before the restart and after it.
+  auto db = server::Database::Open(DataDir() / "ludo-server.db");
+  ASSERT_TRUE(db.ok());
+  auto rows = (*db)->Query("SELECT log FROM matches WHERE status = 'finished'");
+  ASSERT_TRUE(rows.ok() && rows->size() == 1u);
+  const json log = json::parse(rows->front().Text(0));
+  const auto logged_moves = std::count_if(log.begin(), log.end(), [](const json& e) { return e.get<std::string>()[0] == 'M'; });
+  EXPECT_EQ(logged_moves, moved_before + moves());
 }
 
 class BotMatch : public RefereedMatch {

@@ -153,7 +153,13 @@ Result<std::uint16_t> Server::Start(ServerOptions options) {
   const std::vector<UnfinishedMatch> unfinished = s.matches->UnfinishedWithRooms();
   ResumeMatches(*s.rooms, unfinished, resume, *s.matches, now());
   // What a turn of the loop queues for a connection goes out in one frame at the end of the turn.
-  s.endpoint->DeferFlushes([&s](std::function<void()> flush) { boost::asio::post(s.io, std::move(flush)); });
+  // Each socket thread with something to write is woken once for all of it.
+  s.endpoint->DeferFlushes([&s](std::function<void()> flush) {
+    boost::asio::post(s.io, [flush = std::move(flush)] {
+      Mailbox::Batch batch;
+      flush();
+    });
+  });
   s.outlet = std::make_unique<EndpointOutlet>(*s.endpoint, "Event");
   s.room_codes = std::make_unique<RoomCodeGuard>(now);
   s.hub = std::make_unique<EventHub>(*s.options.key, *s.rooms, *s.outlet, now);

@@ -32,15 +32,11 @@ class EventHub::Context : public RoomContext {
   std::vector<std::string> ConnectedPlayers() const override { return room_.ConnectedPlayers(); }
   void SendEvent(const std::string& user_id, const std::string& method, const nlohmann::json& data, bool status,
                  const std::string& message) override {
-    records::BaseDataModel out;
-    out.Type = records::RequestType::EVENT;
-    out.RoomId = room_.id;
-    out.LobbyId = room_.lobby_id;
-    out.Method = method;
-    out.Message = OrNull(message);
-    out.Data = FromPluginData(data);
-    out.Status = status;
-    hub_.SendToUser(user_id, "EventResponse", records::WriteMessage(out));
+    hub_.SendToUser(user_id, "EventResponse", Event(method, data, status, message));
+  }
+  void SendEventToEach(const std::vector<std::string>& user_ids, const std::string& method,
+                       const nlohmann::json& data) override {
+    if (!user_ids.empty()) hub_.SendToUsers(user_ids, "EventResponse", Event(method, data, true, {}));
   }
   TimePoint Now() const override { return hub_.now_(); }
   void WakeAt(std::optional<TimePoint> at) override { hub_.ScheduleWake(room_, at); }
@@ -56,6 +52,18 @@ class EventHub::Context : public RoomContext {
   }
 
  private:
+  std::string Event(const std::string& method, const nlohmann::json& data, bool status, const std::string& message) const {
+    records::BaseDataModel out;
+    out.Type = records::RequestType::EVENT;
+    out.RoomId = room_.id;
+    out.LobbyId = room_.lobby_id;
+    out.Method = method;
+    out.Message = OrNull(message);
+    out.Data = FromPluginData(data);
+    out.Status = status;
+    return records::WriteMessage(out);
+  }
+
   EventHub& hub_;
   Room& room_;
 };
@@ -169,6 +177,16 @@ void EventHub::Reply(const std::string& connection_id, const std::string& method
 void EventHub::SendToUser(const std::string& user, const std::string& method, const std::string& plain) {
   auto it = connection_of_user_.find(user);
   if (it != connection_of_user_.end()) Reply(it->second, method, plain);
+}
+
+void EventHub::SendToUsers(const std::vector<std::string>& users, const std::string& method, const std::string& plain) {
+  auto cipher = envelope::ToEncrypt(plain, key_);
+  if (!cipher) {
+    log::Error("hub: cannot seal a {} message: {}", method, cipher.error().message);
+    return;
+  }
+  for (const auto& user : users)
+    if (auto it = connection_of_user_.find(user); it != connection_of_user_.end()) outlet_.Send(it->second, method, *cipher);
 }
 
 void EventHub::RoomReply(const std::string& connection_id, const std::string& method, const std::string& message,

@@ -12,6 +12,20 @@
 
 namespace ludo::server {
 
+namespace {
+thread_local std::vector<Mailbox*>* open_batch = nullptr;  // the calling thread's Batch, if any
+}  // namespace
+
+Mailbox::Batch::Batch() : outer_(open_batch == nullptr) {
+  if (outer_) open_batch = &held_;
+}
+
+Mailbox::Batch::~Batch() {
+  if (!outer_) return;
+  open_batch = nullptr;
+  for (Mailbox* mailbox : held_) mailbox->Wake();
+}
+
 void Mailbox::Post(std::function<void()> work) {
   bool wake = false;
   {
@@ -20,8 +34,13 @@ void Mailbox::Post(std::function<void()> work) {
     wake = !scheduled_;
     scheduled_ = true;
   }
-  if (wake) boost::asio::post(target_, [this] { Drain(); });
+  if (!wake) return;
+  // Held once: `scheduled_` stays set until the drain, so later posts add nothing here.
+  if (open_batch) return open_batch->push_back(this);
+  Wake();
 }
+
+void Mailbox::Wake() { boost::asio::post(target_, [this] { Drain(); }); }
 
 void Mailbox::Drain() {
   {

@@ -28,7 +28,23 @@ class Mailbox {
 
   void Post(std::function<void()> work);
 
+  // While one lives on a thread, that thread's posts wake their mailboxes' threads only when it
+  // ends: a turn of the hub that writes to many connections wakes each socket thread once, not
+  // once for every connection whose thread had just gone back to sleep. Nested ones do nothing.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    bool outer_;
+    std::vector<Mailbox*> held_;  // mailboxes with work and no wake-up yet
+  };
+
  private:
+  void Wake();
   void Drain();
 
   boost::asio::io_context& target_;

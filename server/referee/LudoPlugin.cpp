@@ -311,14 +311,21 @@ void LudoPlugin::Flush(RoomContext& room) {
 
 void LudoPlugin::Send(RoomContext& room, const MatchOutput& out) {
   const auto players = room.ConnectedPlayers();
+  std::vector<std::string> others;
   for (const auto& event : out.events) {
     const std::string method = std::to_string(static_cast<int>(event.code));
     if (!event.to.empty()) {
       room.SendEvent(event.to, method, event.data);
       continue;
     }
+    if (event.except.empty()) {
+      room.SendEventToEach(players, method, event.data);
+      continue;
+    }
+    others.clear();
     for (const auto& user : players)
-      if (user != event.except) room.SendEvent(user, method, event.data);
+      if (user != event.except) others.push_back(user);
+    room.SendEventToEach(others, method, event.data);
   }
   for (const auto& user : out.unseat)
     if (user != leaving_) room.RemoveSeat(user);
@@ -337,8 +344,9 @@ MatchState LudoPlugin::StateToSave(MatchTime now) {
 }
 
 void LudoPlugin::Relay(RoomContext& room, const std::string& sender, const RoomEvent& event) {
-  for (const auto& user : room.ConnectedPlayers())
-    if (user != sender) room.SendEvent(user, event.Method, event.Data);
+  std::vector<std::string> others = room.ConnectedPlayers();
+  std::erase(others, sender);
+  room.SendEventToEach(others, event.Method, event.Data);
 }
 
 }  // namespace ludo::server

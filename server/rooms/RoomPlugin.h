@@ -53,6 +53,9 @@ class RoomContext {
   // Sends an "EventResponse" of type EVENT to one player.
   virtual void SendEvent(const std::string& user_id, const std::string& method, const nlohmann::json& data,
                          bool status = true, const std::string& message = {}) = 0;
+  // The same event to several players: sealed once for all of them.
+  virtual void SendEventToEach(const std::vector<std::string>& user_ids, const std::string& method,
+                               const nlohmann::json& data) = 0;
   virtual TimePoint Now() const = 0;
   // The plug-in's next `OnWake`, fired from the server's loop at or soon after `at` (one per
   // room: a later call replaces it). Nothing: no wake-up.

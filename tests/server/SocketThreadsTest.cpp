@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,32 @@ TEST(SocketThreads, WhatEveryLanePostsRunsOnTheHubThreadInEachLanesOrder) {
     for (std::size_t b = a + 1; b < lane_threads.size(); ++b) EXPECT_NE(lane_threads[a], lane_threads[b]);
   }
   EXPECT_GE(SocketThreads::AvailableCores(), 1u);
+}
+
+TEST(SocketThreads, ABatchWakesEachMailboxOnceWhenItEndsAndKeepsTheOrder) {
+  boost::asio::io_context one, two;
+  server::Mailbox first(one), second(two);
+  std::vector<std::string> ran;
+  {
+    server::Mailbox::Batch batch;
+    first.Post([&] { ran.push_back("a1"); });
+    second.Post([&] { ran.push_back("b1"); });
+    {
+      server::Mailbox::Batch nested;  // ends nothing
+      first.Post([&] { ran.push_back("a2"); });
+    }
+    EXPECT_EQ(one.poll(), 0u) << "nobody is woken while the batch is open";
+    EXPECT_EQ(two.poll(), 0u);
+    one.restart();
+    two.restart();
+  }
+  EXPECT_EQ(one.poll(), 1u) << "one wake-up for both pieces of work";
+  EXPECT_EQ(two.poll(), 1u);
+  EXPECT_EQ(ran, (std::vector<std::string>{"a1", "a2", "b1"}));
+  first.Post([&] { ran.push_back("a3"); });  // without a batch: woken at once
+  one.restart();
+  EXPECT_EQ(one.poll(), 1u);
+  EXPECT_EQ(ran.back(), "a3");
 }
 
 TEST(SocketThreads, FinishEndsLanesThatStillWaitAndIsSafeTwice) {

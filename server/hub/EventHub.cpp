@@ -36,7 +36,7 @@ class EventHub::Context : public RoomContext {
   }
   void SendEventToEach(const std::vector<std::string>& user_ids, const std::string& method,
                        const nlohmann::json& data) override {
-    if (!user_ids.empty()) hub_.SendToUsers(user_ids, "EventResponse", Event(method, data, true, {}));
+    if (!user_ids.empty()) hub_.SendToSeats(room_, user_ids, "EventResponse", Event(method, data, true, {}));
   }
   TimePoint Now() const override { return hub_.now_(); }
   void WakeAt(std::optional<TimePoint> at) override { hub_.ScheduleWake(room_, at); }
@@ -179,14 +179,24 @@ void EventHub::SendToUser(const std::string& user, const std::string& method, co
   if (it != connection_of_user_.end()) Reply(it->second, method, plain);
 }
 
-void EventHub::SendToUsers(const std::vector<std::string>& users, const std::string& method, const std::string& plain) {
+void EventHub::SendToSeats(Room& room, const std::vector<std::string>& users, const std::string& method,
+                           const std::string& plain) {
   auto cipher = envelope::ToEncrypt(plain, key_);
   if (!cipher) {
     log::Error("hub: cannot seal a {} message: {}", method, cipher.error().message);
     return;
   }
-  for (const auto& user : users)
-    if (auto it = connection_of_user_.find(user); it != connection_of_user_.end()) outlet_.Send(it->second, method, *cipher);
+  // One hub message for all of them, through the slots their seats follow (a player the room
+  // has no seat for is found by the connection that speaks for it).
+  fan_out_.clear();
+  for (const auto& user : users) {
+    const Seat* seat = room.FindSeat(user);
+    ConnectionSlot slot = seat ? seat->slot : ConnectionSlot{};
+    if (!slot.valid())
+      if (auto it = connection_of_user_.find(user); it != connection_of_user_.end()) slot = outlet_.SlotOf(it->second);
+    if (slot.valid()) fan_out_.push_back(slot);
+  }
+  outlet_.SendToSlots(fan_out_, method, *cipher);
 }
 
 void EventHub::RoomReply(const std::string& connection_id, const std::string& method, const std::string& message,

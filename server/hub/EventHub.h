@@ -112,7 +112,8 @@ class EventHub : public Hub, public SessionLinks {
 
   void Reply(const std::string& connection_id, const std::string& method, const std::string& plain);
   void SendToUser(const std::string& user, const std::string& method, const std::string& plain);
-  void SendToUsers(const std::vector<std::string>& users, const std::string& method, const std::string& plain);
+  // The same message to several players of a room, sealed and framed once.
+  void SendToSeats(Room& room, const std::vector<std::string>& users, const std::string& method, const std::string& plain);
   void RoomReply(const std::string& connection_id, const std::string& method, const std::string& message,
                  const Room* room);
   // The seat just taken (or taken again) gets the connection that took it.

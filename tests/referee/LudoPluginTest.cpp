@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "SlotNumbers.h"
 #include "envelope/Envelope.h"
 #include "server/Options.h"
 #include "server/hub/EventHub.h"
@@ -79,8 +80,10 @@ class Outlet : public HubOutlet {
     json plain = json::parse(envelope::ToDecrypt(argument, kKey).value());
     if (plain["Type"] == "EVENT") events.push_back({connection, std::stoi(plain["Method"].get<std::string>()), plain["Data"]});
   }
-  ConnectionSlot SlotOf(const std::string&) override { return {}; }
-  void SendToSlots(std::span<const ConnectionSlot>, const std::string&, const std::string&) override {}
+  ConnectionSlot SlotOf(const std::string& connection) override { return slots_.SlotOf(connection); }
+  void SendToSlots(std::span<const ConnectionSlot> slots, const std::string& method, const std::string& argument) override {
+    for (ConnectionSlot slot : slots) Send(slots_.ConnectionOf(slot), method, argument);
+  }
 
   struct Event {
     std::string connection;
@@ -99,6 +102,9 @@ class Outlet : public HubOutlet {
     return false;
   }
   std::vector<Event> events;
+
+ private:
+  ludo::testing::SlotNumbers slots_;
 };
 
 class LudoPluginTest : public ::testing::Test {

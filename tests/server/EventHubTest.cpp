@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "envelope/Base64.h"
+#include "SlotNumbers.h"
 #include "envelope/Envelope.h"
 #include "server/hub/EventHub.h"
 
@@ -46,19 +47,14 @@ class RecordingOutlet : public HubOutlet {
     ASSERT_TRUE(plain.ok());
     sent_.push_back({connection, method, json::parse(*plain)});
   }
-  ConnectionSlot SlotOf(const std::string& connection) override {
-    for (std::size_t i = 0; i < ids_.size(); ++i)
-      if (ids_[i] == connection) return {static_cast<std::uint32_t>(i), 1};
-    ids_.push_back(connection);
-    return {static_cast<std::uint32_t>(ids_.size() - 1), 1};
-  }
+  ConnectionSlot SlotOf(const std::string& connection) override { return slots_.SlotOf(connection); }
   void SendToSlots(std::span<const ConnectionSlot> slots, const std::string& method, const std::string& argument) override {
-    for (ConnectionSlot slot : slots) Send(ids_.at(slot.index), method, argument);
+    for (ConnectionSlot slot : slots) Send(slots_.ConnectionOf(slot), method, argument);
   }
 
  private:
   std::vector<Sent>& sent_;
-  std::vector<std::string> ids_;
+  ludo::testing::SlotNumbers slots_;
 };
 
 class EventHubTest : public ::testing::Test {

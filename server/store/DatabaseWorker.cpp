@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <utility>
 #include <vector>
 
 #include "base/Log.h"
@@ -65,11 +66,19 @@ void DatabaseWorker::Loop() {
     // pieces a failing group never reached: each runs on its own and its answer tells its fate.
     for (std::size_t i = answers.size(); i < group.size(); ++i) answers.push_back(group[i](*database_));
     group.clear();  // their captures go before the answers leave
+    // The group's answers leave together, in order: one wake-up of the asking thread, not one each.
+    std::vector<Task> leaving;
+    leaving.reserve(answers.size());
     for (std::size_t i = 0; i < answers.size(); ++i) {
       Task& task = i < lost ? answers[i].lost : answers[i].stored;
-      if (task) post_back_(std::move(task));
+      if (task) leaving.push_back(std::move(task));
     }
     answers.clear();
+    if (leaving.size() == 1) post_back_(std::move(leaving.front()));
+    else if (!leaving.empty())
+      post_back_([leaving = std::move(leaving)]() mutable {
+        for (Task& task : leaving) std::exchange(task, nullptr)();  // each let go once it ran
+      });
   }
 }
 

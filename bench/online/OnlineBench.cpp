@@ -9,7 +9,7 @@
 //   - the server's CPU time (user + system) per turn played, which bounds the referee's cost;
 //   - the referee alone (`Match` on a virtual clock, no sockets), per turn, with and without the
 //     snapshot the plug-in stores after every accepted action.
-// Prints each run and the medians over the runs.
+// Each run has a process of its own; prints each run and the medians over the runs.
 //
 //   bench_online [tables=1000] [seconds=20] [runs=3] [workers=4] [io-threads=0]
 #include <fcntl.h>
@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -393,6 +394,31 @@ std::pair<double, double> RefereeAlone(int matches) {
   return {with_snapshot, without};
 }
 
+static_assert(std::is_trivially_copyable_v<RunResult>, "a run's result crosses a pipe as bytes");
+
+// One run in a process of its own, so its memory is measured from a fresh start (a process keeps
+// what it freed, and a later run would count it as idle).
+std::optional<RunResult> RunInChild(int tables, int seconds, int workers, std::size_t io_threads) {
+  int answer[2];
+  if (pipe(answer) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    close(answer[0]);
+    const auto result = RunOnce(tables, seconds, workers, io_threads);
+    if (result) (void)!write(answer[1], &*result, sizeof *result);
+    _exit(result ? 0 : 1);
+  }
+  close(answer[1]);
+  RunResult result;
+  const bool read_whole = read(answer[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+  close(answer[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!read_whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return result;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -423,7 +449,7 @@ int main(int argc, char** argv) {
     alone_bare.push_back(without);
     std::printf("run %d: the referee alone: %.1f us per turn with the stored snapshot, %.1f us without\n", run,
                 with_snapshot, without);
-    const auto result = RunOnce(tables, seconds, workers, static_cast<std::size_t>(io_threads));
+    const auto result = RunInChild(tables, seconds, workers, static_cast<std::size_t>(io_threads));
     if (!result) return 1;
     std::printf("run %d: %d tables, %zu moves and %zu turns in %d s, %d games ended, %d failures, %d rejoins after a drop: "
                 "choice to delivery p50 %.2f ms, p99 %.2f ms; server %.1f KB per connection, %.1f us CPU per turn\n",

@@ -20,7 +20,7 @@ using nlohmann::json;
 // longer gaps are the room's rejoin and resynchronisation. Bounded in count and in bytes so a
 // busy room does not grow every connection.
 constexpr std::size_t kReplayMessages = 64;
-constexpr std::size_t kReplayBytes = 16 * 1024;
+constexpr std::size_t kReplayBytes = 8 * 1024;
 constexpr std::size_t kBatchLimit = 100;       // messages per persistent response
 // Bytes held back for a transport that is still writing; past this they go to the transport's
 // own bounded queue, which drops a peer that does not read.

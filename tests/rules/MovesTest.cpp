@@ -32,6 +32,8 @@ TEST(MovesTest, MovablePawnsAndForcedMoves) {
       {"three on one cell", {12, 12, 12, 56}, 1, {0, 1, 2}, true},
       {"won pawns never move", {56, 56, 56, 56}, 6, {}, false},
       {"home column pawns with a six", {51, 55, 56, 50}, 6, {3}, true},
+      {"a shared cell behind a won pawn", {56, 12, 12, -1}, 1, {1, 2}, true},
+      {"a shared cell and a third pawn elsewhere", {-1, 20, 20, 5}, 1, {1, 2, 3}, false},
   };
   for (const auto& c : cases) {
     const MovablePawns movable = FindMovablePawns(c.pawns, c.dice);

@@ -237,12 +237,12 @@ StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
 }
 
 OpponentSet LocalGame::Opponents(int position) const {
-  const SeatState& me = seats_[static_cast<std::size_t>(position)];
   const std::uint64_t others = OthersRingCells(position);
   const bool off = (offRing_ & ~(1u << position)) != 0;
-  // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
+  // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r):
+  // the path's start cell, kept with the path.
   constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
-  const int shift = me.homeArea * kRingOffsetPerArea;
+  const int shift = paths_[static_cast<std::size_t>(position)][0];
   const std::uint64_t mine = ((others >> shift) | (others << (kRingLength - shift))) & kRing;  // shift 0 too
   // Indices 0..50 are on the path; index 51 (behind the start) and other colours' home columns
   // and win boxes are seen as -1.

@@ -1,14 +1,21 @@
 // The rule book alone: complete games on the phone played to their end, on one core, next to a bare
 // loop of the same rules (BareLoop.h) as the reference for what a turn can cost. The summary at the
-// end gives each game's time per turn as a multiple of the bare loop's, from the same run (medians
-// when repeated: --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true).
+// end gives each game's time per turn as a multiple of the bare loop's, from the same run.
+//
+// The ratio has to hold still from run to run, so by default every benchmark is repeated, the
+// repetitions of all of them are shuffled into one another (a slow drift of the machine then
+// touches each alike), each starts after a warm-up, and the summary takes the fastest. Every
+// iteration plays the same batch of games, so the turn mix never depends on how many iterations
+// a run takes. Flags given on the command line override these defaults.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BareLoop.h"
 #include "rules/Simulation.h"
@@ -17,22 +24,35 @@ namespace {
 
 using namespace ludo::rules;
 
-void CountTurns(benchmark::State& state, std::int64_t turns) {
-  state.counters["games_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["turns_per_game"] = static_cast<double>(turns) / static_cast<double>(state.iterations());
-  state.counters["time_per_turn"] = benchmark::Counter(
-      static_cast<double>(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// The games of one iteration, by seed: the same for every benchmark and every run.
+constexpr std::uint64_t kSeriesSeed = 1;
+constexpr std::size_t kBatchGames = 128;
+const std::array<std::uint64_t, kBatchGames> kBatchSeeds = [] {
+  std::array<std::uint64_t, kBatchGames> seeds{};
+  for (std::size_t g = 0; g < kBatchGames; ++g) seeds[g] = DeriveSeed(kSeriesSeed, g);
+  return seeds;
+}();
+
+void CountTurns(benchmark::State& state, std::int64_t turnsPerBatch) {
+  const auto batches = static_cast<double>(state.iterations());
+  const double games = batches * static_cast<double>(kBatchGames);
+  const double turns = batches * static_cast<double>(turnsPerBatch);
+  state.counters["games_per_second"] = benchmark::Counter(games, benchmark::Counter::kIsRate);
+  state.counters["turns_per_game"] = static_cast<double>(turnsPerBatch) / static_cast<double>(kBatchGames);
+  state.counters["time_per_turn"] =
+      benchmark::Counter(turns, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PlayGames(benchmark::State& state, int players, std::span<const SeatPolicy> policies) {
-  std::uint64_t game = 0;
   std::int64_t turns = 0;
   for (auto _ : state) {
-    Rng rng(DeriveSeed(1, game++));
-    const GameRecord record = SimulateGame(players, policies, rng);
-    turns += record.turns;
-    benchmark::DoNotOptimize(record.ranking.data());
+    turns = 0;
+    for (std::uint64_t seed : kBatchSeeds) {
+      Rng rng(seed);
+      const GameRecord record = SimulateGame(players, policies, rng);
+      turns += record.turns;
+      benchmark::DoNotOptimize(record.ranking.data());
+    }
   }
   CountTurns(state, turns);
 }
@@ -60,13 +80,15 @@ void BM_BareLoopFourRandom(benchmark::State& state) {
     state.SkipWithError("the bare loop plays other games than the rule book");
     return;
   }
-  std::uint64_t game = 0;
   std::int64_t turns = 0;
   for (auto _ : state) {
-    Rng rng(DeriveSeed(1, game++));
-    const bare::BareGame result = bare::PlayRandomGame(rng);
-    turns += result.turns;
-    benchmark::DoNotOptimize(result.rank.data());
+    turns = 0;
+    for (std::uint64_t seed : kBatchSeeds) {
+      Rng rng(seed);
+      const bare::BareGame result = bare::PlayRandomGame(rng);
+      turns += result.turns;
+      benchmark::DoNotOptimize(result.rank.data());
+    }
   }
   CountTurns(state, turns);
 }
@@ -108,8 +130,12 @@ void BM_ComputerDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerDecision);
 
-// The console table, then the time per turn of every game against the bare loop's. Repeated runs
-// are summarised by their medians; a single run stands for itself.
+// The console table, then the time per turn of every game against the bare loop's. Of repeated
+// runs the fastest stands for a benchmark: the work is the same in every repetition, so whatever
+// makes one slower (another program on the core's other half, the host's own work) is noise, and
+// under such load the games and the bare loop slow down by different amounts, which moves a
+// median ratio far more than the fastest one. Only aggregates (--benchmark_report_aggregates_only)
+// give the medians; a single run stands for itself.
 class TurnCostReporter : public benchmark::ConsoleReporter {
  public:
   using ConsoleReporter::ConsoleReporter;
@@ -119,37 +145,60 @@ class TurnCostReporter : public benchmark::ConsoleReporter {
     for (const Run& run : reports) {
       const auto counter = run.counters.find("time_per_turn");
       if (run.error_occurred || counter == run.counters.end()) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
       Entry& entry = entries_[run.run_name.function_name];
-      if (median || !entry.median) entry = {counter->second.value, median};
+      const double seconds = counter->second.value;
+      if (run.run_type == Run::RT_Iteration) {
+        entry.fastest = entry.runs == 0 ? seconds : std::min(entry.fastest, seconds);
+        entry.runs += 1;
+      } else if (run.aggregate_name == "median") {
+        entry.median = seconds;
+      }
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto reference = entries_.find("BM_BareLoopFourRandom");
-    if (reference == entries_.end() || reference->second.seconds <= 0) return;
-    std::printf("\nTime per turn against the bare loop (%s):\n",
-                reference->second.median ? "medians" : "one run");
+    if (reference == entries_.end() || reference->second.Seconds() <= 0) return;
+    std::printf("\nTime per turn against the bare loop (%s):\n", reference->second.Kind().c_str());
     for (const auto& [name, entry] : entries_)
-      std::printf("  %-32s %6.1f ns  %5.2fx\n", name.c_str(), entry.seconds * 1e9,
-                  entry.seconds / reference->second.seconds);
+      std::printf("  %-32s %6.1f ns  %5.2fx\n", name.c_str(), entry.Seconds() * 1e9,
+                  entry.Seconds() / reference->second.Seconds());
   }
 
  private:
   struct Entry {
-    double seconds = 0;
-    bool median = false;
+    double fastest = 0;
+    int runs = 0;
+    double median = 0;
+    double Seconds() const { return runs > 0 ? fastest : median; }
+    std::string Kind() const {
+      if (runs > 1) return "fastest of " + std::to_string(runs) + " repetitions";
+      return runs == 1 ? "one run" : "medians";
+    }
   };
   std::map<std::string, Entry> entries_;
 };
 
+// The defaults come first, so that the same flags given on the command line win.
+std::vector<char*> WithDefaults(int argc, char** argv) {
+  static char repetitions[] = "--benchmark_repetitions=21";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char minTime[] = "--benchmark_min_time=0.1";
+  static char warmUp[] = "--benchmark_min_warmup_time=0.05";
+  std::vector<char*> args{argv[0], repetitions, interleaving, minTime, warmUp};
+  args.insert(args.end(), argv + 1, argv + argc);
+  args.push_back(nullptr);
+  return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithDefaults(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   const auto colour =
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None;
   TurnCostReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(

@@ -76,6 +76,8 @@ inline int PathCellId(int homeArea, int index) {
   return detail::kPathCells[static_cast<std::size_t>(homeArea)][static_cast<std::size_t>(index)];
 }
 inline const CellInfo& PathCell(int homeArea, int index) { return Cell(PathCellId(homeArea, index)); }
+// The whole path of `homeArea` as cell ids, for code that looks up cells of one path many times.
+inline const std::int8_t* PathCellIds(int homeArea) { return detail::kPathCells[static_cast<std::size_t>(homeArea)].data(); }
 
 // Index of the cell on the path of `homeArea`, or -1 when the cell is not on that path (another
 // area's home column or win box, or the ring cell just behind the area's start).

@@ -81,6 +81,17 @@ struct Roll {
       at |= bits[i];
     }
   }
+  // The movable pawns of a roll stand in the yard or on the path short of the win box (-1..55),
+  // so their bits need no range test (the shift is kept in range all the same).
+  struct Movable {};
+  Roll(Movable, const PawnPositions& p, const PawnIds& ids, const OpponentSet& o, int d)
+      : candidates(ids.Bits()), opponents(o.Bits()), dice(d) {
+    for (int id = 0; id < kPawnsPerPlayer; ++id) {
+      const auto i = static_cast<std::size_t>(id);
+      bits[i] = static_cast<std::uint64_t>(candidates >> id & 1) << ((p[i] + 1) & 63);
+      at |= bits[i];
+    }
+  }
   // The candidates standing at any of `positions` (bit = pawn id).
   unsigned IdsIn(std::uint64_t positions) const {
     unsigned ids = 0;
@@ -244,7 +255,7 @@ Decision DecideComputerMove(const PawnPositions& pawns, const MovablePawns& mova
     decision.rule = Rule::Forced;
     return decision;
   }
-  const Roll r(pawns, movable.candidates, opponents, dice);
+  const Roll r(Roll::Movable{}, pawns, movable.candidates, opponents, dice);
   const Chain chain(r);
   decision.choice = PawnAt(r, chain.Chosen());
   decision.rule = chain.Decider();
@@ -255,7 +266,7 @@ int ComputerPawn(const PawnPositions& pawns, const MovablePawns& movable, const 
                  int dice) {
   if (movable.empty()) return -1;
   if (movable.forced) return movable.candidates.front();
-  const Roll r(pawns, movable.candidates, opponents, dice);
+  const Roll r(Roll::Movable{}, pawns, movable.candidates, opponents, dice);
   return PawnAt(r, Chain(r).Chosen());
 }
 

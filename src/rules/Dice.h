@@ -4,6 +4,7 @@
 // player with a pawn out gets a list chosen by the player's own six rate so far (B, C, D or E),
 // which evens out lucky and unlucky streaks.
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "rules/Random.h"
@@ -20,6 +21,15 @@ inline constexpr std::array<int, 8> kListC = {1, 6, 2, 4, 6, 5, 3, 6};
 inline constexpr std::array<int, 7> kListD = {2, 6, 5, 1, 4, 6, 3};
 inline constexpr std::array<int, 11> kListE = {1, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5};
 inline constexpr std::array<std::span<const int>, kDiceListCount> kLists = {kListA, kListB, kListC, kListD, kListE};
+// The same lists for the draw, which needs the size as the generator's bound.
+struct ListView {
+  const int* values;
+  std::uint32_t size;
+};
+inline constexpr std::array<ListView, kDiceListCount> kListViews = {
+    ListView{kListA.data(), kListA.size()}, ListView{kListB.data(), kListB.size()},
+    ListView{kListC.data(), kListC.size()}, ListView{kListD.data(), kListD.size()},
+    ListView{kListE.data(), kListE.size()}};
 }  // namespace detail
 
 // The values of a list, in order; every entry is drawn with equal chance.
@@ -61,8 +71,8 @@ inline DiceDraw GetDiceValue(DiceInfoData& info, bool hasPawnOut, Rng& rng) {
   info.TurnCount += 1;
   DiceDraw draw;
   draw.list = SelectDiceList(info, hasPawnOut);
-  const auto values = DiceListValues(draw.list);
-  draw.value = values[rng.Below(static_cast<std::uint32_t>(values.size()))];
+  const detail::ListView list = detail::kListViews[static_cast<std::size_t>(draw.list)];
+  draw.value = list.values[rng.Below(list.size)];
   // Without branches: a six is as good as random.
   const bool six = draw.value == 6;
   info.SixCount += six;

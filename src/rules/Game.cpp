@@ -29,6 +29,7 @@ LocalGame::LocalGame(const GameSetup& setup) : setup_(setup), rotation_(std::spa
     // Seats are turned so that the local user sits at home area 0, the others following in
     // position order.
     seat.homeArea = HomeAreaFor(position, setup_.localPosition);
+    paths_[static_cast<std::size_t>(position)] = PathCellIds(seat.homeArea);
     // Every seated player starts the game active with all pawns in the yard.
     seat.state = PlayerState::ACTIVE;
     active_ += 1;
@@ -159,32 +160,34 @@ bool LocalGame::PlayMove(int pawnId, int value) {
 template <bool kReport>
 bool LocalGame::Move(int pawnId, int value, MoveResult& move) {
   if (!current_ || over_ || pawnId < 0 || pawnId >= kPawnsPerPlayer) return false;
-  SeatState& seat = seats_[static_cast<std::size_t>(*current_)];
+  const int position = *current_;
+  SeatState& seat = seats_[static_cast<std::size_t>(position)];
+  const std::int8_t* path = paths_[static_cast<std::size_t>(position)];
   const int from = seat.pawns[static_cast<std::size_t>(pawnId)];
   const std::optional<int> target = MoveTarget(from, value);
   if (!target) return false;
 
   seat.pawns[static_cast<std::size_t>(pawnId)] = *target;
-  const int cellId = PathCellId(seat.homeArea, *target);
+  const int cellId = path[*target];
   if constexpr (kReport) {
     move.pawnId = pawnId;
     move.fromPosition = from;
     move.toPosition = *target;
     move.cellId = cellId;
   }
-  if (from >= 0 && from <= kLastRingIndex) LeaveCell(seat.position, PathCellId(seat.homeArea, from));
+  if (from >= 0 && from <= kLastRingIndex) LeaveCell(position, path[from]);
   const bool onRing = *target <= kLastRingIndex;
   if (onRing) {
-    EnterCell(seat.position, cellId);
+    EnterCell(position, cellId);
   } else {
-    offRing_ |= 1u << seat.position;
+    offRing_ |= 1u << position;
   }
 
   if (IsWin(*target)) {
     flags_.IsPlayerPawnInWinBox = true;
     if constexpr (kReport) move.reachedWinBox = true;
     if (AllPawnsWon(seat.pawns)) {
-      rotation_.SetWin(seat.position);
+      rotation_.SetWin(position);
       gameWinRank_ += 1;
       seat.rank = gameWinRank_;
       seat.state = PlayerState::WIN;
@@ -199,17 +202,17 @@ bool LocalGame::Move(int pawnId, int value, MoveResult& move) {
   // Safe cells, home columns and win boxes never see a capture, and mostly nobody else is on the
   // landing cell: one look at the cell's counts settles it.
   if (!onRing || IsSafePathIndex(*target)) return true;
-  const unsigned others = cellPawns_[static_cast<std::size_t>(cellId)] & ~(0xFu << (4 * seat.position));
+  const unsigned others = cellPawns_[static_cast<std::size_t>(cellId)] & ~(0xFu << (4 * position));
   if (others == 0) return true;
 
   // A pawn of another player stands on the landing cell when it is at the same cell's index on
   // its own path; one alone there is captured, two or more form a block.
   // Only the seats with a pawn on the cell are looked at (a seat's four bits are its count there).
   for (unsigned rest = others; rest != 0;) {
-    const int position = std::countr_zero(rest) / 4;
-    rest &= ~(0xFu << (4 * position));
-    if ((others >> (4 * position) & 0xF) != 1) continue;
-    SeatState& other = seats_[static_cast<std::size_t>(position)];
+    const int owner = std::countr_zero(rest) / 4;
+    rest &= ~(0xFu << (4 * owner));
+    if ((others >> (4 * owner) & 0xF) != 1) continue;
+    SeatState& other = seats_[static_cast<std::size_t>(owner)];
     const int index = IndexOnOtherPath(*target, seat.homeArea, other.homeArea);
     int victim = 0;
     while (victim < kPawnsPerPlayer && other.pawns[static_cast<std::size_t>(victim)] != index) ++victim;
@@ -234,12 +237,12 @@ StaticVector<int, 12> LocalGame::OpponentPositions(int position) const {
 }
 
 OpponentSet LocalGame::Opponents(int position) const {
-  const SeatState& me = seats_[static_cast<std::size_t>(position)];
   const std::uint64_t others = OthersRingCells(position);
   const bool off = (offRing_ & ~(1u << position)) != 0;
-  // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r).
+  // Turn the ring so that bit r is the cell at index r of this seat's path (ring cell 13a + r):
+  // the path's start cell, kept with the path.
   constexpr std::uint64_t kRing = (std::uint64_t{1} << kRingLength) - 1;
-  const int shift = me.homeArea * kRingOffsetPerArea;
+  const int shift = paths_[static_cast<std::size_t>(position)][0];
   const std::uint64_t mine = ((others >> shift) | (others << (kRingLength - shift))) & kRing;  // shift 0 too
   // Indices 0..50 are on the path; index 51 (behind the start) and other colours' home columns
   // and win boxes are seen as -1.

@@ -159,6 +159,7 @@ class LocalGame {
 
   GameSetup setup_;
   std::array<SeatState, 4> seats_{};
+  std::array<const std::int8_t*, 4> paths_{};  // each seated position's path as cell ids
   TurnRotation rotation_;
   TurnFlags flags_;
   std::optional<int> current_;

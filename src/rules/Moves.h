@@ -9,6 +9,10 @@
 #include <optional>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rules/Board.h"
 #include "rules/StaticVector.h"
 
@@ -107,6 +111,46 @@ struct MovablePawns {
   bool empty() const { return candidates.empty(); }
 };
 
+namespace detail {
+// Questions asked of all four pawns at once, answered as four bits (bit i for pawn i). They run on
+// every roll; with SSE2 (every x86-64) each is one comparison of the four positions together.
+#if defined(__SSE2__)
+inline __m128i PawnVector(const PawnPositions& pawns) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pawns.data()));
+}
+inline unsigned Lanes(__m128i mask) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(mask))); }
+// Pawns whose position, taken as unsigned (the yard is then past everything), is below `bound`
+// (at most kPathLength). Unsigned order is signed order with the sign bit turned over.
+inline unsigned PawnsBelow(const PawnPositions& pawns, int bound) {
+  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i positions = _mm_xor_si128(PawnVector(pawns), flip);
+  return Lanes(_mm_cmpgt_epi32(_mm_xor_si128(_mm_set1_epi32(bound), flip), positions));
+}
+// Pawns in the yard: the negative positions, whose sign bits the movemask reads directly.
+inline unsigned PawnsInYard(const PawnPositions& pawns) { return Lanes(PawnVector(pawns)); }
+inline unsigned PawnsAt(const PawnPositions& pawns, int position) {
+  return Lanes(_mm_cmpeq_epi32(PawnVector(pawns), _mm_set1_epi32(position)));
+}
+#else
+inline unsigned PawnsBelow(const PawnPositions& pawns, int bound) {
+  unsigned bits = 0;
+  for (int id = 0; id < kPawnsPerPlayer; ++id)
+    bits |= static_cast<unsigned>(static_cast<unsigned>(pawns[static_cast<std::size_t>(id)]) < static_cast<unsigned>(bound)) << id;
+  return bits;
+}
+inline unsigned PawnsInYard(const PawnPositions& pawns) {
+  unsigned bits = 0;
+  for (int id = 0; id < kPawnsPerPlayer; ++id) bits |= static_cast<unsigned>(pawns[static_cast<std::size_t>(id)] < 0) << id;
+  return bits;
+}
+inline unsigned PawnsAt(const PawnPositions& pawns, int position) {
+  unsigned bits = 0;
+  for (int id = 0; id < kPawnsPerPlayer; ++id) bits |= static_cast<unsigned>(pawns[static_cast<std::size_t>(id)] == position) << id;
+  return bits;
+}
+#endif
+}  // namespace detail
+
 // Pawns that have left the yard and not yet reached the win box.
 inline int CountOpenPawns(const PawnPositions& pawns) {
   int open = 0;
@@ -126,11 +170,8 @@ inline bool AllPawnsWon(const PawnPositions& pawns) { return CountWonPawns(pawns
 
 // "Has a pawn out": at least one pawn on the path that has not won. Decides the boosted dice.
 inline bool HasPawnOut(const PawnPositions& pawns) {
-  // open * 100 / (4 - won) is not 0 exactly when at least one pawn is open. Unsigned, the yard
-  // (-1) is past the win box too, which spares a test and a branch.
-  bool out = false;
-  for (int p : pawns) out |= static_cast<unsigned>(p) < static_cast<unsigned>(kTotalPosition);
-  return out;
+  // Unsigned, the yard (-1) is past the win box too.
+  return detail::PawnsBelow(pawns, kTotalPosition) != 0;
 }
 
 // The candidates for value `dice` (1..6): pawns on the path that have not won and have at least
@@ -138,32 +179,18 @@ inline bool HasPawnOut(const PawnPositions& pawns) {
 inline MovablePawns FindMovablePawns(const PawnPositions& pawns, int dice) {
   MovablePawns result;
   if (dice < 1 || dice > 6) return result;
-  // Bit masks of the candidates and of those on the path, built without branching on the pawns:
-  // in the yard only a six opens; on the path the move must end at or before the win box (a pawn
-  // already there has no cell left).
-  // Unsigned, a pawn in the yard is far beyond any room, so one comparison tells a fitting pawn on
-  // the path.
-  const auto room = static_cast<unsigned>(kTotalPosition - dice);
-  unsigned onPath = 0, inYard = 0;
-  // Four pawns, written out: the loop's own counting would cost about as much as the tests.
-#pragma GCC unroll 4
-  for (int id = 0; id < kPawnsPerPlayer; ++id) {
-    const auto p = static_cast<unsigned>(pawns[static_cast<std::size_t>(id)]);
-    onPath |= static_cast<unsigned>(p <= room) << id;
-    inYard |= (p >> 31) << id;  // the sign: a negative position is the yard
-  }
-  const unsigned movable = onPath | (inYard & (0u - static_cast<unsigned>(dice == 6)));
+  // On the path the move must end at or before the win box (a pawn already there has no cell
+  // left); unsigned, a pawn in the yard is beyond any room. In the yard only a six opens.
+  const unsigned onPath = detail::PawnsBelow(pawns, kTotalPosition - dice + 1);
+  const unsigned movable = onPath | (detail::PawnsInYard(pawns) & (0u - static_cast<unsigned>(dice == 6)));
   result.candidates = PawnIds::FromBits(movable);
-  // One candidate is forced; so are several, none in the yard, that all stand on one cell.
-  if ((movable & (movable - 1)) == 0) {
-    result.forced = movable != 0;
-    return result;
-  }
-  bool sameCell = movable == onPath;  // none in the yard
-  const int first = pawns[static_cast<std::size_t>(std::countr_zero(movable))];
-  for (unsigned rest = movable & (movable - 1); sameCell && rest != 0; rest &= rest - 1)
-    sameCell = pawns[static_cast<std::size_t>(std::countr_zero(rest))] == first;
-  result.forced = sameCell;
+  // Forced: one candidate, or several, none in the yard, that all stand on one cell. Worked out
+  // without branches, as the candidates change from roll to roll.
+  const bool single = (movable & (movable - 1)) == 0;
+  // (Pawn 0 stands in for the first candidate when there is none.)
+  const int first = pawns[static_cast<std::size_t>(std::countr_zero(movable | 1u << kPawnsPerPlayer) & 3)];
+  const bool sameCell = (movable == onPath) & ((movable & ~detail::PawnsAt(pawns, first)) == 0);
+  result.forced = (movable != 0) & (single | sameCell);
   return result;
 }
 

@@ -25,14 +25,17 @@ GameRecord SimulateGame(int players, std::span<const SeatPolicy> policies, Rng& 
 
   LocalGame game(setup);
   GameRecord record;
-  while (record.turns < kTurnLimit) {
+  // Counted in locals and handed over at the end: the record lives in the caller's memory. Each
+  // list's draws and sixes share one word (draws above, sixes below), a game being far shorter
+  // than 2^32 turns.
+  int turns = 0;
+  std::array<std::uint64_t, kDiceListCount> drawn{};
+  while (turns < kTurnLimit) {
     const std::optional<TurnStart> turn = game.GetPlayerTurn(rng);
     if (!turn) break;
     const int value = turn->DiceNumber;
-    record.turns += 1;
-    DiceListStats& stats = record.dice[static_cast<std::size_t>(turn->list)];
-    stats.draws += 1;
-    stats.sixes += value == 6;
+    turns += 1;
+    drawn[static_cast<std::size_t>(turn->list)] += std::uint64_t{1} << 32 | static_cast<std::uint64_t>(value == 6);
 
     const RollResult roll = game.OnDiceRolled(value);
     if (roll.voidRoll || roll.movable.empty()) continue;
@@ -46,6 +49,11 @@ GameRecord SimulateGame(int players, std::span<const SeatPolicy> policies, Rng& 
       }
     }
     game.PlayMove(pawn, value);
+  }
+  record.turns = turns;
+  for (std::size_t l = 0; l < drawn.size(); ++l) {
+    record.dice[l].draws = static_cast<std::int64_t>(drawn[l] >> 32);
+    record.dice[l].sixes = static_cast<std::int64_t>(drawn[l] & 0xFFFFFFFFu);
   }
   record.ranking = game.Ranking();
   return record;

@@ -175,21 +175,25 @@ TEST_F(ScriptedGame, LandingSeesWhoStandsThereNowNotWhoStoodThere) {
 }
 
 // What the computer sees of its opponents is kept up to date move by move; it must always be what
-// the pawns themselves say.
+// the pawns themselves say, wherever the local user sits (the seats' home areas turn with it).
 TEST(GameTest, TheComputersViewOfItsOpponentsFollowsEveryMove) {
-  for (std::uint64_t seed = 0; seed < 200; ++seed) {
-    Rng rng(seed);
-    LocalGame game(GameSetup::ForPlayers(4));
-    while (const auto turn = game.GetPlayerTurn(rng)) {
-      const RollResult roll = game.OnDiceRolled(turn->DiceNumber);
-      if (roll.voidRoll || roll.movable.empty()) continue;
-      const int pawn =
-          roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
-      ASSERT_TRUE(game.MovePawn(pawn, turn->DiceNumber));
-      for (int p = 0; p < kHomeCount; ++p) {
-        const auto positions = game.OpponentPositions(p);
-        const OpponentSet expected(std::span<const int>(positions.data(), positions.size()));
-        ASSERT_EQ(game.Opponents(p).Bits(), expected.Bits()) << "seed " << seed << " seat " << p;
+  for (int local = 0; local < kHomeCount; ++local) {
+    for (std::uint64_t seed = 0; seed < 200; ++seed) {
+      Rng rng(seed);
+      GameSetup setup = GameSetup::ForPlayers(4);
+      setup.localPosition = local;
+      LocalGame game(setup);
+      while (const auto turn = game.GetPlayerTurn(rng)) {
+        const RollResult roll = game.OnDiceRolled(turn->DiceNumber);
+        if (roll.voidRoll || roll.movable.empty()) continue;
+        const int pawn =
+            roll.movable.candidates[rng.Below(static_cast<std::uint32_t>(roll.movable.candidates.size()))];
+        ASSERT_TRUE(game.MovePawn(pawn, turn->DiceNumber));
+        for (int p = 0; p < kHomeCount; ++p) {
+          const auto positions = game.OpponentPositions(p);
+          const OpponentSet expected(std::span<const int>(positions.data(), positions.size()));
+          ASSERT_EQ(game.Opponents(p).Bits(), expected.Bits()) << "seed " << seed << " seat " << p << " local " << local;
+        }
       }
     }
   }

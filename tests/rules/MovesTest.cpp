@@ -32,6 +32,8 @@ TEST(MovesTest, MovablePawnsAndForcedMoves) {
       {"three on one cell", {12, 12, 12, 56}, 1, {0, 1, 2}, true},
       {"won pawns never move", {56, 56, 56, 56}, 6, {}, false},
       {"home column pawns with a six", {51, 55, 56, 50}, 6, {3}, true},
+      {"a shared cell behind a won pawn", {56, 12, 12, -1}, 1, {1, 2}, true},
+      {"a shared cell and a third pawn elsewhere", {-1, 20, 20, 5}, 1, {1, 2, 3}, false},
   };
   for (const auto& c : cases) {
     const MovablePawns movable = FindMovablePawns(c.pawns, c.dice);
@@ -86,6 +88,39 @@ TEST(MovesTest, PawnsOutDecideTheBoostedDice) {
       {{56, 56, 56, 56}, false}, {{56, 56, 56, 55}, true}, {{56, 51, -1, -1}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(HasPawnOut(c.pawns), c.out) << c.pawns[0] << "," << c.pawns[1];
+}
+
+// The movable pawns, the forced flag and the pawn-out test against the rules read plainly, pawn by
+// pawn, for every mix of yard, ring, home column and win box positions and every value.
+TEST(MovesTest, MovablePawnsAgreeWithThePlainRulesEverywhere) {
+  const int positions[] = {-1, 0, 1, 10, 50, 51, 52, 53, 54, 55, 56};
+  int mismatches = 0;
+  for (int a : positions)
+    for (int b : positions)
+      for (int c : positions)
+        for (int d : positions)
+          for (int dice = 0; dice <= 7; ++dice) {
+            const PawnPositions pawns{a, b, c, d};
+            std::vector<int> movable, onPath;
+            bool out = false;
+            for (int id = 0; id < kPawnsPerPlayer; ++id) {
+              const int p = pawns[static_cast<std::size_t>(id)];
+              const bool fits = dice >= 1 && dice <= 6 && p >= 0 && p + dice <= kTotalPosition;
+              if (fits || (p == kYard && dice == 6)) movable.push_back(id);
+              if (fits) onPath.push_back(id);
+              out |= p >= 0 && p < kTotalPosition;
+            }
+            bool forced = movable.size() == 1;
+            if (movable.size() > 1 && movable == onPath) {
+              forced = true;
+              for (int id : movable) forced &= pawns[static_cast<std::size_t>(id)] == pawns[static_cast<std::size_t>(movable[0])];
+            }
+            const MovablePawns found = FindMovablePawns(pawns, dice);
+            const bool same = std::vector<int>(found.candidates.begin(), found.candidates.end()) == movable &&
+                              found.forced == forced && HasPawnOut(pawns) == out;
+            if (!same && ++mismatches <= 5) ADD_FAILURE() << a << "," << b << "," << c << "," << d << " dice " << dice;
+          }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -160,10 +160,15 @@ class TurnCostReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto reference = entries_.find("BM_BareLoopFourRandom");
     if (reference == entries_.end() || reference->second.Seconds() <= 0) return;
-    std::printf("\nTime per turn against the bare loop (%s):\n", reference->second.Kind().c_str());
-    for (const auto& [name, entry] : entries_)
-      std::printf("  %-32s %6.1f ns  %5.2fx\n", name.c_str(), entry.Seconds() * 1e9,
-                  entry.Seconds() / reference->second.Seconds());
+    const Entry& bare = reference->second;
+    const bool both = bare.runs > 1 && bare.median > 0;  // the medians beside, for comparison
+    std::printf("\nTime per turn against the bare loop (%s%s):\n", bare.Kind().c_str(), both ? "; medians beside" : "");
+    for (const auto& [name, entry] : entries_) {
+      std::printf("  %-32s %6.1f ns  %5.2fx", name.c_str(), entry.Seconds() * 1e9, entry.Seconds() / bare.Seconds());
+      if (both && entry.median > 0)
+        std::printf("   median %6.1f ns  %5.2fx", entry.median * 1e9, entry.median / bare.median);
+      std::printf("\n");
+    }
   }
 
  private:

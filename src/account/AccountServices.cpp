@@ -25,6 +25,7 @@ std::string Trimmed(const std::string& text) { return strings::Trim(text); }
 
 AccountServices ForApp(app::AppContext& app) {
   AccountServices s;
+  static_cast<shell::DialogCalls&>(s) = shell::DialogCalls::OfApp();
   s.server = network::ServerManager::Instance;
   s.rpc = network::RpcController::Instance;
   s.scheduler = app.main_loop != nullptr ? &app.main_loop->scheduler() : nullptr;
@@ -32,15 +33,6 @@ AccountServices ForApp(app::AppContext& app) {
   s.internet = [&platform] { return platform.device == nullptr || platform.device->InternetReachable(); };
   s.device_id = [&platform] { return platform.device != nullptr ? platform.device->Info().device_id : std::string(); };
   s.app_version = kVersion;
-  s.toast = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(text);
-  };
-  s.show_loader = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowLoader(text);
-  };
-  s.hide_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideLoader();
-  };
   s.confirm = [](Question q) {
     if (auto* dialogs = shell::ApplicationDialogManager::Instance)
       dialogs->ShowConfirmationDialog(q.title, q.message, q.confirm, q.cancel, std::move(q.on_confirm),

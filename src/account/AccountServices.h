@@ -8,6 +8,7 @@
 
 #include "network/RpcController.h"
 #include "network/ServerManager.h"
+#include "shell/dialogs/DialogCalls.h"
 
 namespace ludo::app {
 struct AppContext;
@@ -31,16 +32,13 @@ struct Question {
   std::function<void()> on_confirm, on_cancel;
 };
 
-struct AccountServices {
+struct AccountServices : shell::DialogCalls {
   network::ServerManager* server = nullptr;
   network::RpcController* rpc = nullptr;
   engine::Scheduler* scheduler = nullptr;  // the resend countdown's timers
   std::function<bool()> internet;          // the device reaches a network
   std::function<std::string()> device_id;
   std::string app_version;  // "0.1.0"; the screens show "Version 0.1.0"
-  std::function<void(const std::string&)> toast;
-  std::function<void(const std::string&)> show_loader;
-  std::function<void()> hide_loader;
   std::function<void(Question)> confirm;
   // A one-button information dialog: title, message, button label.
   std::function<void(const std::string&, const std::string&, const std::string&)> inform;
@@ -54,15 +52,6 @@ struct AccountServices {
   // Thin forms that tolerate empty members.
   bool HasInternet() const { return !internet || internet(); }
   std::string DeviceId() const { return device_id ? device_id() : std::string(); }
-  void Toast(const std::string& text) const {
-    if (toast) toast(text);
-  }
-  void ShowLoader(const std::string& text) const {
-    if (show_loader) show_loader(text);
-  }
-  void HideLoader() const {
-    if (hide_loader) hide_loader();
-  }
   void Confirm(Question question) const {
     if (confirm) confirm(std::move(question));
   }

@@ -8,7 +8,6 @@
 #include "platform/Platform.h"
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
-#include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::lobby::announcements {
 
@@ -20,15 +19,10 @@ float InfoServices::Measure(const std::string& text, const engine::TextStyle& st
 
 InfoServices ForApp(app::AppContext& app) {
   InfoServices s;
+  static_cast<shell::DialogCalls&>(s) = shell::DialogCalls::OfApp();
   s.rpc = network::RpcController::Instance;
   s.scheduler = app.main_loop != nullptr ? &app.main_loop->scheduler() : nullptr;
   s.input = app.main_loop != nullptr ? &app.main_loop->input() : nullptr;
-  s.toast = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(text);
-  };
-  s.hide_data_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideDataLoader();
-  };
   s.show_picture = [](const std::string& url, engine::Image& image, std::function<void()> done) {
     if (auto* manager = shell::ApplicationManager::Instance) return manager->GetImageFromURL(url, &image, std::move(done));
     if (done) done();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Image.h"
+#include "shell/dialogs/DialogCalls.h"
 
 namespace ludo::app {
 struct AppContext;
@@ -21,12 +22,10 @@ class RpcController;
 
 namespace ludo::lobby::announcements {
 
-struct InfoServices {
+struct InfoServices : shell::DialogCalls {
   network::RpcController* rpc = nullptr;
   engine::Scheduler* scheduler = nullptr;  // carousel advance, the ticker's frames
   engine::InputRouter* input = nullptr;    // the back key closes a screen while it is shown
-  std::function<void(const std::string&)> toast;
-  std::function<void()> hide_data_loader;
   // Shows the picture of an address in an image, then calls `done` (downloaded or from the cache).
   std::function<void(const std::string& url, engine::Image& image, std::function<void()> done)> show_picture;
   // Opens an address in the system browser.
@@ -37,9 +36,6 @@ struct InfoServices {
   // The width a text takes on one line in its style (the window's measurer; a guess without one).
   std::function<float(const std::string& text, const engine::TextStyle& style)> measure;
 
-  void HideDataLoader() const {
-    if (hide_data_loader) hide_data_loader();
-  }
   std::string UserId() const { return user_id ? user_id() : std::string(); }
   std::string BaseUrl() const { return base_url ? base_url() : std::string(); }
   float Measure(const std::string& text, const engine::TextStyle& style) const;

@@ -4,27 +4,15 @@
 #include "engine/MainLoop.h"
 #include "platform/AppExtensions.h"
 #include "shell/app/ApplicationManager.h"
-#include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::lobby::settings {
 
 SettingsServices ForApp(app::AppContext& app) {
   SettingsServices s;
+  static_cast<shell::DialogCalls&>(s) = shell::DialogCalls::OfApp();
   s.rpc = network::RpcController::Instance;
   s.scheduler = app.main_loop != nullptr ? &app.main_loop->scheduler() : nullptr;
   s.input = app.main_loop != nullptr ? &app.main_loop->input() : nullptr;
-  s.toast = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(text);
-  };
-  s.show_loader = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowLoader(text);
-  };
-  s.hide_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideLoader();
-  };
-  s.hide_data_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideDataLoader();
-  };
   s.load_scene = [&app](const std::string& name) {
     if (!app.load_scene || !app.load_scene(name)) log::Warn("game settings: no scene '{}'", name);
   };

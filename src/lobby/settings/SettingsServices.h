@@ -8,6 +8,7 @@
 
 #include "engine/Image.h"
 #include "network/RpcController.h"
+#include "shell/dialogs/DialogCalls.h"
 
 namespace ludo::app {
 struct AppContext;
@@ -21,31 +22,15 @@ namespace ludo::lobby::settings {
 
 inline constexpr const char* kGameScene = "_Game";
 
-struct SettingsServices {
+struct SettingsServices : shell::DialogCalls {
   network::RpcController* rpc = nullptr;
   engine::Scheduler* scheduler = nullptr;  // the advertisement's short delay
   engine::InputRouter* input = nullptr;    // the back key closes a screen while it is shown
-  std::function<void(const std::string&)> toast;
-  std::function<void(const std::string&)> show_loader;
-  std::function<void()> hide_loader;
-  std::function<void()> hide_data_loader;
   std::function<void(const std::string&)> load_scene;
   std::function<void(bool)> set_offline_mode;
   // Shows the picture of a stored address in an image (downloaded or from the cache).
   std::function<void(const std::string& url, engine::Image& image)> show_picture;
 
-  void Toast(const std::string& text) const {
-    if (toast) toast(text);
-  }
-  void ShowLoader(const std::string& text) const {
-    if (show_loader) show_loader(text);
-  }
-  void HideLoader() const {
-    if (hide_loader) hide_loader();
-  }
-  void HideDataLoader() const {
-    if (hide_data_loader) hide_data_loader();
-  }
   void LoadScene(const std::string& name) const {
     if (load_scene) load_scene(name);
   }

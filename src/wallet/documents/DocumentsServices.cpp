@@ -6,29 +6,14 @@
 #include "platform/Platform.h"
 #include "shell/PreferenceManager.h"
 #include "shell/app/ApplicationManager.h"
-#include "shell/dialogs/ApplicationDialogManager.h"
 
 namespace ludo::wallet {
 
 DocumentsServices DocumentsServicesFor(app::AppContext& app) {
   DocumentsServices s;
+  static_cast<shell::DialogCalls&>(s) = shell::DialogCalls::OfApp();
   s.rpc = network::RpcController::Instance;
   s.input = app.main_loop != nullptr ? &app.main_loop->input() : nullptr;
-  s.toast = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowToast(text);
-  };
-  s.show_loader = [](const std::string& text) {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowLoader(text);
-  };
-  s.hide_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideLoader();
-  };
-  s.show_data_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->ShowDataLoader();
-  };
-  s.hide_data_loader = [] {
-    if (auto* dialogs = shell::ApplicationDialogManager::Instance) dialogs->HideDataLoader();
-  };
   s.show_picture = [](const std::string& url, engine::Image& image) {
     if (auto* manager = shell::ApplicationManager::Instance) manager->GetImageFromURL(url, &image);
   };

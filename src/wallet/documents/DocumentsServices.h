@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "network/RpcController.h"
 #include "records/UserRecords.h"
+#include "shell/dialogs/DialogCalls.h"
 
 namespace ludo::app {
 struct AppContext;
@@ -20,14 +21,9 @@ class InputRouter;
 
 namespace ludo::wallet {
 
-struct DocumentsServices {
+struct DocumentsServices : shell::DialogCalls {
   network::RpcController* rpc = nullptr;
   engine::InputRouter* input = nullptr;  // the back key closes a screen while it is shown
-  std::function<void(const std::string&)> toast;
-  std::function<void(const std::string&)> show_loader;
-  std::function<void()> hide_loader;
-  std::function<void()> show_data_loader;
-  std::function<void()> hide_data_loader;
   // Shows the picture of a stored address in an image (downloaded or from the cache).
   std::function<void(const std::string& url, engine::Image& image)> show_picture;
   // The phone's picker: the chosen file's path, or nullopt when the player cancelled.
@@ -35,21 +31,6 @@ struct DocumentsServices {
   // The stored profile (an empty one when none is stored).
   std::function<records::UserProfileModel()> profile;
 
-  void Toast(const std::string& text) const {
-    if (toast) toast(text);
-  }
-  void ShowLoader(const std::string& text) const {
-    if (show_loader) show_loader(text);
-  }
-  void HideLoader() const {
-    if (hide_loader) hide_loader();
-  }
-  void ShowDataLoader() const {
-    if (show_data_loader) show_data_loader();
-  }
-  void HideDataLoader() const {
-    if (hide_data_loader) hide_data_loader();
-  }
   records::UserProfileModel Profile() const { return profile ? profile() : records::UserProfileModel{}; }
 };
 
